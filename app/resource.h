@@ -1,0 +1,52 @@
+// Resource and command identifiers of Tavrolin. Shared by the resource script
+// and the code; the values are fixed by the program's templates.
+#pragma once
+
+// Dialogs
+#define IDD_ABOUTBOX 100
+#define IDD_WAVE_SETTING 102
+
+// Icon
+#define IDR_MAINFRAME 128
+
+// Strings
+#define IDS_ABOUTBOX 101
+#define IDS_FILE_LENGTH_ERROR 102
+#define IDS_WAVE_FILTER 103
+#define IDS_UNSUPPORTED_HARDWARE 104
+#define IDS_NO_DATA 105
+#define IDS_RESULT_ERROR 106
+#define IDS_ACCESS_FAILURE 107
+#define IDS_OPEN_COMM_ERROR 109
+
+// System-menu command
+#define IDM_ABOUTBOX 0x0010
+
+// Controls of the main dialog
+#define IDC_STATUS 1000
+#define IDC_PROGRESS 1040
+#define IDC_EDIT_PATH_PASSERROR 1060
+#define IDC_EDIT_PATH_FPERROR 1061
+#define IDC_EDIT_PATH_VERIFYOK 1062
+#define IDC_EDIT_PATH_REVERIFY 1063
+#define IDC_EDIT_PATH_CARDERROR 1064
+#define IDC_EDIT_PATH_BELL 1065
+#define IDC_EDIT_SIZE_PASSERROR 1066
+#define IDC_EDIT_SIZE_FPERROR 1067
+#define IDC_EDIT_SIZE_VERIFYOK 1068
+#define IDC_EDIT_SIZE_REVERIFY 1069
+#define IDC_EDIT_SIZE_CARDERROR 1070
+#define IDC_EDIT_SIZE_BELL 1071
+#define IDC_BTN_WRITE 1072
+#define IDC_BTN_COMM_MODE 1073
+#define IDC_BTN_BROWSE_CARDERROR 1075
+#define IDC_BTN_BROWSE_BELL 1078
+#define IDC_BTN_BROWSE_REVERIFY 1080
+#define IDC_BTN_BROWSE_VERIFYOK 1082
+#define IDC_BTN_BROWSE_FPERROR 1084
+#define IDC_BTN_BROWSE_PASSERROR 1086
+#define IDC_CHECK_AUTOPLAY 1089
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif

@@ -1,0 +1,67 @@
+// The library's side of the terminal protocol over one link: requests, replies,
+// the windowed package write and the commit check of the write-end command.
+// Portable; the library wraps it, the host tests drive it against termsim.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "frame_pump.h"
+#include "link.h"
+#include "zq_result.h"
+
+namespace proto {
+
+// Called while a write is under way with the bytes the terminal has
+// acknowledged so far and the total; never decreasing, last call with acked == total.
+using ProgressFn = std::function<void(uint32_t acked, uint32_t total)>;
+
+// Optional hex trace of every frame sent ('>') and received ('<').
+using TraceFn = std::function<void(char direction, const uint8_t* frame, size_t length)>;
+
+class ClientSession {
+public:
+    explicit ClientSession(Link& link, TraceFn trace = nullptr);
+
+    // Reads data record `kind` into `out` (up to `capacity` bytes). `*received`
+    // gets the byte count, `*status` the terminal's status word; either may be null.
+    // `timeoutMs` bounds each wait for the terminal's next answer.
+    long readData(uint32_t kind, uint8_t* out, uint32_t capacity, uint32_t* received,
+                  uint16_t* status, unsigned timeoutMs);
+
+    // Writes `length` bytes as data kind `kind` in frames of `blockSize` bytes
+    // with a sliding window; lost or damaged frames are resent. The terminal
+    // only stages the data: it is committed by the write-end command.
+    long writeData(uint32_t kind, const uint8_t* data, uint32_t length, uint32_t blockSize,
+                   uint16_t* status, unsigned timeoutMs, const ProgressFn& progress);
+
+    // Sends command `code` with `argument`. The write-end command carries the
+    // length and CRC-32 of the last completed write so that the terminal can
+    // check the staged data before it commits.
+    long command(uint32_t code, uint32_t argument, uint16_t* status, unsigned timeoutMs);
+
+    // Tells the terminal the link is being closed. Best effort.
+    long disconnect(unsigned timeoutMs);
+
+    // Data frames a write keeps unacknowledged at most (kWindowFrames unless set).
+    void setWindowFrames(unsigned frames) { windowFrames_ = frames; }
+
+private:
+    long exchange(FrameType type, const std::vector<uint8_t>& payload, unsigned timeoutMs,
+                  Frame& reply, uint16_t* status);
+    long awaitReply(FrameType type, uint32_t sequence, unsigned timeoutMs, Frame& reply,
+                    uint16_t* status, bool& repeat);
+    long statusExchange(FrameType type, const std::vector<uint8_t>& payload, unsigned timeoutMs,
+                        uint16_t* status, uint32_t* value = nullptr);
+
+    Link& link_;
+    TraceFn trace_;
+    FramePump pump_;
+    unsigned windowFrames_;
+    uint32_t nextSequence_ = 1;
+    uint32_t stagedLength_ = 0;
+    uint32_t stagedCrc_ = 0;
+    bool haveStaged_ = false;
+};
+
+}  // namespace proto

@@ -1,0 +1,25 @@
+// A byte transport to the terminal. The protocol session asks a link for bytes
+// and never asks which kind of link it is; TCP and serial implementations live
+// beside the code that owns the platform (the library on Windows, tests and
+// termsim on the host).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace proto {
+
+class Link {
+public:
+    virtual ~Link() = default;
+
+    // Sends all `length` bytes. Returns false when the link has failed.
+    virtual bool writeAll(const uint8_t* data, size_t length) = 0;
+
+    // Waits at most `timeoutMs` for bytes to arrive and reads up to `capacity` of
+    // them. Returns the count read (> 0), 0 when the time ran out with nothing
+    // received, or -1 when the link has failed or the peer has closed it.
+    virtual int readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) = 0;
+};
+
+}  // namespace proto

@@ -1,0 +1,45 @@
+#include "wave_package.h"
+
+namespace wavepkg {
+
+void encodeHeader(const Header& header, uint8_t* out) {
+    for (int k = 0; k < kSlotCount; ++k) {
+        out[k] = header.present[k];
+        out[kSlotCount + 2 * k] = static_cast<uint8_t>(header.length[k] & 0xFF);
+        out[kSlotCount + 2 * k + 1] = static_cast<uint8_t>(header.length[k] >> 8);
+    }
+}
+
+Header decodeHeader(const uint8_t* in) {
+    Header header;
+    for (int k = 0; k < kSlotCount; ++k) {
+        header.present[k] = in[k];
+        header.length[k] =
+            static_cast<uint16_t>(in[kSlotCount + 2 * k] | (in[kSlotCount + 2 * k + 1] << 8));
+    }
+    return header;
+}
+
+uint32_t dataTotal(const Header& header) {
+    uint32_t total = 0;
+    for (int k = 0; k < kSlotCount; ++k) total += header.length[k];
+    return total;
+}
+
+uint32_t blockOffset(const Header& header, int slot) {
+    uint32_t offset = kHeaderSize;
+    for (int k = 0; k < slot && k < kSlotCount; ++k) offset += header.length[k];
+    return offset;
+}
+
+bool isWellFormed(const uint8_t* package, size_t size) {
+    if (package == nullptr || size < kHeaderSize || size > kMaxPackage) return false;
+    const Header header = decodeHeader(package);
+    for (int k = 0; k < kSlotCount; ++k) {
+        if (header.present[k] > 1) return false;
+        if (header.present[k] == 0 && header.length[k] != 0) return false;
+    }
+    return dataTotal(header) == size - kHeaderSize;
+}
+
+}  // namespace wavepkg

@@ -1,0 +1,35 @@
+// Layout of the wave package: six flag bytes, six little-endian 16-bit block
+// lengths, then the blocks of the present slots in slot order, back to back.
+// Shared by the program that builds it, the library that sends it and the
+// terminal that stores it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace wavepkg {
+
+constexpr int kSlotCount = 6;
+constexpr uint32_t kHeaderSize = 18;
+constexpr uint32_t kMaxBlock = 65535;
+constexpr uint32_t kMaxPackage = kHeaderSize + kSlotCount * kMaxBlock;  // 393228
+
+struct Header {
+    uint8_t present[kSlotCount] = {};
+    uint16_t length[kSlotCount] = {};
+};
+
+void encodeHeader(const Header& header, uint8_t* out);  // writes kHeaderSize bytes
+Header decodeHeader(const uint8_t* in);                 // reads kHeaderSize bytes
+
+// Sum of the six block lengths: the package's data total T.
+uint32_t dataTotal(const Header& header);
+
+// Offset of slot k's block within the package.
+uint32_t blockOffset(const Header& header, int slot);
+
+// True when `size` bytes form a whole package: a header whose absent slots
+// have length 0 and whose lengths add up to exactly size - kHeaderSize.
+bool isWellFormed(const uint8_t* package, size_t size);
+
+}  // namespace wavepkg

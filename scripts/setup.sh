@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the demo need.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ clang clang-format libclang-rt-14-dev googletest
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
+  wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick
+  fonts-wqy-zenhei locales socat espeak-ng sox zip unzip python3
+)
+
+missing() {
+  local pkg
+  for pkg in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || echo "$pkg"
+  done
+}
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  as_root dpkg --add-architecture i386
+fi
+
+todo=$(missing)
+if [ -n "$todo" ]; then
+  echo "setup: installing: $(echo $todo | tr '\n' ' ')"
+  as_root apt-get update -qq
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends $todo >/dev/null
+fi
+
+# Wine needs the Linux locales to exist before LANG can choose the dialog language.
+need_locale=0
+for loc in en_US.UTF-8 zh_CN.UTF-8; do
+  locale -a 2>/dev/null | grep -qix "${loc/UTF-8/utf8}" || need_locale=1
+done
+if [ "$need_locale" -eq 1 ]; then
+  as_root sed -i -E 's/^# *(en_US.UTF-8 UTF-8)/\1/; s/^# *(zh_CN.UTF-8 UTF-8)/\1/' /etc/locale.gen
+  as_root locale-gen >/dev/null
+fi
+echo "setup: all packages present"

@@ -1,0 +1,82 @@
+# Sourced by the scripts that run Windows programs: a Wine prefix inside the
+# build tree (never the user's own), a private Xvfb unless told to use the real
+# display, and one persistent wineserver with detached standard streams so that
+# Wine's service processes never hold a test runner's pipe open.
+#
+# Usage: . scripts/wine-env.sh BUILD_DIR [win32|win64]; wine_up; ...; wine_down
+# Runs the program with "$WINE program.exe".
+
+mkdir -p "$1"
+TAVROLIN_WINE_STATE="$(cd "$1" && pwd)/wine"
+export WINEARCH="${2:-win32}"
+export WINEPREFIX="$TAVROLIN_WINE_STATE/prefix-$WINEARCH"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG="${TAVROLIN_LANG:-en_US.UTF-8}"
+unset LC_ALL
+if [ "$WINEARCH" = win64 ]; then
+    WINE=/usr/lib/wine/wine64
+    export WINESERVER=/usr/lib/wine/wineserver64
+else
+    WINE=/usr/lib/wine/wine
+    export WINESERVER=/usr/lib/wine/wineserver32
+fi
+export WINELOADER="$WINE"
+
+# fd 9 is the harness lock: no background process may inherit it.
+_wine_detached() { "$@" </dev/null >/dev/null 2>&1 9>&-; }
+
+# Starts a private Xvfb on the first free display from :90 on, once per build tree.
+_wine_display_up() {
+    if [ "${TAVROLIN_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then return 0; fi
+    local pidfile="$TAVROLIN_WINE_STATE/xvfb.pid" dispfile="$TAVROLIN_WINE_STATE/display"
+    if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
+        export DISPLAY="$(cat "$dispfile")"
+        return 0
+    fi
+    local n=90
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>&- &
+    echo $! >"$pidfile"
+    echo ":$n" >"$dispfile"
+    local i
+    for i in $(seq 1 100); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        sleep 0.05
+    done
+    export DISPLAY=":$n"
+}
+
+# Creates and boots the prefix once; Managed=N spares the 2 s that every hidden
+# window costs without a window manager.
+_wine_prefix_up() {
+    if [ -f "$WINEPREFIX/.tavrolin-ready" ]; then return 0; fi
+    rm -rf "$WINEPREFIX"
+    _wine_detached "$WINE" wineboot -i
+    _wine_detached "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
+    touch "$WINEPREFIX/.tavrolin-ready"
+}
+
+wine_up() {
+    mkdir -p "$TAVROLIN_WINE_STATE"
+    exec 9>"$TAVROLIN_WINE_STATE/lock"
+    flock 9
+    _wine_display_up
+    _wine_prefix_up
+    _wine_detached "$WINESERVER" -p || true
+    flock -u 9
+    exec 9>&-
+}
+
+wine_down() {
+    local prefix
+    for prefix in "$TAVROLIN_WINE_STATE"/prefix-*; do
+        [ -d "$prefix" ] || continue
+        WINEPREFIX="$prefix" _wine_detached "$WINESERVER" -k || true
+    done
+    local pidfile="$TAVROLIN_WINE_STATE/xvfb.pid"
+    if [ -f "$pidfile" ]; then
+        kill "$(cat "$pidfile")" 2>/dev/null || true
+        rm -f "$pidfile"
+    fi
+}

@@ -1,0 +1,61 @@
+// termsim: a simulated terminal for the voice-prompt tool and its library.
+#include <signal.h>
+
+#include <cstdio>
+#include <string>
+
+#include "options.h"
+#include "player.h"
+#include "request_log.h"
+#include "server.h"
+#include "store.h"
+#include "terminal.h"
+
+namespace {
+
+// Stop signals are read from a descriptor by the event loop, so they are
+// blocked here before anything else starts.
+void blockStopSignals() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "termsim: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    termsim::Options options;
+    std::string error;
+    switch (termsim::parseOptions(argc, argv, options, error)) {
+        case termsim::ParseOutcome::Help:
+            std::fputs(termsim::usageText(), stdout);
+            return 0;
+        case termsim::ParseOutcome::Error:
+            std::fprintf(stderr, "termsim: %s\nTry 'termsim --help'.\n", error.c_str());
+            return 2;
+        case termsim::ParseOutcome::Run:
+            break;
+    }
+    blockStopSignals();
+
+    termsim::Store store(options.storeDir, options.wav);
+    std::vector<uint8_t> committed;
+    if (!store.prepare(error) || !store.restore(committed, error)) return fail(error);
+    termsim::RequestLog log(store.path("requests.jsonl"));
+    if (!log.isOpen()) return fail("cannot open " + store.path("requests.jsonl"));
+    const termsim::Player player(store, options.wav, options.playCommand);
+    termsim::Terminal terminal(options.device, options.faults, store, log, player,
+                               std::move(committed));
+    termsim::Server server(options, terminal, log);
+    if (!server.start(error)) return fail(error);
+    server.run();
+    return 0;
+}

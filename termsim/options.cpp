@@ -1,0 +1,178 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "serial_port.h"
+
+namespace termsim {
+namespace {
+
+// Decimal, or hexadecimal with 0x; the whole text must be the number.
+bool parseNumber(const std::string& text, unsigned long long maximum, unsigned long long& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, hex ? 16 : 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || value > maximum) return false;
+    out = value;
+    return true;
+}
+
+template <typename T>
+bool setNumber(const std::string& text, unsigned long long minimum, unsigned long long maximum,
+               T& field) {
+    unsigned long long value = 0;
+    if (!parseNumber(text, maximum, value) || value < minimum) return false;
+    field = static_cast<T>(value);
+    return true;
+}
+
+bool parseListen(const std::string& text, Options& options) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    options.listenHost = text.substr(0, colon);
+    return setNumber(text.substr(colon + 1), 0, 65535, options.listenPort);
+}
+
+// "read:19", "write:25", "command:29"
+bool parseRefusal(const std::string& text, Options& options) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string op = text.substr(0, colon);
+    if (op != "read" && op != "write" && op != "command") return false;
+    uint32_t code = 0;
+    if (!setNumber(text.substr(colon + 1), 0, 0xFFFFFFFFull, code)) return false;
+    options.faults.refusals.insert({op, code});
+    return true;
+}
+
+// "N" damages both directions; "data:N" or "reply:N" only one.
+bool parseCorruption(const std::string& text, Options& options) {
+    Faults& faults = options.faults;
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+        if (!setNumber(text, 1, 1000000, faults.corruptDataEvery)) return false;
+        faults.corruptReplyEvery = faults.corruptDataEvery;
+        return true;
+    }
+    const std::string side = text.substr(0, colon);
+    const std::string count = text.substr(colon + 1);
+    if (side == "data") return setNumber(count, 1, 1000000, faults.corruptDataEvery);
+    if (side == "reply") return setNumber(count, 1, 1000000, faults.corruptReplyEvery);
+    return false;
+}
+
+struct OptionRule {
+    const char* name;
+    bool (*apply)(const std::string& value, Options& options);
+};
+
+const OptionRule kRules[] = {
+    {"--listen", parseListen},
+    {"--serial", [](const std::string& v, Options& o) { return !(o.serialPath = v).empty(); }},
+    {"--baud",
+     [](const std::string& v, Options& o) {
+         return setNumber(v, 1, 4000000, o.baud) && isSupportedBaud(o.baud);
+     }},
+    {"--ready-file", [](const std::string& v, Options& o) { return !(o.readyFile = v).empty(); }},
+    {"--store", [](const std::string& v, Options& o) { return !(o.storeDir = v).empty(); }},
+    {"--sample-rate",
+     [](const std::string& v, Options& o) { return setNumber(v, 1000, 192000, o.wav.sampleRate); }},
+    {"--sample-bits",
+     [](const std::string& v, Options& o) {
+         return setNumber(v, 8, 16, o.wav.sampleBits) && (o.wav.sampleBits % 8 == 0);
+     }},
+    {"--channels",
+     [](const std::string& v, Options& o) { return setNumber(v, 1, 8, o.wav.channels); }},
+    {"--hw-revision",
+     [](const std::string& v, Options& o) { return setNumber(v, 0, 0xFFFF, o.device.hwRevision); }},
+    {"--hw-kind",
+     [](const std::string& v, Options& o) { return setNumber(v, 0, 0xFFFF, o.device.hwKind); }},
+    {"--wave-support",
+     [](const std::string& v, Options& o) { return setNumber(v, 0, 0xFF, o.device.waveSupport); }},
+    {"--play", [](const std::string& v, Options& o) { return !(o.playCommand = v).empty(); }},
+    {"--refuse", parseRefusal},
+    {"--drop-after",
+     [](const std::string& v, Options& o) {
+         return setNumber(v, 0, 0xFFFFFFFFull, o.faults.dropAfterBytes);
+     }},
+    {"--corrupt-every", parseCorruption},
+    {"--delay-ms",
+     [](const std::string& v, Options& o) { return setNumber(v, 0, 600000, o.faults.delayMs); }},
+    {"--line-rate",
+     [](const std::string& v, Options& o) { return setNumber(v, 50, 10000000, o.lineRate); }},
+};
+
+const OptionRule* findRule(const std::string& name) {
+    for (const OptionRule& rule : kRules) {
+        if (name == rule.name) return &rule;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ParseOutcome parseOptions(int argc, char** argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help" || name == "-h") return ParseOutcome::Help;
+        if (name == "--silent") {
+            options.faults.silent = true;
+            continue;
+        }
+        const OptionRule* rule = findRule(name);
+        if (!rule) {
+            error = "unknown option '" + name + "'";
+            return ParseOutcome::Error;
+        }
+        if (i + 1 >= argc) {
+            error = "option " + name + " needs a value";
+            return ParseOutcome::Error;
+        }
+        const std::string value = argv[++i];
+        if (!rule->apply(value, options)) {
+            error = "invalid value '" + value + "' for " + name;
+            return ParseOutcome::Error;
+        }
+    }
+    return ParseOutcome::Run;
+}
+
+const char* usageText() {
+    return "usage: termsim [options]\n"
+           "A simulated time-attendance terminal that takes voice prompts.\n"
+           "\n"
+           "Link (one client at a time):\n"
+           "  --listen HOST:PORT     TCP address (default 127.0.0.1:7420; port 0 picks one)\n"
+           "  --serial PATH          serve a serial device instead of TCP\n"
+           "  --baud N               its speed (default 115200)\n"
+           "  --ready-file PATH      write the listening port and a newline once ready\n"
+           "  --line-rate BAUD       pace traffic like a serial line of that speed\n"
+           "\n"
+           "Store:\n"
+           "  --store DIR            committed package, slot files, requests.jsonl\n"
+           "                         (default ./termsim-store)\n"
+           "  --sample-rate N        sample format of the slot .wav files (default 8000)\n"
+           "  --sample-bits 8|16     (default 8, unsigned)\n"
+           "  --channels N           (default 1)\n"
+           "  --play CMD             run CMD WAVPATH for each prompt played (no shell)\n"
+           "\n"
+           "Device information (decimal or 0x hex):\n"
+           "  --hw-revision N        (default 0x0102)\n"
+           "  --hw-kind N            (default 0x0101)\n"
+           "  --wave-support N       (default 2)\n"
+           "\n"
+           "Faults:\n"
+           "  --refuse OP:N          refuse read:KIND, write:KIND or command:CODE (repeatable)\n"
+           "  --drop-after BYTES     close the link after that many package bytes\n"
+           "  --corrupt-every N      damage every Nth data frame received and every Nth\n"
+           "                         reply; data:N or reply:N for one side only\n"
+           "  --delay-ms MS          delay every reply\n"
+           "  --silent               accept and read, never answer\n"
+           "  --help                 this text\n";
+}
+
+}  // namespace termsim

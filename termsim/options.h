@@ -1,0 +1,53 @@
+// termsim's command line. The option names are a contract: the tests, the
+// benchmark and the Windows-side tests start termsim with them.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace termsim {
+
+struct WavFormat {
+    uint32_t sampleRate = 8000;
+    uint16_t sampleBits = 8;
+    uint16_t channels = 1;
+};
+
+struct DeviceIdentity {
+    uint16_t hwRevision = 0x0102;
+    uint16_t hwKind = 0x0101;
+    uint8_t waveSupport = 2;
+};
+
+struct Faults {
+    std::set<std::pair<std::string, uint32_t>> refusals;  // ("read", 19), ("command", 29)
+    long long dropAfterBytes = -1;                        // -1: never
+    unsigned corruptDataEvery = 0;                        // 0: never
+    unsigned corruptReplyEvery = 0;
+    unsigned delayMs = 0;
+    bool silent = false;
+};
+
+struct Options {
+    std::string listenHost = "127.0.0.1";
+    uint16_t listenPort = 7420;
+    std::string serialPath;  // empty: TCP
+    long baud = 115200;
+    std::string readyFile;
+    std::string storeDir = "./termsim-store";
+    WavFormat wav;
+    DeviceIdentity device;
+    std::string playCommand;
+    Faults faults;
+    long lineRate = 0;  // 0: unpaced
+};
+
+enum class ParseOutcome { Run, Help, Error };
+
+ParseOutcome parseOptions(int argc, char** argv, Options& options, std::string& error);
+
+const char* usageText();
+
+}  // namespace termsim

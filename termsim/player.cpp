@@ -1,0 +1,70 @@
+#include "player.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+
+#include "wav_file.h"
+#include "wave_package.h"
+
+namespace termsim {
+namespace {
+
+// The command is split at blanks; there is no shell, so no quoting either.
+std::vector<std::string> splitWords(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+std::vector<PlayedSlot> Player::play(const std::vector<uint8_t>& package) const {
+    std::vector<PlayedSlot> played;
+    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
+    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+        if (!header.present[slot]) continue;
+        PlayedSlot entry;
+        entry.slot = slot;
+        entry.seconds = playSeconds(header.length[slot], format_);
+        played.push_back(entry);
+        RequestLog::note("termsim: playing slot " + std::to_string(slot) + " (" +
+                         std::to_string(entry.seconds) + " s)");
+        if (!command_.empty()) run(store_.wavPath(slot));
+    }
+    return played;
+}
+
+void Player::run(const std::string& wavPath) const {
+    std::vector<std::string> words = splitWords(command_);
+    words.push_back(wavPath);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        // termsim blocks its stop signals to read them from a descriptor;
+        // the player must get them the ordinary way.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (child < 0) {
+        RequestLog::note("termsim: cannot start the play command");
+        return;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        RequestLog::note("termsim: play command failed on " + wavPath);
+    }
+}
+
+}  // namespace termsim

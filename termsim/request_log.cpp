@@ -1,0 +1,74 @@
+#include "request_log.h"
+
+#include <cinttypes>
+
+namespace termsim {
+namespace {
+
+void addNumber(std::string& out, const char* name, const std::optional<uint64_t>& value) {
+    if (!value) return;
+    out += ",\"";
+    out += name;
+    out += "\":" + std::to_string(*value);
+}
+
+std::string formatSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
+std::string playedJson(const std::vector<PlayedSlot>& played) {
+    std::string out = ",\"played\":[";
+    for (size_t i = 0; i < played.size(); ++i) {
+        if (i > 0) out += ",";
+        out += "{\"slot\":" + std::to_string(played[i].slot) +
+               ",\"seconds\":" + formatSeconds(played[i].seconds) + "}";
+    }
+    return out + "]";
+}
+
+std::string summary(const LogEntry& entry, uint64_t sequence) {
+    std::string out = "termsim: #" + std::to_string(sequence) + " " + entry.op;
+    if (entry.kind) out += " kind " + std::to_string(*entry.kind);
+    if (entry.code) out += " code " + std::to_string(*entry.code);
+    if (entry.arg) out += " arg " + std::to_string(*entry.arg);
+    if (entry.bytes) out += " bytes " + std::to_string(*entry.bytes);
+    return out + " -> " + entry.status;
+}
+
+}  // namespace
+
+// Every value is a number or one of termsim's own words, so nothing needs escaping.
+std::string toJson(const LogEntry& entry, uint64_t sequence) {
+    std::string out = "{\"seq\":" + std::to_string(sequence) + ",\"op\":\"" + entry.op + "\"";
+    addNumber(out, "kind", entry.kind);
+    addNumber(out, "code", entry.code);
+    addNumber(out, "arg", entry.arg);
+    addNumber(out, "bytes", entry.bytes);
+    out += ",\"status\":\"" + entry.status + "\"";
+    if (!entry.played.empty()) out += playedJson(entry.played);
+    return out + "}";
+}
+
+RequestLog::RequestLog(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+
+RequestLog::~RequestLog() {
+    if (file_) std::fclose(file_);
+}
+
+void RequestLog::record(const LogEntry& entry) {
+    ++counter_;
+    if (file_) {
+        std::fprintf(file_, "%s\n", toJson(entry, counter_).c_str());
+        std::fflush(file_);
+    }
+    note(summary(entry, counter_));
+}
+
+void RequestLog::note(const std::string& text) {
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace termsim

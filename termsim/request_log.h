@@ -1,0 +1,48 @@
+// What termsim tells about each request: one JSON object per line in
+// requests.jsonl for the tests, and one summary line on stdout for people.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace termsim {
+
+struct PlayedSlot {
+    int slot = 0;
+    double seconds = 0;
+};
+
+struct LogEntry {
+    std::string op;  // read, write, command, disconnect, refused-client
+    std::optional<uint32_t> kind;
+    std::optional<uint32_t> code;
+    std::optional<uint32_t> arg;
+    std::optional<uint64_t> bytes;
+    std::string status;
+    std::vector<PlayedSlot> played;
+};
+
+class RequestLog {
+public:
+    explicit RequestLog(const std::string& path);
+    ~RequestLog();
+    RequestLog(const RequestLog&) = delete;
+    RequestLog& operator=(const RequestLog&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+    void record(const LogEntry& entry);
+
+    // A line on stdout that is not about a request (start, stop, playing).
+    static void note(const std::string& text);
+
+private:
+    FILE* file_;
+    uint64_t counter_ = 0;
+};
+
+std::string toJson(const LogEntry& entry, uint64_t sequence);
+
+}  // namespace termsim

@@ -1,0 +1,80 @@
+// termsim's event loop: one client link (a TCP connection or the serial
+// port), replies delayed and paced as configured, later TCP clients refused,
+// and a clean stop on SIGTERM or SIGINT.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+#include "line_pacer.h"
+#include "options.h"
+#include "terminal.h"
+
+namespace termsim {
+
+class Server {
+public:
+    Server(const Options& options, Terminal& terminal, RequestLog& log);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Opens the listening socket or the serial port and announces readiness.
+    bool start(std::string& error);
+
+    // Serves until SIGTERM or SIGINT (blocked by the caller before start).
+    void run();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Delayed {
+        Clock::time_point due;
+        std::vector<uint8_t> bytes;
+    };
+    struct Refused {
+        int fd;
+        Clock::time_point until;
+    };
+
+    bool openListener(std::string& error);
+    bool openSerial(std::string& error);
+    bool announce(const std::string& line, uint16_t port, std::string& error);
+    bool serial() const { return !options_.serialPath.empty(); }
+
+    bool serveOnce();
+    Clock::duration nextWake(Clock::time_point now) const;
+    void acceptClient();
+    void refuseClient(int fd);
+    void serviceRefused(Clock::time_point now, bool readable, size_t index);
+    void readInput(Clock::time_point now);
+    void decodeInput();
+    void expirePartialFrame(Clock::time_point now);
+    void queueReplies(Outbox& outbox);
+    void apply(LinkAction action);
+    void releaseDueReplies(Clock::time_point now);
+    void writeOutput(Clock::time_point now);
+    void closeLink();
+
+    const Options& options_;
+    Terminal& terminal_;
+    RequestLog& log_;
+    int signalFd_ = -1;
+    int listenFd_ = -1;
+    int linkFd_ = -1;
+    Clock::time_point reopenAt_{};
+    std::vector<Refused> refused_;
+    proto::FrameDecoder decoder_;
+    Clock::time_point lastInput_{};
+    std::deque<Delayed> delayed_;
+    std::vector<uint8_t> output_;
+    size_t outputSent_ = 0;
+    bool closeWhenFlushed_ = false;
+    LinePacer inPacer_;
+    LinePacer outPacer_;
+};
+
+}  // namespace termsim

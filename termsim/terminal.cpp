@@ -1,0 +1,359 @@
+#include "terminal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "byte_order.h"
+#include "crc32.h"
+#include "wave_package.h"
+
+namespace termsim {
+namespace {
+
+using proto::Frame;
+using proto::FrameType;
+using proto::Status;
+
+constexpr uint32_t kDataDeviceInfo = 19;
+constexpr uint32_t kDataWavePackage = 25;
+constexpr uint32_t kCommandWriteEnd = 28;
+constexpr uint32_t kCommandPlayWave = 29;
+constexpr uint32_t kCommandLinkState = 129;
+constexpr size_t kDeviceRecordSize = 48;
+constexpr uint32_t kMinBlockSize = 16;
+
+// Sets the log entry's status and gives the status reply's payload.
+std::vector<uint8_t> answer(LogEntry& entry, Status status, uint32_t value = 0) {
+    entry.status = proto::statusName(static_cast<uint16_t>(status));
+    proto::StatusReply reply;
+    reply.status = static_cast<uint16_t>(status);
+    reply.value = value;
+    return proto::encode(reply);
+}
+
+bool isRequest(FrameType type) {
+    switch (type) {
+        case FrameType::ReadRequest:
+        case FrameType::WriteBegin:
+        case FrameType::WriteEnd:
+        case FrameType::Command:
+        case FrameType::Disconnect:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<uint8_t> encodeFrame(FrameType type, uint32_t sequence,
+                                 const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> frame;
+    proto::encodeFrame(type, sequence, payload.data(), payload.size(), frame);
+    return frame;
+}
+
+}  // namespace
+
+Terminal::Terminal(const DeviceIdentity& device, const Faults& faults, Store& store,
+                   RequestLog& log, const Player& player, std::vector<uint8_t> committed)
+    : device_(device),
+      faults_(faults),
+      store_(store),
+      log_(log),
+      player_(player),
+      committed_(std::move(committed)) {}
+
+void Terminal::onConnected() { haveLast_ = false; }
+
+void Terminal::onDisconnected() {
+    abandonWrite("broken");
+    staging_ = Staging();
+    haveLast_ = false;
+}
+
+LinkAction Terminal::onFrame(const Frame& frame, Outbox& out) {
+    if (faults_.silent) {
+        if (isRequest(frame.type)) {
+            LogEntry entry = describe(frame);
+            entry.status = "unanswered";
+            log_.record(entry);
+        }
+        return LinkAction::Keep;
+    }
+    if (frame.type == FrameType::WriteData) return onData(frame, out);
+    if (isRequest(frame.type)) return onRequest(frame, out);
+    onUnknownFrame(frame, out);
+    return LinkAction::Keep;
+}
+
+void Terminal::onDamagedFrame(Outbox& out) {
+    if (!faults_.silent) sendNotice(FrameType::DamagedNotice, 0, Status::Damaged, out);
+}
+
+void Terminal::onUnknownFrame(const Frame& frame, Outbox& out) {
+    if (!faults_.silent) sendNotice(FrameType::DamagedNotice, frame.sequence, Status::BadRequest, out);
+}
+
+LinkAction Terminal::onRequest(const Frame& frame, Outbox& out) {
+    const LinkAction action =
+        frame.type == FrameType::Disconnect ? LinkAction::CloseAfterReplies : LinkAction::Keep;
+    // The client lost the reply and asks again: answer again, act once.
+    if (haveLast_ && frame.sequence == lastSequence_ && frame.type == lastType_) {
+        send(lastReply_, out);
+        return action;
+    }
+    using Handler = std::vector<uint8_t> (Terminal::*)(const Frame&, LogEntry&);
+    struct Route {
+        FrameType type;
+        Handler handler;
+    };
+    static constexpr Route kRoutes[] = {
+        {FrameType::ReadRequest, &Terminal::onRead},
+        {FrameType::WriteBegin, &Terminal::onBegin},
+        {FrameType::WriteEnd, &Terminal::onEnd},
+        {FrameType::Command, &Terminal::onCommand},
+        {FrameType::Disconnect, &Terminal::onDisconnect},
+    };
+    LogEntry entry = describe(frame);
+    std::vector<uint8_t> payload;
+    for (const Route& route : kRoutes) {
+        if (route.type == frame.type) payload = (this->*route.handler)(frame, entry);
+    }
+    if (!entry.status.empty()) log_.record(entry);
+    haveLast_ = true;
+    lastType_ = frame.type;
+    lastSequence_ = frame.sequence;
+    lastReply_ = encodeFrame(proto::replyTypeFor(frame.type), frame.sequence, payload);
+    send(lastReply_, out);
+    return action;
+}
+
+std::vector<uint8_t> Terminal::onRead(const Frame& frame, LogEntry& entry) {
+    proto::ReadReply reply;
+    proto::ReadRequest request;
+    Status status = Status::Ok;
+    if (!proto::decode(frame.payload, request)) {
+        status = Status::BadRequest;
+    } else if (refuses("read", request.kind) || request.kind != kDataDeviceInfo) {
+        status = Status::Refused;
+    } else {
+        reply.record = deviceRecord();
+        reply.record.resize(std::min<size_t>(reply.record.size(), request.capacity));
+    }
+    reply.status = static_cast<uint16_t>(status);
+    entry.status = proto::statusName(reply.status);
+    return proto::encode(reply);
+}
+
+std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
+    abandonWrite("broken");
+    proto::WriteBegin request;
+    if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
+    if (refuses("write", request.kind) || request.kind != kDataWavePackage ||
+        request.total > wavepkg::kMaxPackage) {
+        return answer(entry, Status::Refused);
+    }
+    if (request.blockSize < kMinBlockSize || request.blockSize > proto::kMaxBlockSize) {
+        return answer(entry, Status::BadRequest);
+    }
+    staging_ = Staging();
+    staging_.active = true;
+    staging_.kind = request.kind;
+    staging_.total = request.total;
+    staging_.blockSize = request.blockSize;
+    staging_.sequence = frame.sequence;
+    staging_.data.assign(request.total, 0);
+    staging_.have.assign((request.total + request.blockSize - 1) / request.blockSize, false);
+    // The write is logged once, when it ends or breaks off.
+    std::vector<uint8_t> payload = answer(entry, Status::Ok);
+    entry.status.clear();
+    return payload;
+}
+
+std::vector<uint8_t> Terminal::onEnd(const Frame& frame, LogEntry& entry) {
+    proto::WriteEnd request;
+    if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
+    if (!staging_.active || staging_.ended) return answer(entry, Status::OutOfSequence);
+    entry.kind = staging_.kind;
+    entry.bytes = staging_.received;
+    if (request.total != staging_.total || staging_.received != staging_.total) {
+        staging_ = Staging();
+        return answer(entry, Status::OutOfSequence);
+    }
+    staging_.ended = true;
+    return answer(entry, Status::Ok, staging_.total);
+}
+
+std::vector<uint8_t> Terminal::onCommand(const Frame& frame, LogEntry& entry) {
+    proto::CommandRequest request;
+    if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
+    if (refuses("command", request.code)) return answer(entry, Status::Refused);
+    switch (request.code) {
+        case kCommandWriteEnd:
+            return answer(entry, commitStaged(request));
+        case kCommandPlayWave:
+            if (committed_.empty()) return answer(entry, Status::Refused);
+            entry.played = player_.play(committed_);
+            return answer(entry, Status::Ok);
+        case kCommandLinkState:
+            return answer(entry, request.argument <= 1 ? Status::Ok : Status::BadRequest);
+        default:
+            return answer(entry, Status::Refused);
+    }
+}
+
+std::vector<uint8_t> Terminal::onDisconnect(const Frame& frame, LogEntry& entry) {
+    if (!frame.payload.empty()) return answer(entry, Status::BadRequest);
+    abandonWrite("broken");
+    staging_ = Staging();
+    return answer(entry, Status::Ok);
+}
+
+// Only a complete write whose length and CRC-32 match and which is a
+// well-formed package replaces what the terminal holds; any other attempt
+// drops the staged data.
+Status Terminal::commitStaged(const proto::CommandRequest& request) {
+    Staging staged = std::move(staging_);
+    staging_ = Staging();
+    if (!staged.active || !staged.ended || request.length != staged.total ||
+        request.crc != proto::crc32(staged.data.data(), staged.data.size()) ||
+        !wavepkg::isWellFormed(staged.data.data(), staged.data.size())) {
+        return Status::Refused;
+    }
+    std::string error;
+    if (!store_.commit(staged.data, error)) {
+        RequestLog::note("termsim: commit failed: " + error);
+        return Status::Refused;
+    }
+    committed_ = std::move(staged.data);
+    return Status::Ok;
+}
+
+LinkAction Terminal::onData(const Frame& frame, Outbox& out) {
+    ++dataFrames_;
+    if (faults_.corruptDataEvery != 0 && dataFrames_ % faults_.corruptDataEvery == 0) {
+        onDamagedFrame(out);
+        return LinkAction::Keep;
+    }
+    proto::WriteData data;
+    proto::DataAck ack;
+    const Status status = proto::decode(frame.payload, data) ? checkData(frame, data)
+                                                             : Status::BadRequest;
+    ack.status = static_cast<uint16_t>(status);
+    ack.offset = data.offset;
+    if (status == Status::Ok) {
+        std::memcpy(staging_.data.data() + data.offset, data.bytes, data.length);
+        const size_t index = data.offset / staging_.blockSize;
+        if (!staging_.have[index]) {
+            staging_.have[index] = true;
+            staging_.received += data.length;
+        }
+        while (staging_.firstMissing < staging_.have.size() &&
+               staging_.have[staging_.firstMissing]) {
+            ++staging_.firstMissing;
+        }
+        if (faults_.dropAfterBytes >= 0 &&
+            staging_.received >= static_cast<uint64_t>(faults_.dropAfterBytes)) {
+            abandonWrite("broken");
+            staging_ = Staging();
+            return LinkAction::CloseNow;
+        }
+    }
+    ack.contiguous = contiguousBytes();
+    send(encodeFrame(FrameType::DataAck, frame.sequence, proto::encode(ack)), out);
+    return LinkAction::Keep;
+}
+
+Status Terminal::checkData(const Frame& frame, const proto::WriteData& data) const {
+    if (!staging_.active || staging_.ended || frame.sequence != staging_.sequence) {
+        return Status::OutOfSequence;
+    }
+    if (data.offset % staging_.blockSize != 0 || data.offset >= staging_.total ||
+        data.length != std::min(staging_.blockSize, staging_.total - data.offset)) {
+        return Status::BadRequest;
+    }
+    return Status::Ok;
+}
+
+uint32_t Terminal::contiguousBytes() const {
+    const uint64_t bytes = static_cast<uint64_t>(staging_.firstMissing) * staging_.blockSize;
+    return static_cast<uint32_t>(std::min<uint64_t>(bytes, staging_.total));
+}
+
+bool Terminal::refuses(const char* op, uint32_t code) const {
+    return faults_.refusals.count({op, code}) != 0;
+}
+
+LogEntry Terminal::describe(const Frame& frame) const {
+    LogEntry entry;
+    proto::ReadRequest read;
+    proto::WriteBegin begin;
+    proto::CommandRequest command;
+    switch (frame.type) {
+        case FrameType::ReadRequest:
+            entry.op = "read";
+            if (proto::decode(frame.payload, read)) {
+                entry.kind = read.kind;
+                entry.bytes = read.capacity;
+            }
+            break;
+        case FrameType::WriteBegin:
+            entry.op = "write";
+            if (proto::decode(frame.payload, begin)) entry.kind = begin.kind;
+            entry.bytes = 0;
+            break;
+        case FrameType::WriteEnd:
+            entry.op = "write";
+            break;
+        case FrameType::Command:
+            entry.op = "command";
+            if (proto::decode(frame.payload, command)) {
+                entry.code = command.code;
+                entry.arg = command.argument;
+            }
+            break;
+        default:
+            entry.op = "disconnect";
+            break;
+    }
+    return entry;
+}
+
+// A write that began but was never ended is logged once, as broken off.
+void Terminal::abandonWrite(const char* status) {
+    if (!staging_.active || staging_.ended) return;
+    LogEntry entry;
+    entry.op = "write";
+    entry.kind = staging_.kind;
+    entry.bytes = staging_.received;
+    entry.status = status;
+    log_.record(entry);
+    staging_.active = false;
+}
+
+std::vector<uint8_t> Terminal::deviceRecord() const {
+    std::vector<uint8_t> record(kDeviceRecordSize, 0);
+    proto::putU16(&record[0], device_.hwRevision);
+    std::memcpy(&record[2], "TS00000001", 10);  // serial number
+    proto::putU16(&record[12], device_.hwKind);
+    const char firmware[] = "termsim 1.0";
+    std::memcpy(&record[14], firmware, sizeof firmware - 1);
+    record[42] = device_.waveSupport;
+    return record;
+}
+
+// Every reply counts towards the reply fault; a damaged one has its last
+// checksum byte flipped, which the client sees as a damaged frame.
+void Terminal::send(std::vector<uint8_t> frame, Outbox& out) {
+    ++replies_;
+    if (faults_.corruptReplyEvery != 0 && replies_ % faults_.corruptReplyEvery == 0) {
+        frame.back() ^= 0xFF;
+    }
+    out.push_back(std::move(frame));
+}
+
+void Terminal::sendNotice(FrameType type, uint32_t sequence, Status status, Outbox& out) {
+    LogEntry unused;
+    send(encodeFrame(type, sequence, answer(unused, status)), out);
+}
+
+}  // namespace termsim

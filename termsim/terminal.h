@@ -1,0 +1,91 @@
+// The terminal's side of the protocol: answers requests, stages a write and
+// commits it on a verified write-end command, plays the committed prompts,
+// and applies the configured faults. No descriptors and no clock: the server
+// feeds it frames and sends what it puts in the outbox.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+#include "messages.h"
+#include "options.h"
+#include "player.h"
+#include "request_log.h"
+#include "store.h"
+
+namespace termsim {
+
+// Encoded reply frames, in the order they are to be sent.
+using Outbox = std::vector<std::vector<uint8_t>>;
+
+enum class LinkAction { Keep, CloseAfterReplies, CloseNow };
+
+class Terminal {
+public:
+    Terminal(const DeviceIdentity& device, const Faults& faults, Store& store, RequestLog& log,
+             const Player& player, std::vector<uint8_t> committed);
+
+    // A new client: forget the previous client's requests.
+    void onConnected();
+    // The link closed: a write that has not been committed is dropped.
+    void onDisconnected();
+
+    LinkAction onFrame(const proto::Frame& frame, Outbox& out);
+    // A damaged, oversize or cut-short frame arrived.
+    void onDamagedFrame(Outbox& out);
+    void onUnknownFrame(const proto::Frame& frame, Outbox& out);
+
+    const std::vector<uint8_t>& committed() const { return committed_; }
+
+private:
+    struct Staging {
+        bool active = false;
+        bool ended = false;
+        uint32_t kind = 0;
+        uint32_t total = 0;
+        uint32_t blockSize = 0;
+        uint32_t sequence = 0;
+        uint64_t received = 0;
+        size_t firstMissing = 0;  // index of the first block not yet received
+        std::vector<uint8_t> data;
+        std::vector<bool> have;
+    };
+
+    LinkAction onRequest(const proto::Frame& frame, Outbox& out);
+    LinkAction onData(const proto::Frame& frame, Outbox& out);
+    proto::Status checkData(const proto::Frame& frame, const proto::WriteData& data) const;
+    std::vector<uint8_t> onRead(const proto::Frame& frame, LogEntry& entry);
+    std::vector<uint8_t> onBegin(const proto::Frame& frame, LogEntry& entry);
+    std::vector<uint8_t> onEnd(const proto::Frame& frame, LogEntry& entry);
+    std::vector<uint8_t> onCommand(const proto::Frame& frame, LogEntry& entry);
+    std::vector<uint8_t> onDisconnect(const proto::Frame& frame, LogEntry& entry);
+    proto::Status commitStaged(const proto::CommandRequest& request);
+
+    bool refuses(const char* op, uint32_t code) const;
+    LogEntry describe(const proto::Frame& frame) const;
+    void abandonWrite(const char* status);
+    uint32_t contiguousBytes() const;
+    std::vector<uint8_t> deviceRecord() const;
+    void send(std::vector<uint8_t> frame, Outbox& out);
+    void sendNotice(proto::FrameType type, uint32_t sequence, proto::Status status, Outbox& out);
+
+    DeviceIdentity device_;
+    Faults faults_;
+    Store& store_;
+    RequestLog& log_;
+    const Player& player_;
+    std::vector<uint8_t> committed_;
+    Staging staging_;
+    uint64_t dataFrames_ = 0;
+    uint64_t replies_ = 0;
+    // The last request answered and its reply, sent again when the client
+    // repeats the request after losing the reply.
+    bool haveLast_ = false;
+    proto::FrameType lastType_ = proto::FrameType::ReadRequest;
+    uint32_t lastSequence_ = 0;
+    std::vector<uint8_t> lastReply_;
+};
+
+}  // namespace termsim

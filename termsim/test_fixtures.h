@@ -1,0 +1,68 @@
+// What the host tests and the benchmark share to drive termsim: packages to
+// send, a pty pair standing in for a serial cable, and a terminal started on
+// either link kind with a connected client link.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link.h"
+#include "runner.h"
+
+namespace termsim {
+
+// A well-formed package with the given block lengths (0: absent slot), its
+// sample bytes a pattern that depends on `seed`.
+std::vector<uint8_t> makePackage(const std::array<uint16_t, 6>& lengths, uint32_t seed);
+
+// Two connected ptys made by socat, reachable as <dir>/A and <dir>/B.
+class PtyPair {
+public:
+    static std::unique_ptr<PtyPair> open(const std::string& directory, std::string& error);
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    std::string clientEnd() const { return directory_ + "/A"; }
+    std::string terminalEnd() const { return directory_ + "/B"; }
+
+private:
+    PtyPair() = default;
+    pid_t pid_ = -1;
+    std::string directory_;
+};
+
+enum class LinkKind { Tcp, Serial };
+
+const char* linkKindName(LinkKind kind);
+
+// termsim with its store in <work>/store, started on `kind` with `extra`
+// options, and a client link to it.
+class TerminalUnderTest {
+public:
+    static std::unique_ptr<TerminalUnderTest> start(LinkKind kind, const std::string& work,
+                                                    const std::vector<std::string>& extra,
+                                                    std::string& error);
+
+    // A new client link (TCP: a new connection; serial: the port opened again).
+    std::unique_ptr<proto::Link> connect(std::string& error) const;
+
+    TermsimProcess& process() { return *process_; }
+    std::string storePath(const std::string& name) const { return work_ + "/store/" + name; }
+
+private:
+    TerminalUnderTest() = default;
+    LinkKind kind_ = LinkKind::Tcp;
+    std::string work_;
+    std::unique_ptr<PtyPair> pty_;
+    std::unique_ptr<TermsimProcess> process_;
+};
+
+constexpr long kTestBaud = 115200;
+
+}  // namespace termsim

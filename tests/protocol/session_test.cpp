@@ -1,0 +1,325 @@
+// ClientSession against a real termsim process: reads, windowed writes,
+// commits, refusals and recovery from the faults termsim injects.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client_session.h"
+#include "test_fixtures.h"
+#include "wave_package.h"
+
+namespace {
+
+using termsim::LinkKind;
+using termsim::makePackage;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kDeviceInfo = 19;
+constexpr uint32_t kWavePackage = 25;
+constexpr uint32_t kWriteEnd = 28;
+constexpr uint32_t kPlayWave = 29;
+constexpr uint32_t kLinkState = 129;
+constexpr unsigned kTimeoutMs = 3000;
+
+uint16_t u16At(const uint8_t* record, size_t offset) {
+    return static_cast<uint16_t>(record[offset] | (record[offset + 1] << 8));
+}
+
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+class Session : public ::testing::Test {
+protected:
+    void TearDown() override {
+        session_.reset();
+        link_.reset();
+        terminal_.reset();
+        if (!work_.empty()) std::filesystem::remove_all(work_);
+    }
+
+    // Starts termsim (again, keeping the store) and connects a new session.
+    void start(const std::vector<std::string>& extra, LinkKind kind = LinkKind::Tcp) {
+        session_.reset();
+        link_.reset();
+        terminal_.reset();
+        if (work_.empty()) work_ = termsim::makeTempDirectory("session-");
+        ASSERT_FALSE(work_.empty());
+        std::string error;
+        terminal_ = termsim::TerminalUnderTest::start(kind, work_, extra, error);
+        ASSERT_TRUE(terminal_) << error;
+        link_ = terminal_->connect(error);
+        ASSERT_TRUE(link_) << error;
+        session_ = std::make_unique<proto::ClientSession>(*link_);
+    }
+
+    long write(const std::vector<uint8_t>& package, uint32_t blockSize = 1024,
+               const proto::ProgressFn& progress = nullptr) {
+        uint16_t status = 0xFFFF;
+        return session_->writeData(kWavePackage, package.data(),
+                                   static_cast<uint32_t>(package.size()), blockSize, &status,
+                                   kTimeoutMs, progress);
+    }
+
+    long command(uint32_t code, uint32_t argument = 0, uint16_t* status = nullptr) {
+        return session_->command(code, argument, status, kTimeoutMs);
+    }
+
+    std::vector<uint8_t> stored(const std::string& name) const {
+        return bytesOf(termsim::readWholeFile(terminal_->storePath(name)));
+    }
+
+    std::string requests() const {
+        return termsim::readWholeFile(terminal_->storePath("requests.jsonl"));
+    }
+
+    std::string work_;
+    std::unique_ptr<termsim::TerminalUnderTest> terminal_;
+    std::unique_ptr<proto::Link> link_;
+    std::unique_ptr<proto::ClientSession> session_;
+};
+
+class SessionOverLink : public Session, public ::testing::WithParamInterface<LinkKind> {};
+
+TEST_P(SessionOverLink, ReadsDeviceInfoAndCommitsAPackageByteForByte) {
+    start({}, GetParam());
+    uint8_t record[48] = {};
+    uint32_t received = 0;
+    uint16_t status = 0xFFFF;
+    ASSERT_EQ(session_->readData(kDeviceInfo, record, sizeof record, &received, &status, kTimeoutMs),
+              ZQ_OK);
+    EXPECT_EQ(received, 48u);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(u16At(record, 0), 0x0102);
+    EXPECT_EQ(u16At(record, 12), 0x0101);
+    EXPECT_EQ(record[42], 2);
+
+    EXPECT_EQ(command(kLinkState, 0), ZQ_OK);
+    const std::vector<uint8_t> package = makePackage({1200, 800, 0, 3001, 64, 20000}, 1);
+    ASSERT_EQ(write(package), ZQ_OK);
+    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+    EXPECT_EQ(stored("package.bin"), package);
+    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
+    const uint8_t* slot5 = package.data() + wavepkg::blockOffset(header, 5);
+    EXPECT_EQ(stored("slot5.raw"), std::vector<uint8_t>(slot5, slot5 + 20000));
+    EXPECT_FALSE(std::filesystem::exists(terminal_->storePath("slot2.raw")));
+    EXPECT_NE(requests().find("\"op\":\"write\",\"kind\":25,\"bytes\":" +
+                              std::to_string(package.size()) + ",\"status\":\"ok\""),
+              std::string::npos)
+        << requests();
+    EXPECT_EQ(command(kPlayWave), ZQ_OK);
+    EXPECT_EQ(command(kLinkState, 1), ZQ_OK);
+    EXPECT_EQ(session_->disconnect(kTimeoutMs), ZQ_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SessionOverLink,
+                         ::testing::Values(LinkKind::Tcp, LinkKind::Serial),
+                         [](const ::testing::TestParamInfo<LinkKind>& info) {
+                             return std::string(termsim::linkKindName(info.param));
+                         });
+
+TEST_F(Session, DeviceInfoCarriesTheConfiguredIdentityCutToTheCapacity) {
+    start({"--hw-revision", "0x0200", "--hw-kind", "0x0103", "--wave-support", "0"});
+    uint8_t record[48] = {};
+    uint32_t received = 0;
+    ASSERT_EQ(session_->readData(kDeviceInfo, record, 48, &received, nullptr, kTimeoutMs), ZQ_OK);
+    EXPECT_EQ(u16At(record, 0), 0x0200);
+    EXPECT_EQ(u16At(record, 12), 0x0103);
+    EXPECT_EQ(record[42], 0);
+    uint8_t head[16] = {};
+    ASSERT_EQ(session_->readData(kDeviceInfo, head, 16, &received, nullptr, kTimeoutMs), ZQ_OK);
+    EXPECT_EQ(received, 16u);
+    EXPECT_EQ(u16At(head, 0), 0x0200);
+}
+
+TEST_F(Session, EveryBlockSizeCommitsTheSamePackage) {
+    start({});
+    // Sizes outside 16..4096 are clamped; 5000 and 1 must still work.
+    for (uint32_t blockSize : {16u, 100u, 512u, 1024u, 4096u, 5000u, 1u}) {
+        const std::vector<uint8_t> package = makePackage({3000, 0, 777, 1, 0, 9000}, blockSize);
+        ASSERT_EQ(write(package, blockSize), ZQ_OK) << "block " << blockSize;
+        ASSERT_EQ(command(kWriteEnd), ZQ_OK) << "block " << blockSize;
+        EXPECT_EQ(stored("package.bin"), package) << "block " << blockSize;
+    }
+}
+
+TEST_F(Session, TheLargestPackageCommits) {
+    start({});
+    const std::vector<uint8_t> package =
+        makePackage({65535, 65535, 65535, 65535, 65535, 65535}, 9);
+    ASSERT_EQ(package.size(), wavepkg::kMaxPackage);
+    ASSERT_EQ(write(package, 4096), ZQ_OK);
+    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+    EXPECT_EQ(stored("package.bin"), package);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::function<long(Session&)> request;
+};
+
+class Refusals : public Session {
+public:
+    long readKind(uint32_t kind) {
+        uint8_t record[48];
+        return session_->readData(kind, record, sizeof record, nullptr, &status_, kTimeoutMs);
+    }
+    long writePackage() { return write(makePackage({100, 100, 100, 100, 100, 100}, 2)); }
+    long commandCode(uint32_t code, uint32_t argument = 0) {
+        return command(code, argument, &status_);
+    }
+    long commitThenPlay() {
+        const long written = writePackage();
+        if (written != ZQ_OK) return written;
+        const long committed = command(kWriteEnd);
+        return committed != ZQ_OK ? committed : commandCode(kPlayWave);
+    }
+    void run(const RefusalCase& c) {
+        start(c.options);
+        status_ = 0xFFFF;
+        EXPECT_EQ(c.request(*this), ZQ_ERR_REFUSED) << c.name;
+        EXPECT_NE(status_, 0) << c.name << ": the status word names the refusal";
+    }
+    uint16_t status_ = 0;
+};
+
+TEST_F(Refusals, AnsweredRefusalsGiveMinusSix) {
+    const std::vector<RefusalCase> cases = {
+        {"read refused by option", {"--refuse", "read:19"},
+         [](Session& s) { return static_cast<Refusals&>(s).readKind(kDeviceInfo); }},
+        {"read of unknown kind", {}, [](Session& s) { return static_cast<Refusals&>(s).readKind(7); }},
+        {"read of write-only kind", {},
+         [](Session& s) { return static_cast<Refusals&>(s).readKind(kWavePackage); }},
+        {"write refused by option", {"--refuse", "write:25"},
+         [](Session& s) { return static_cast<Refusals&>(s).writePackage(); }},
+        {"play refused by option", {"--refuse", "command:29"},
+         [](Session& s) { return static_cast<Refusals&>(s).commitThenPlay(); }},
+        {"play with nothing committed", {},
+         [](Session& s) { return static_cast<Refusals&>(s).commandCode(kPlayWave); }},
+        {"commit with nothing staged", {},
+         [](Session& s) { return static_cast<Refusals&>(s).commandCode(kWriteEnd); }},
+        {"unknown command", {}, [](Session& s) { return static_cast<Refusals&>(s).commandCode(77); }},
+        {"link state out of range", {},
+         [](Session& s) { return static_cast<Refusals&>(s).commandCode(kLinkState, 2); }},
+    };
+    for (const RefusalCase& c : cases) {
+        run(c);
+        if (HasFailure()) return;
+    }
+}
+
+TEST_F(Session, AFailedCheckNeverChangesWhatIsCommitted) {
+    start({});
+    const std::vector<uint8_t> first = makePackage({500, 500, 500, 500, 500, 500}, 3);
+    ASSERT_EQ(write(first), ZQ_OK);
+    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+
+    // Lengths that do not add up: the write is staged, the commit refused.
+    std::vector<uint8_t> malformed = makePackage({400, 400, 400, 400, 400, 400}, 4);
+    malformed.push_back(0);
+    ASSERT_EQ(write(malformed), ZQ_OK);
+    EXPECT_EQ(command(kWriteEnd), ZQ_ERR_REFUSED);
+    EXPECT_EQ(stored("package.bin"), first);
+    // The refused commit dropped the staged data: a second try has nothing.
+    EXPECT_EQ(command(kWriteEnd), ZQ_ERR_REFUSED);
+    EXPECT_EQ(stored("package.bin"), first);
+    EXPECT_EQ(command(kPlayWave), ZQ_OK);
+}
+
+TEST_F(Session, ALinkDroppedMidTransferFailsAndKeepsThePreviousPackage) {
+    start({});
+    const std::vector<uint8_t> first = makePackage({2000, 2000, 2000, 2000, 2000, 2000}, 5);
+    ASSERT_EQ(write(first), ZQ_OK);
+    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+
+    start({"--drop-after", "50000"});
+    const std::vector<uint8_t> second = makePackage({30000, 30000, 30000, 0, 0, 0}, 6);
+    const Clock::time_point began = Clock::now();
+    EXPECT_EQ(write(second), ZQ_ERR_LINK);
+    EXPECT_LT(Clock::now() - began, std::chrono::milliseconds(kTimeoutMs));
+    EXPECT_EQ(stored("package.bin"), first);
+    EXPECT_NE(requests().find("\"status\":\"broken\""), std::string::npos) << requests();
+}
+
+TEST_F(Session, DamagedFramesAreResentAndTheCommitIsExact) {
+    for (const char* every : {"5", "2", "data:3", "reply:4"}) {
+        start({"--corrupt-every", every});
+        const std::vector<uint8_t> package = makePackage({10000, 10000, 0, 10000, 999, 5}, 7);
+        ASSERT_EQ(write(package, 512), ZQ_OK) << every;
+        ASSERT_EQ(command(kWriteEnd), ZQ_OK) << every;
+        EXPECT_EQ(stored("package.bin"), package) << every;
+        uint8_t record[48];
+        EXPECT_EQ(session_->readData(kDeviceInfo, record, 48, nullptr, nullptr, kTimeoutMs), ZQ_OK)
+            << every;
+    }
+}
+
+TEST_F(Session, DelayedRepliesStillComplete) {
+    start({"--delay-ms", "40"});
+    const std::vector<uint8_t> package = makePackage({20000, 0, 0, 0, 0, 20000}, 8);
+    ASSERT_EQ(write(package), ZQ_OK);
+    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+    EXPECT_EQ(stored("package.bin"), package);
+}
+
+TEST_F(Session, ASilentTerminalTimesOutWithinEachWait) {
+    start({"--silent"});
+    const unsigned timeoutMs = 300;
+    uint8_t record[48];
+    Clock::time_point began = Clock::now();
+    EXPECT_EQ(session_->readData(kDeviceInfo, record, 48, nullptr, nullptr, timeoutMs),
+              ZQ_ERR_TIMEOUT);
+    auto elapsed = Clock::now() - began;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(timeoutMs));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(timeoutMs + 700));
+
+    const std::vector<uint8_t> package = makePackage({100, 0, 0, 0, 0, 0}, 1);
+    began = Clock::now();
+    EXPECT_EQ(session_->writeData(kWavePackage, package.data(), 118, 1024, nullptr, timeoutMs,
+                                  nullptr),
+              ZQ_ERR_TIMEOUT);
+    elapsed = Clock::now() - began;
+    EXPECT_LT(elapsed, std::chrono::milliseconds(timeoutMs + 700));
+}
+
+TEST_F(Session, ProgressRisesToTheTotal) {
+    start({"--corrupt-every", "data:4"});
+    const std::vector<uint8_t> package = makePackage({20000, 20000, 20000, 0, 0, 1}, 10);
+    std::vector<uint32_t> acked;
+    const auto total = static_cast<uint32_t>(package.size());
+    bool totalsMatch = true;
+    ASSERT_EQ(write(package, 1024,
+                    [&](uint32_t done, uint32_t all) {
+                        acked.push_back(done);
+                        totalsMatch = totalsMatch && all == total;
+                    }),
+              ZQ_OK);
+    ASSERT_FALSE(acked.empty());
+    EXPECT_TRUE(totalsMatch);
+    EXPECT_TRUE(std::is_sorted(acked.begin(), acked.end()));
+    EXPECT_EQ(acked.back(), total);
+    EXPECT_EQ(std::count(acked.begin(), acked.end(), total), 1);
+}
+
+TEST_F(Session, DisconnectEndsTheLink) {
+    start({});
+    EXPECT_EQ(session_->disconnect(kTimeoutMs), ZQ_OK);
+    uint8_t record[48];
+    EXPECT_EQ(session_->readData(kDeviceInfo, record, 48, nullptr, nullptr, kTimeoutMs),
+              ZQ_ERR_LINK);
+}
+
+TEST_F(Session, NullBufferIsAnArgumentError) {
+    start({});
+    EXPECT_EQ(session_->readData(kDeviceInfo, nullptr, 48, nullptr, nullptr, kTimeoutMs),
+              ZQ_ERR_ARGUMENT);
+    EXPECT_EQ(session_->writeData(kWavePackage, nullptr, 10, 1024, nullptr, kTimeoutMs, nullptr),
+              ZQ_ERR_ARGUMENT);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Public interface of the device access library ZQViaDev.dll.
+//
+// One CZQViaDev object owns the link settings (kept in the settings file named
+// at construction, section COMM) and the connections opened through it. A
+// connection is identified by the index that ZQ_ShowComPropertyDlgWindow(0, ...)
+// hands out; it takes a snapshot of the settings at that moment, so settings
+// changed later take effect at the next connection.
+//
+// Every call returns a ZqResult (zq_result.h): ZQ_OK (1) for success, -6
+// (ZQ_ERR_REFUSED) when the terminal answered and refused, other negative values
+// for local failures. Time-outs are in milliseconds and bound each wait for the
+// terminal's next answer, not the whole call; 0 means ZQ_DEFAULT_TIMEOUT_MS.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "zq_result.h"
+
+#ifdef ZQVIADEV_BUILD
+#define ZQVIADEV_API __declspec(dllexport)
+#else
+#define ZQVIADEV_API __declspec(dllimport)
+#endif
+
+// Data kinds of FV_ReadDataFromZQ / FV_WriteDataToZQ.
+enum : long {
+    DATA_DEVICE_INFO = 19,   // 48-byte DeviceInfo record, read only
+    DATA_WAVE_PACKAGE = 25,  // the wave package, write only
+};
+
+// Commands of FV_SendCommandToZQ.
+enum : long {
+    CMD_WAVE_WRITE_END = 28,  // check and commit the staged package
+    CMD_PLAY_WAVE = 29,       // play the committed prompts
+    CMD_LINK_STATE = 129,     // argument 0: link opened by the program, 1: about to close
+};
+
+// Progress message sent to the window given to FV_WriteDataToZQ:
+// wParam = percent (0..100, never decreasing), lParam = 0.
+#define WM_WAVE_PROGRESS 0x0500
+
+#define ZQ_DEFAULT_TIMEOUT_MS 3000
+#define ZQ_DEFAULT_BLOCK_SIZE 1024
+#define ZQ_MIN_BLOCK_SIZE 16
+#define ZQ_MAX_BLOCK_SIZE 4096
+
+// The terminal's information record, little-endian, 48 bytes.
+#pragma pack(push, 1)
+struct DeviceInfo {
+    uint16_t hwRevision;     // offset 0
+    uint8_t reserved0[10];   // offset 2
+    uint16_t hwKind;         // offset 12
+    uint8_t reserved1[28];   // offset 14
+    uint8_t hwWaveSupport;   // offset 42
+    uint8_t reserved2[5];    // offset 43
+};
+#pragma pack(pop)
+static_assert(sizeof(DeviceInfo) == 48, "DeviceInfo is 48 bytes on the wire");
+
+class ZQVIADEV_API CZQViaDev {
+public:
+    // Bytes of package data per data frame. Must stay the first member: the
+    // program sets it to 512 for terminals that take only small frames.
+    // Values outside ZQ_MIN_BLOCK_SIZE..ZQ_MAX_BLOCK_SIZE are clamped at use.
+    long m_blockSize;
+
+    explicit CZQViaDev(const char* settingsFile);
+    ~CZQViaDev();
+    CZQViaDev(const CZQViaDev&) = delete;
+    CZQViaDev& operator=(const CZQViaDev&) = delete;
+
+    // mode 1: shows the communication settings dialog (modal) and returns ZQ_OK
+    //         when saved, 0 when cancelled. The pointer arguments are unused.
+    // mode 0: shows nothing; allocates a connection with the current settings
+    //         and returns its index (1 or more), or a negative result.
+    long ZQ_ShowComPropertyDlgWindow(int mode, long*, long*, long*, char*, long*, long*, long*,
+                                     long*);
+
+    // Opens the link of connection `index`.
+    long ZQ_OpenCommPort(long index);
+
+    // Reads data record `kind` into `buffer` (`length` bytes). `reserved` must be 0.
+    // `*status` gets the terminal's status word, `*count` the byte count received.
+    long FV_ReadDataFromZQ(long index, long kind, void* buffer, unsigned long length,
+                           unsigned long reserved, unsigned short* status, unsigned long* count,
+                           unsigned long timeoutMs, HWND hwnd);
+
+    // Writes `length` bytes of data kind `kind`. For DATA_WAVE_PACKAGE `length`
+    // is the package's data total T and the buffer holds the whole package of
+    // T + 18 bytes, all of which are sent. Reports progress to `hwnd` if given.
+    long FV_WriteDataToZQ(long index, long kind, void* buffer, unsigned long length,
+                          unsigned long reserved, unsigned short* status, unsigned long* count,
+                          unsigned long timeoutMs, HWND hwnd);
+
+    long FV_SendCommandToZQ(long index, long code, unsigned long argument, unsigned short* status,
+                            unsigned long* reserved, unsigned long timeoutMs);
+
+    // Closes the link of connection `index` and frees the index.
+    void FV_DisConnect(long index);
+
+private:
+    struct Impl;
+    Impl* m_impl;
+};
