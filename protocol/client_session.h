@@ -19,6 +19,10 @@ using ProgressFn = std::function<void(uint32_t acked, uint32_t total)>;
 // Optional hex trace of every frame sent ('>') and received ('<').
 using TraceFn = std::function<void(char direction, const uint8_t* frame, size_t length)>;
 
+// Every call returns ZQ_OK, ZQ_ERR_REFUSED when the terminal answered with
+// any other status (the status word goes to `*status`), ZQ_ERR_TIMEOUT,
+// ZQ_ERR_LINK, ZQ_ERR_BAD_REPLY or ZQ_ERR_ARGUMENT. A time-out of 0 means
+// 3000 ms. Not for use from several threads at once.
 class ClientSession {
 public:
     explicit ClientSession(Link& link, TraceFn trace = nullptr);
@@ -52,11 +56,9 @@ private:
     long awaitReply(FrameType type, uint32_t sequence, unsigned timeoutMs, Frame& reply,
                     uint16_t* status, bool& repeat);
     long statusExchange(FrameType type, const std::vector<uint8_t>& payload, unsigned timeoutMs,
-                        uint16_t* status, uint32_t* value = nullptr);
+                        uint16_t* status);
 
-    Link& link_;
-    TraceFn trace_;
-    FramePump pump_;
+    FramePump pump_;  // holds the link and the trace
     unsigned windowFrames_;
     uint32_t nextSequence_ = 1;
     uint32_t stagedLength_ = 0;

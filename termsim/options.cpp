@@ -168,8 +168,9 @@ const char* usageText() {
            "Faults:\n"
            "  --refuse OP:N          refuse read:KIND, write:KIND or command:CODE (repeatable)\n"
            "  --drop-after BYTES     close the link after that many package bytes\n"
-           "  --corrupt-every N      damage every Nth data frame received and every Nth\n"
-           "                         reply; data:N or reply:N for one side only\n"
+           "  --corrupt-every N      damage every Nth data frame received (each block at\n"
+           "                         most once) and every Nth reply; data:N or reply:N\n"
+           "                         for one side only\n"
            "  --delay-ms MS          delay every reply\n"
            "  --silent               accept and read, never answer\n"
            "  --help                 this text\n";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <sstream>
 
 #include "wav_file.h"
@@ -32,8 +33,9 @@ std::vector<PlayedSlot> Player::play(const std::vector<uint8_t>& package) const 
         entry.slot = slot;
         entry.seconds = playSeconds(header.length[slot], format_);
         played.push_back(entry);
-        RequestLog::note("termsim: playing slot " + std::to_string(slot) + " (" +
-                         std::to_string(entry.seconds) + " s)");
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", entry.seconds);
+        RequestLog::note("termsim: playing slot " + std::to_string(slot) + " (" + seconds + " s)");
         if (!command_.empty()) run(store_.wavPath(slot));
     }
     return played;

@@ -63,6 +63,9 @@ int openSerialPort(const std::string& path, long baud, std::string& error) {
         close(fd);
         return -1;
     }
+    // Bytes that arrived before this open belong to an earlier session. Only
+    // input is discarded: output is never flushed (see SerialLink::writeAll).
+    tcflush(fd, TCIFLUSH);
     return fd;
 }
 

@@ -18,8 +18,7 @@ int openSerialPort(const std::string& path, long baud, std::string& error);
 
 class SerialLink : public proto::Link {
 public:
-    static std::unique_ptr<SerialLink> open(const std::string& path, long baud,
-                                            std::string& error);
+    static std::unique_ptr<SerialLink> open(const std::string& path, long baud, std::string& error);
     ~SerialLink() override;
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;

@@ -110,9 +110,9 @@ bool Server::openSerial(std::string& error) {
     linkFd_ = openSerialPort(options_.serialPath, options_.baud, error);
     if (linkFd_ < 0) return false;
     terminal_.onConnected();
-    return announce("termsim: serial " + options_.serialPath + " at " +
-                        std::to_string(options_.baud) + " baud",
-                    0, error);
+    return announce(
+        "termsim: serial " + options_.serialPath + " at " + std::to_string(options_.baud) + " baud",
+        0, error);
 }
 
 // The ready file appears whole or not at all: written aside, then renamed.
@@ -171,7 +171,8 @@ Server::Clock::duration Server::nextWake(Clock::time_point now) const {
     if (outputSent_ < output_.size() && outPacer_.allowance(now, 1) == 0) {
         wake = std::min(wake, outPacer_.freeAt(now));
     }
-    if (linkFd_ >= 0 && inPacer_.allowance(now, 1) == 0) wake = std::min(wake, inPacer_.freeAt(now));
+    if (linkFd_ >= 0 && inPacer_.allowance(now, 1) == 0)
+        wake = std::min(wake, inPacer_.freeAt(now));
     if (decoder_.midFrame()) wake = std::min(wake, lastInput_ + kInterByte);
     if (serial() && linkFd_ < 0) wake = std::min(wake, reopenAt_);
     return wake - now;

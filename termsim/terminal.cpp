@@ -90,7 +90,8 @@ void Terminal::onDamagedFrame(Outbox& out) {
 }
 
 void Terminal::onUnknownFrame(const Frame& frame, Outbox& out) {
-    if (!faults_.silent) sendNotice(FrameType::DamagedNotice, frame.sequence, Status::BadRequest, out);
+    if (!faults_.silent)
+        sendNotice(FrameType::DamagedNotice, frame.sequence, Status::BadRequest, out);
 }
 
 LinkAction Terminal::onRequest(const Frame& frame, Outbox& out) {
@@ -163,6 +164,7 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
     staging_.sequence = frame.sequence;
     staging_.data.assign(request.total, 0);
     staging_.have.assign((request.total + request.blockSize - 1) / request.blockSize, false);
+    staging_.damaged = staging_.have;
     // The write is logged once, when it ends or breaks off.
     std::vector<uint8_t> payload = answer(entry, Status::Ok);
     entry.status.clear();
@@ -229,15 +231,14 @@ Status Terminal::commitStaged(const proto::CommandRequest& request) {
 }
 
 LinkAction Terminal::onData(const Frame& frame, Outbox& out) {
-    ++dataFrames_;
-    if (faults_.corruptDataEvery != 0 && dataFrames_ % faults_.corruptDataEvery == 0) {
+    proto::WriteData data;
+    proto::DataAck ack;
+    const Status status =
+        proto::decode(frame.payload, data) ? checkData(frame, data) : Status::BadRequest;
+    if (status == Status::Ok && damageThisFrame(data.offset / staging_.blockSize)) {
         onDamagedFrame(out);
         return LinkAction::Keep;
     }
-    proto::WriteData data;
-    proto::DataAck ack;
-    const Status status = proto::decode(frame.payload, data) ? checkData(frame, data)
-                                                             : Status::BadRequest;
     ack.status = static_cast<uint16_t>(status);
     ack.offset = data.offset;
     if (status == Status::Ok) {
@@ -272,6 +273,15 @@ Status Terminal::checkData(const Frame& frame, const proto::WriteData& data) con
         return Status::BadRequest;
     }
     return Status::Ok;
+}
+
+// Each block is damaged at most once: a fixed count would otherwise keep
+// hitting the same resent block whenever the resends fall into step with it.
+bool Terminal::damageThisFrame(size_t block) {
+    if (faults_.corruptDataEvery == 0 || staging_.damaged[block]) return false;
+    if (++dataFrames_ % faults_.corruptDataEvery != 0) return false;
+    staging_.damaged[block] = true;
+    return true;
 }
 
 uint32_t Terminal::contiguousBytes() const {

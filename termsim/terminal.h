@@ -51,6 +51,7 @@ private:
         size_t firstMissing = 0;  // index of the first block not yet received
         std::vector<uint8_t> data;
         std::vector<bool> have;
+        std::vector<bool> damaged;  // blocks the data fault has hit
     };
 
     LinkAction onRequest(const proto::Frame& frame, Outbox& out);
@@ -67,6 +68,7 @@ private:
     LogEntry describe(const proto::Frame& frame) const;
     void abandonWrite(const char* status);
     uint32_t contiguousBytes() const;
+    bool damageThisFrame(size_t block);
     std::vector<uint8_t> deviceRecord() const;
     void send(std::vector<uint8_t> frame, Outbox& out);
     void sendNotice(proto::FrameType type, uint32_t sequence, proto::Status status, Outbox& out);

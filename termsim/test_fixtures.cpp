@@ -62,14 +62,21 @@ std::unique_ptr<PtyPair> PtyPair::open(const std::string& directory, std::string
 PtyPair::~PtyPair() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 const char* linkKindName(LinkKind kind) { return kind == LinkKind::Tcp ? "Tcp" : "Serial"; }
 
-std::unique_ptr<TerminalUnderTest> TerminalUnderTest::start(LinkKind kind,
-                                                            const std::string& work,
+std::unique_ptr<TerminalUnderTest> TerminalUnderTest::start(LinkKind kind, const std::string& work,
                                                             const std::vector<std::string>& extra,
                                                             std::string& error) {
     std::unique_ptr<TerminalUnderTest> terminal(new TerminalUnderTest());

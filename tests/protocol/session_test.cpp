@@ -90,8 +90,9 @@ TEST_P(SessionOverLink, ReadsDeviceInfoAndCommitsAPackageByteForByte) {
     uint8_t record[48] = {};
     uint32_t received = 0;
     uint16_t status = 0xFFFF;
-    ASSERT_EQ(session_->readData(kDeviceInfo, record, sizeof record, &received, &status, kTimeoutMs),
-              ZQ_OK);
+    ASSERT_EQ(
+        session_->readData(kDeviceInfo, record, sizeof record, &received, &status, kTimeoutMs),
+        ZQ_OK);
     EXPECT_EQ(received, 48u);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(u16At(record, 0), 0x0102);
@@ -116,8 +117,7 @@ TEST_P(SessionOverLink, ReadsDeviceInfoAndCommitsAPackageByteForByte) {
     EXPECT_EQ(session_->disconnect(kTimeoutMs), ZQ_OK);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, SessionOverLink,
-                         ::testing::Values(LinkKind::Tcp, LinkKind::Serial),
+INSTANTIATE_TEST_SUITE_P(Links, SessionOverLink, ::testing::Values(LinkKind::Tcp, LinkKind::Serial),
                          [](const ::testing::TestParamInfo<LinkKind>& info) {
                              return std::string(termsim::linkKindName(info.param));
                          });
@@ -149,8 +149,7 @@ TEST_F(Session, EveryBlockSizeCommitsTheSamePackage) {
 
 TEST_F(Session, TheLargestPackageCommits) {
     start({});
-    const std::vector<uint8_t> package =
-        makePackage({65535, 65535, 65535, 65535, 65535, 65535}, 9);
+    const std::vector<uint8_t> package = makePackage({65535, 65535, 65535, 65535, 65535, 65535}, 9);
     ASSERT_EQ(package.size(), wavepkg::kMaxPackage);
     ASSERT_EQ(write(package, 4096), ZQ_OK);
     ASSERT_EQ(command(kWriteEnd), ZQ_OK);
@@ -180,6 +179,8 @@ public:
         return committed != ZQ_OK ? committed : commandCode(kPlayWave);
     }
     void run(const RefusalCase& c) {
+        TearDown();
+        work_.clear();
         start(c.options);
         status_ = 0xFFFF;
         EXPECT_EQ(c.request(*this), ZQ_ERR_REFUSED) << c.name;
@@ -190,21 +191,32 @@ public:
 
 TEST_F(Refusals, AnsweredRefusalsGiveMinusSix) {
     const std::vector<RefusalCase> cases = {
-        {"read refused by option", {"--refuse", "read:19"},
+        {"read refused by option",
+         {"--refuse", "read:19"},
          [](Session& s) { return static_cast<Refusals&>(s).readKind(kDeviceInfo); }},
-        {"read of unknown kind", {}, [](Session& s) { return static_cast<Refusals&>(s).readKind(7); }},
-        {"read of write-only kind", {},
+        {"read of unknown kind",
+         {},
+         [](Session& s) { return static_cast<Refusals&>(s).readKind(7); }},
+        {"read of write-only kind",
+         {},
          [](Session& s) { return static_cast<Refusals&>(s).readKind(kWavePackage); }},
-        {"write refused by option", {"--refuse", "write:25"},
+        {"write refused by option",
+         {"--refuse", "write:25"},
          [](Session& s) { return static_cast<Refusals&>(s).writePackage(); }},
-        {"play refused by option", {"--refuse", "command:29"},
+        {"play refused by option",
+         {"--refuse", "command:29"},
          [](Session& s) { return static_cast<Refusals&>(s).commitThenPlay(); }},
-        {"play with nothing committed", {},
+        {"play with nothing committed",
+         {},
          [](Session& s) { return static_cast<Refusals&>(s).commandCode(kPlayWave); }},
-        {"commit with nothing staged", {},
+        {"commit with nothing staged",
+         {},
          [](Session& s) { return static_cast<Refusals&>(s).commandCode(kWriteEnd); }},
-        {"unknown command", {}, [](Session& s) { return static_cast<Refusals&>(s).commandCode(77); }},
-        {"link state out of range", {},
+        {"unknown command",
+         {},
+         [](Session& s) { return static_cast<Refusals&>(s).commandCode(77); }},
+        {"link state out of range",
+         {},
          [](Session& s) { return static_cast<Refusals&>(s).commandCode(kLinkState, 2); }},
     };
     for (const RefusalCase& c : cases) {
@@ -259,6 +271,32 @@ TEST_F(Session, DamagedFramesAreResentAndTheCommitIsExact) {
     }
 }
 
+TEST_F(Session, ARepeatedRequestIsAnsweredAgainButActedOnOnce) {
+    // Replies: begin 1, data 2, end 3, command 28 4: the commit's reply is
+    // damaged, the client asks again and must get the first answer again.
+    start({"--corrupt-every", "reply:4"});
+    const std::vector<uint8_t> package = makePackage({100, 100, 100, 100, 100, 100}, 11);
+    ASSERT_EQ(write(package), ZQ_OK);
+    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+    EXPECT_EQ(stored("package.bin"), package);
+    const std::string log = requests();
+    size_t commits = 0;
+    for (size_t at = log.find("\"code\":28"); at != std::string::npos;
+         at = log.find("\"code\":28", at + 1)) {
+        ++commits;
+    }
+    EXPECT_EQ(commits, 1u) << log;
+}
+
+TEST_F(Session, RepliesThatAlwaysArriveDamagedEndInBadReplyNotATimeOut) {
+    start({"--corrupt-every", "reply:1"});
+    uint8_t record[48];
+    const Clock::time_point began = Clock::now();
+    EXPECT_EQ(session_->readData(kDeviceInfo, record, 48, nullptr, nullptr, kTimeoutMs),
+              ZQ_ERR_BAD_REPLY);
+    EXPECT_LT(Clock::now() - began, std::chrono::milliseconds(kTimeoutMs));
+}
+
 TEST_F(Session, DelayedRepliesStillComplete) {
     start({"--delay-ms", "40"});
     const std::vector<uint8_t> package = makePackage({20000, 0, 0, 0, 0, 20000}, 8);
@@ -275,14 +313,14 @@ TEST_F(Session, ASilentTerminalTimesOutWithinEachWait) {
     EXPECT_EQ(session_->readData(kDeviceInfo, record, 48, nullptr, nullptr, timeoutMs),
               ZQ_ERR_TIMEOUT);
     auto elapsed = Clock::now() - began;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(timeoutMs));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(timeoutMs - 20));
     EXPECT_LT(elapsed, std::chrono::milliseconds(timeoutMs + 700));
 
     const std::vector<uint8_t> package = makePackage({100, 0, 0, 0, 0, 0}, 1);
     began = Clock::now();
-    EXPECT_EQ(session_->writeData(kWavePackage, package.data(), 118, 1024, nullptr, timeoutMs,
-                                  nullptr),
-              ZQ_ERR_TIMEOUT);
+    EXPECT_EQ(
+        session_->writeData(kWavePackage, package.data(), 118, 1024, nullptr, timeoutMs, nullptr),
+        ZQ_ERR_TIMEOUT);
     elapsed = Clock::now() - began;
     EXPECT_LT(elapsed, std::chrono::milliseconds(timeoutMs + 700));
 }

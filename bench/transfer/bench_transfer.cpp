@@ -1,0 +1,116 @@
+// Writes the largest package through ClientSession to termsim over TCP paced
+// like a 115200 baud line, and again with 50 ms added to every reply, and
+// prints how close each comes to what the line allows.
+//
+//   bench_transfer                      default block size and window
+//   bench_transfer BLOCK WINDOW         one combination
+//   bench_transfer --sweep              the combinations that chose the defaults
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client_session.h"
+#include "tcp_link.h"
+#include "test_fixtures.h"
+#include "wave_package.h"
+#include "window_sender.h"
+
+namespace {
+
+constexpr long kLineRate = 115200;
+constexpr unsigned kReplyDelayMs = 50;
+constexpr uint32_t kDefaultBlock = 1024;
+constexpr uint32_t kWavePackage = 25;
+constexpr uint32_t kWriteEnd = 28;
+
+struct Run {
+    bool ok = false;
+    double writeSeconds = 0;
+    double commitSeconds = 0;
+    unsigned resent = 0;  // data frames sent more than once
+};
+
+Run transfer(const std::vector<std::string>& faults, uint32_t block, unsigned window) {
+    Run run;
+    const std::string work = termsim::makeTempDirectory("bench-");
+    std::vector<std::string> arguments = {"--store",     work + "/store",
+                                          "--listen",    "127.0.0.1:0",
+                                          "--line-rate", std::to_string(kLineRate)};
+    arguments.insert(arguments.end(), faults.begin(), faults.end());
+    std::string error;
+    auto terminal = termsim::TermsimProcess::start(arguments, work, 5000, error);
+    auto link = terminal ? termsim::TcpLink::connect("127.0.0.1", terminal->port(), 2000) : nullptr;
+    if (!link) {
+        std::fprintf(stderr, "bench: cannot start termsim: %s\n", error.c_str());
+        return run;
+    }
+    unsigned dataFrames = 0;
+    proto::ClientSession session(
+        *link, [&dataFrames](char direction, const uint8_t* frame, size_t) {
+            if (direction == '>' && frame[4] == static_cast<uint8_t>(proto::FrameType::WriteData)) {
+                ++dataFrames;
+            }
+        });
+    session.setWindowFrames(window);
+    const std::vector<uint8_t> package =
+        termsim::makePackage({65535, 65535, 65535, 65535, 65535, 65535}, 1);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    const long written =
+        session.writeData(kWavePackage, package.data(), static_cast<uint32_t>(package.size()),
+                          block, nullptr, 4000, nullptr);
+    const Clock::time_point wrote = Clock::now();
+    const long committed =
+        written == ZQ_OK ? session.command(kWriteEnd, 0, nullptr, 6000) : written;
+    run.writeSeconds = std::chrono::duration<double>(wrote - began).count();
+    run.commitSeconds = std::chrono::duration<double>(Clock::now() - wrote).count();
+    run.ok = committed == ZQ_OK;
+    run.resent = dataFrames - (static_cast<unsigned>(package.size()) + block - 1) / block;
+    if (!run.ok) std::fprintf(stderr, "bench: transfer failed: %s\n", ZQ_ResultText(committed));
+    link.reset();
+    terminal->stop();
+    std::filesystem::remove_all(work);
+    return run;
+}
+
+double lineSeconds() { return wavepkg::kMaxPackage * 10.0 / kLineRate; }
+
+void measure(uint32_t block, unsigned window) {
+    const Run paced = transfer({}, block, window);
+    const Run delayed = transfer({"--delay-ms", std::to_string(kReplyDelayMs)}, block, window);
+    if (!paced.ok || !delayed.ok) return;
+    const double ideal = lineSeconds();
+    const double idealDelayed = ideal + kReplyDelayMs / 1000.0;
+    std::printf(
+        "block %4u window %2u | %u baud: %.2f s, efficiency %.3f, %u resent | +%u ms replies: "
+        "%.2f s against %.2f s (%.3f), %u resent | commit %.3f s\n",
+        block, window, static_cast<unsigned>(kLineRate), paced.writeSeconds,
+        ideal / paced.writeSeconds, paced.resent, kReplyDelayMs, delayed.writeSeconds, idealDelayed,
+        idealDelayed / delayed.writeSeconds, delayed.resent, paced.commitSeconds);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::printf("package %u bytes; the line alone needs %.2f s\n", wavepkg::kMaxPackage,
+                lineSeconds());
+    if (argc == 2 && std::strcmp(argv[1], "--sweep") == 0) {
+        const std::vector<std::pair<uint32_t, unsigned>> combinations = {
+            {512, 4}, {512, 8}, {1024, 2}, {1024, 4}, {1024, 8}, {2048, 4}, {4096, 2}, {4096, 4}};
+        for (const auto& [block, window] : combinations) measure(block, window);
+        return 0;
+    }
+    if (argc == 3) {
+        measure(static_cast<uint32_t>(std::atoi(argv[1])),
+                static_cast<unsigned>(std::atoi(argv[2])));
+        return 0;
+    }
+    measure(kDefaultBlock, proto::kWindowFrames);
+    return 0;
+}

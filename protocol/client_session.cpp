@@ -1,0 +1,166 @@
+#include "client_session.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "crc32.h"
+#include "messages.h"
+#include "window_sender.h"
+
+namespace proto {
+namespace {
+
+constexpr unsigned kDefaultTimeoutMs = 3000;
+constexpr unsigned kMaxRepeats = 4;
+constexpr uint32_t kMinBlockSize = 16;
+constexpr uint32_t kCommandWriteEnd = 28;
+
+using Clock = std::chrono::steady_clock;
+
+unsigned effectiveTimeout(unsigned timeoutMs) {
+    return timeoutMs == 0 ? kDefaultTimeoutMs : timeoutMs;
+}
+
+unsigned remainingMs(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<unsigned>(left) : 0;
+}
+
+bool isOk(uint16_t status) { return status == static_cast<uint16_t>(Status::Ok); }
+
+}  // namespace
+
+ClientSession::ClientSession(Link& link, TraceFn trace)
+    : pump_(link, std::move(trace)), windowFrames_(kWindowFrames) {}
+
+// Sends a request and waits for its reply. A damaged reply, a damaged-frame
+// notice or a reply of the wrong type sends the same request again under the
+// same sequence number, which the terminal answers from its memory.
+long ClientSession::exchange(FrameType type, const std::vector<uint8_t>& payload,
+                             unsigned timeoutMs, Frame& reply, uint16_t* status) {
+    const uint32_t sequence = nextSequence_++;
+    for (unsigned attempt = 0; attempt <= kMaxRepeats; ++attempt) {
+        if (!pump_.send(type, sequence, payload)) return ZQ_ERR_LINK;
+        bool repeat = false;
+        const long result = awaitReply(type, sequence, timeoutMs, reply, status, repeat);
+        if (!repeat) return result;
+    }
+    return ZQ_ERR_BAD_REPLY;
+}
+
+long ClientSession::awaitReply(FrameType type, uint32_t sequence, unsigned timeoutMs, Frame& reply,
+                               uint16_t* status, bool& repeat) {
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        switch (pump_.receive(reply, remainingMs(deadline))) {
+            case PumpResult::TimedOut:
+                return ZQ_ERR_TIMEOUT;
+            case PumpResult::LinkFailed:
+                return ZQ_ERR_LINK;
+            case PumpResult::Damaged:
+                repeat = true;
+                return ZQ_ERR_BAD_REPLY;
+            case PumpResult::Frame:
+                break;
+        }
+        StatusReply notice;
+        if (reply.type == FrameType::ClientRefused && decode(reply.payload, notice)) {
+            if (status) *status = notice.status;
+            return ZQ_ERR_REFUSED;
+        }
+        if (reply.type == FrameType::DamagedNotice && reply.sequence == 0) {
+            repeat = true;
+            return ZQ_ERR_BAD_REPLY;
+        }
+        // Answers to earlier requests (acknowledgements of frames sent twice,
+        // repeated replies) are still in the pipe: pass over them. The
+        // terminal is working through what was sent before, so the wait for
+        // its next answer starts again; there are only as many as were sent.
+        if (reply.sequence != sequence) {
+            deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+            continue;
+        }
+        repeat = reply.type != replyTypeFor(type);
+        return repeat ? ZQ_ERR_BAD_REPLY : ZQ_OK;
+    }
+}
+
+long ClientSession::statusExchange(FrameType type, const std::vector<uint8_t>& payload,
+                                   unsigned timeoutMs, uint16_t* status) {
+    Frame reply;
+    const long result = exchange(type, payload, timeoutMs, reply, status);
+    if (result != ZQ_OK) return result;
+    StatusReply answer;
+    if (!decode(reply.payload, answer)) return ZQ_ERR_BAD_REPLY;
+    if (status) *status = answer.status;
+    return isOk(answer.status) ? ZQ_OK : ZQ_ERR_REFUSED;
+}
+
+long ClientSession::readData(uint32_t kind, uint8_t* out, uint32_t capacity, uint32_t* received,
+                             uint16_t* status, unsigned timeoutMs) {
+    if (received) *received = 0;
+    if (out == nullptr && capacity > 0) return ZQ_ERR_ARGUMENT;
+    ReadRequest request;
+    request.kind = kind;
+    request.capacity = capacity;
+    Frame reply;
+    const long result = exchange(FrameType::ReadRequest, encode(request),
+                                 effectiveTimeout(timeoutMs), reply, status);
+    if (result != ZQ_OK) return result;
+    ReadReply answer;
+    if (!decode(reply.payload, answer) || answer.record.size() > capacity) return ZQ_ERR_BAD_REPLY;
+    if (status) *status = answer.status;
+    if (!isOk(answer.status)) return ZQ_ERR_REFUSED;
+    std::copy(answer.record.begin(), answer.record.end(), out);
+    if (received) *received = static_cast<uint32_t>(answer.record.size());
+    return ZQ_OK;
+}
+
+long ClientSession::writeData(uint32_t kind, const uint8_t* data, uint32_t length,
+                              uint32_t blockSize, uint16_t* status, unsigned timeoutMs,
+                              const ProgressFn& progress) {
+    if (data == nullptr && length > 0) return ZQ_ERR_ARGUMENT;
+    haveStaged_ = false;
+    const unsigned timeout = effectiveTimeout(timeoutMs);
+    WriteBegin begin;
+    begin.kind = kind;
+    begin.total = length;
+    begin.blockSize = static_cast<uint16_t>(
+        std::clamp<uint32_t>(blockSize, kMinBlockSize, static_cast<uint32_t>(kMaxBlockSize)));
+    // Data frames carry the begin's sequence number, so that the terminal and
+    // this side can tell them from those of an earlier, broken-off write.
+    const uint32_t transfer = nextSequence_;
+    long result = statusExchange(FrameType::WriteBegin, encode(begin), timeout, status);
+    if (result != ZQ_OK) return result;
+    WindowSender sender(pump_, transfer, data, length, begin.blockSize, windowFrames_, timeout,
+                        progress);
+    result = sender.run(status);
+    if (result != ZQ_OK) return result;
+    WriteEnd end;
+    end.total = length;
+    result = statusExchange(FrameType::WriteEnd, encode(end), timeout, status);
+    if (result != ZQ_OK) return result;
+    stagedLength_ = length;
+    stagedCrc_ = crc32(data, length);
+    haveStaged_ = true;
+    return ZQ_OK;
+}
+
+long ClientSession::command(uint32_t code, uint32_t argument, uint16_t* status,
+                            unsigned timeoutMs) {
+    CommandRequest request;
+    request.code = code;
+    request.argument = argument;
+    if (code == kCommandWriteEnd && haveStaged_) {
+        request.length = stagedLength_;
+        request.crc = stagedCrc_;
+    }
+    return statusExchange(FrameType::Command, encode(request), effectiveTimeout(timeoutMs), status);
+}
+
+long ClientSession::disconnect(unsigned timeoutMs) {
+    return statusExchange(FrameType::Disconnect, {}, effectiveTimeout(timeoutMs), nullptr);
+}
+
+}  // namespace proto

@@ -1,0 +1,91 @@
+// Payloads of the protocol's requests and replies. Each decoder checks the
+// exact length its type states before it reads a field, so whatever comes off
+// the wire is either a whole message or rejected.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace proto {
+
+enum class Status : uint16_t {
+    Ok = 0,
+    Refused = 1,
+    BadRequest = 2,
+    OutOfSequence = 3,
+    Busy = 4,
+    Damaged = 5,
+};
+
+// "ok", "refused", "bad-request", ... as termsim logs them; "status-N" otherwise.
+const char* statusName(uint16_t status);
+
+struct ReadRequest {
+    uint32_t kind = 0;
+    uint32_t capacity = 0;
+};
+
+struct WriteBegin {
+    uint32_t kind = 0;
+    uint32_t total = 0;
+    uint16_t blockSize = 0;
+};
+
+// Borrows the frame's payload: valid only while the frame lives.
+struct WriteData {
+    uint32_t offset = 0;
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
+};
+
+struct WriteEnd {
+    uint32_t total = 0;
+};
+
+struct CommandRequest {
+    uint32_t code = 0;
+    uint32_t argument = 0;
+    uint32_t length = 0;  // write-end command: the staged package's length
+    uint32_t crc = 0;     // and its CRC-32
+};
+
+// Answer to begin, end, command, disconnect; also the damaged-frame notice
+// and the refusal of a second client.
+struct StatusReply {
+    uint16_t status = 0;
+    uint32_t value = 0;
+};
+
+struct ReadReply {
+    uint16_t status = 0;
+    std::vector<uint8_t> record;
+};
+
+struct DataAck {
+    uint16_t status = 0;
+    uint32_t offset = 0;
+    uint32_t contiguous = 0;  // bytes received without a gap from offset 0
+};
+
+constexpr size_t kMaxRecord = 64;  // largest data record a read can answer
+
+std::vector<uint8_t> encode(const ReadRequest& message);
+std::vector<uint8_t> encode(const WriteBegin& message);
+std::vector<uint8_t> encode(const WriteData& message);
+std::vector<uint8_t> encode(const WriteEnd& message);
+std::vector<uint8_t> encode(const CommandRequest& message);
+std::vector<uint8_t> encode(const StatusReply& message);
+std::vector<uint8_t> encode(const ReadReply& message);
+std::vector<uint8_t> encode(const DataAck& message);
+
+bool decode(const std::vector<uint8_t>& payload, ReadRequest& out);
+bool decode(const std::vector<uint8_t>& payload, WriteBegin& out);
+bool decode(const std::vector<uint8_t>& payload, WriteData& out);
+bool decode(const std::vector<uint8_t>& payload, WriteEnd& out);
+bool decode(const std::vector<uint8_t>& payload, CommandRequest& out);
+bool decode(const std::vector<uint8_t>& payload, StatusReply& out);
+bool decode(const std::vector<uint8_t>& payload, ReadReply& out);
+bool decode(const std::vector<uint8_t>& payload, DataAck& out);
+
+}  // namespace proto

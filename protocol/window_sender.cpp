@@ -1,0 +1,219 @@
+#include "window_sender.h"
+
+#include <algorithm>
+
+#include "zq_result.h"
+
+namespace proto {
+namespace {
+
+constexpr unsigned kMaxMalformedReplies = 4;
+constexpr unsigned kMaxBackoffShift = 4;
+
+unsigned elapsedMs(std::chrono::steady_clock::time_point since) {
+    return static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - since)
+                                     .count());
+}
+
+}  // namespace
+
+WindowSender::WindowSender(FramePump& pump, uint32_t sequence, const uint8_t* data, uint32_t length,
+                           uint32_t blockSize, unsigned windowFrames, unsigned timeoutMs,
+                           const Progress& progress)
+    : pump_(pump),
+      sequence_(sequence),
+      data_(data),
+      length_(length),
+      blockSize_(blockSize),
+      windowFrames_(std::max(1u, windowFrames)),
+      timeoutMs_(timeoutMs),
+      progress_(progress) {
+    for (uint32_t offset = 0; offset < length; offset += blockSize) {
+        Block block;
+        block.offset = offset;
+        block.length = std::min(blockSize, length - offset);
+        blocks_.push_back(block);
+    }
+}
+
+long WindowSender::run(uint16_t* status) {
+    reportProgress();
+    lastAnswer_ = Clock::now();
+    while (ackedBytes_ < length_) {
+        long result = fillWindow();
+        if (result == ZQ_OK) result = awaitAnswer(status);
+        if (result != ZQ_OK) return result;
+    }
+    return ZQ_OK;
+}
+
+unsigned WindowSender::inFlight() const {
+    unsigned count = 0;
+    for (size_t i = firstUnacked_; i < nextNew_; ++i) {
+        const Block& block = blocks_[i];
+        if (!block.acked && !block.lost) ++count;
+    }
+    return count;
+}
+
+// Lost blocks go first: they hold back the contiguous count the terminal
+// reports and so the end of the transfer.
+long WindowSender::fillWindow() {
+    while (inFlight() < windowFrames_) {
+        size_t index;
+        if (!lostQueue_.empty()) {
+            index = lostQueue_.front();
+            lostQueue_.pop_front();
+            if (blocks_[index].acked || !blocks_[index].lost) continue;
+        } else if (nextNew_ < blocks_.size()) {
+            index = nextNew_++;
+        } else {
+            break;
+        }
+        const long result = sendBlock(blocks_[index]);
+        if (result != ZQ_OK) return result;
+    }
+    return ZQ_OK;
+}
+
+long WindowSender::sendBlock(Block& block) {
+    // A block that never gets through means the line cannot carry the data.
+    if (block.sends >= kMaxSendsPerBlock) return ZQ_ERR_LINK;
+    WriteData message;
+    message.offset = block.offset;
+    message.bytes = data_ + block.offset;
+    message.length = block.length;
+    if (!pump_.send(FrameType::WriteData, sequence_, encode(message))) return ZQ_ERR_LINK;
+    block.sentOrder = ++sendCounter_;
+    block.lost = false;
+    ++block.sends;
+    return ZQ_OK;
+}
+
+long WindowSender::awaitAnswer(uint16_t* status) {
+    const unsigned silentMs = elapsedMs(lastAnswer_);
+    if (silentMs >= timeoutMs_) return ZQ_ERR_TIMEOUT;
+    Frame frame;
+    const unsigned waitMs = std::min(retransmitMs(), timeoutMs_ - silentMs);
+    switch (pump_.receive(frame, waitMs)) {
+        case PumpResult::Frame:
+            return handleFrame(frame, status);
+        case PumpResult::Damaged:
+            // A damaged acknowledgement: the next one's contiguous count or
+            // the retransmission time-out makes up for it.
+            return ZQ_OK;
+        case PumpResult::TimedOut:
+            if (elapsedMs(lastAnswer_) >= timeoutMs_) return ZQ_ERR_TIMEOUT;
+            markOldestLost();
+            backoff_ = std::min(backoff_ + 1, kMaxBackoffShift);
+            return ZQ_OK;
+        case PumpResult::LinkFailed:
+            break;
+    }
+    return ZQ_ERR_LINK;
+}
+
+long WindowSender::handleFrame(const Frame& frame, uint16_t* status) {
+    StatusReply notice;
+    if (frame.type == FrameType::ClientRefused && decode(frame.payload, notice)) {
+        if (status) *status = notice.status;
+        return ZQ_ERR_REFUSED;
+    }
+    if (frame.type == FrameType::DamagedNotice && frame.sequence == 0) {
+        noteAnswer();
+        markOldestLost();
+        return ZQ_OK;
+    }
+    // Replies to earlier requests, or repeats of them, still in the pipe.
+    if (frame.type != FrameType::DataAck || frame.sequence != sequence_) return ZQ_OK;
+    DataAck ack;
+    if (!decode(frame.payload, ack) || (ack.status == static_cast<uint16_t>(Status::Ok) &&
+                                        (ack.offset % blockSize_ != 0 || ack.offset >= length_))) {
+        return ++malformedReplies_ > kMaxMalformedReplies ? ZQ_ERR_BAD_REPLY : ZQ_OK;
+    }
+    return handleAck(ack, status);
+}
+
+long WindowSender::handleAck(const DataAck& ack, uint16_t* status) {
+    if (ack.status != static_cast<uint16_t>(Status::Ok)) {
+        if (status) *status = ack.status;
+        return ZQ_ERR_REFUSED;
+    }
+    noteAnswer();
+    for (size_t i = firstUnacked_; i < nextNew_; ++i) {
+        Block& block = blocks_[i];
+        if (block.offset + block.length > ack.contiguous) break;
+        markAcked(block);
+    }
+    Block& block = blocks_[ack.offset / blockSize_];
+    const bool firstAck = !block.acked && block.sentOrder != 0;
+    markAcked(block);
+    // The link keeps order, so a block sent once and now acknowledged shows
+    // every unacknowledged block sent before it to be lost. After a resend the
+    // acknowledgement may answer either copy, so it shows nothing.
+    if (firstAck && block.sends == 1) markLostSentBefore(block.sentOrder);
+    while (firstUnacked_ < blocks_.size() && blocks_[firstUnacked_].acked) ++firstUnacked_;
+    reportProgress();
+    return ZQ_OK;
+}
+
+void WindowSender::markAcked(Block& block) {
+    if (block.acked || block.sentOrder == 0) return;
+    block.acked = true;
+    block.lost = false;
+    ackedBytes_ += block.length;
+}
+
+void WindowSender::markLost(Block& block) {
+    if (block.acked || block.lost || block.sentOrder == 0) return;
+    block.lost = true;
+    lostQueue_.push_back(static_cast<size_t>(&block - blocks_.data()));
+}
+
+void WindowSender::markLostSentBefore(uint64_t order) {
+    for (size_t i = firstUnacked_; i < nextNew_; ++i) {
+        if (blocks_[i].sentOrder < order) markLost(blocks_[i]);
+    }
+}
+
+// The oldest block still travelling is the one the terminal would have
+// answered first.
+void WindowSender::markOldestLost() {
+    Block* oldest = nullptr;
+    for (size_t i = firstUnacked_; i < nextNew_; ++i) {
+        Block& block = blocks_[i];
+        if (block.acked || block.lost) continue;
+        if (!oldest || block.sentOrder < oldest->sentOrder) oldest = &block;
+    }
+    if (oldest) markLost(*oldest);
+}
+
+void WindowSender::noteAnswer() {
+    const Clock::time_point now = Clock::now();
+    const double gap = std::chrono::duration<double, std::milli>(now - lastAnswer_).count();
+    answerGapMs_ = answerGapMs_ == 0 ? gap : 0.875 * answerGapMs_ + 0.125 * gap;
+    lastAnswer_ = now;
+    backoff_ = 0;
+}
+
+// Four usual gaps between answers without one means a frame has gone missing.
+// Before any answer there is no gap to go by. The ceiling leaves a quarter of
+// the time-out for the resent frame's answer, and lets a slow line's frames
+// take up to three quarters of it without being sent twice.
+unsigned WindowSender::retransmitMs() const {
+    const unsigned ceiling = std::max(kMinRetransmitMs, timeoutMs_ / 4 * 3);
+    const double base = answerGapMs_ == 0 ? ceiling : 4 * answerGapMs_;
+    const unsigned clamped =
+        static_cast<unsigned>(std::min<double>(std::max<double>(base, kMinRetransmitMs), ceiling));
+    return std::min(clamped << backoff_, ceiling);
+}
+
+void WindowSender::reportProgress() {
+    if (!progress_ || (reportedOnce_ && ackedBytes_ == reportedBytes_)) return;
+    reportedOnce_ = true;
+    reportedBytes_ = ackedBytes_;
+    progress_(ackedBytes_, length_);
+}
+
+}  // namespace proto

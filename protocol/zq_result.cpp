@@ -1,0 +1,29 @@
+#include "zq_result.h"
+
+namespace {
+
+struct ResultText {
+    long result;
+    const char* text;
+};
+
+constexpr ResultText kResultTexts[] = {
+    {ZQ_OK, "success"},
+    {ZQ_ERR_NOT_OPEN, "no open link for this connection"},
+    {ZQ_ERR_TIMEOUT, "the terminal did not answer in time"},
+    {ZQ_ERR_LINK, "the link could not be opened or broke"},
+    {ZQ_ERR_BAD_REPLY, "malformed or out-of-sequence reply"},
+    {ZQ_ERR_ARGUMENT, "invalid argument"},
+    {ZQ_ERR_REFUSED, "the terminal refused the request"},
+    {ZQ_ERR_SETTINGS, "invalid link settings"},
+    {ZQ_ERR_BUSY, "a call on this connection is already under way"},
+};
+
+}  // namespace
+
+const char* ZQ_ResultText(long result) {
+    for (const ResultText& entry : kResultTexts) {
+        if (entry.result == result) return entry.text;
+    }
+    return "unknown result";
+}

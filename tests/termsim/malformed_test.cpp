@@ -1,0 +1,114 @@
+// Whatever a client sends, termsim answers what it can, flags what it cannot
+// read, and goes on serving.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "byte_order.h"
+#include "crc32.h"
+#include "frame_pump.h"
+#include "messages.h"
+#include "test_fixtures.h"
+
+namespace {
+
+using proto::FrameType;
+
+std::vector<uint8_t> frameOf(FrameType type, uint32_t sequence,
+                             const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> out;
+    proto::encodeFrame(type, sequence, payload.data(), payload.size(), out);
+    return out;
+}
+
+std::vector<uint8_t> readRequest(uint32_t kind) {
+    proto::ReadRequest request;
+    request.kind = kind;
+    request.capacity = 48;
+    return proto::encode(request);
+}
+
+struct Expected {
+    FrameType type;
+    uint16_t status;
+};
+
+class Malformed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work_ = termsim::makeTempDirectory("malformed-");
+        std::string error;
+        terminal_ = termsim::TerminalUnderTest::start(termsim::LinkKind::Tcp, work_, {}, error);
+        ASSERT_TRUE(terminal_) << error;
+        link_ = terminal_->connect(error);
+        ASSERT_TRUE(link_) << error;
+        pump_ = std::make_unique<proto::FramePump>(*link_, nullptr);
+    }
+    void TearDown() override {
+        pump_.reset();
+        link_.reset();
+        terminal_.reset();
+        std::filesystem::remove_all(work_);
+    }
+
+    void expectAnswers(const std::vector<uint8_t>& bytes, const std::vector<Expected>& expected) {
+        ASSERT_TRUE(link_->writeAll(bytes.data(), bytes.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            proto::Frame frame;
+            ASSERT_EQ(pump_->receive(frame, 2000), proto::PumpResult::Frame) << "answer " << i;
+            EXPECT_EQ(frame.type, expected[i].type) << "answer " << i;
+            ASSERT_GE(frame.payload.size(), 2u);
+            EXPECT_EQ(proto::getU16(frame.payload.data()), expected[i].status) << "answer " << i;
+        }
+    }
+
+    std::string work_;
+    std::unique_ptr<termsim::TerminalUnderTest> terminal_;
+    std::unique_ptr<proto::Link> link_;
+    std::unique_ptr<proto::FramePump> pump_;
+};
+
+constexpr uint16_t kOk = 0;
+constexpr uint16_t kBadRequest = 2;
+constexpr uint16_t kOutOfSequence = 3;
+constexpr uint16_t kDamaged = 5;
+
+TEST_F(Malformed, DamagedFramesAreFlaggedAndTheNextRequestIsServed) {
+    std::vector<uint8_t> badCrc = frameOf(FrameType::ReadRequest, 1, readRequest(19));
+    badCrc.back() ^= 0x55;
+    std::vector<uint8_t> oversize = {0xA5, 0x5A, 0xFF, 0xFF, 0x01, 0, 0, 0, 0};
+    std::vector<uint8_t> stream = {0x00, 0x13, 0x37};  // line noise: skipped silently
+    stream.insert(stream.end(), badCrc.begin(), badCrc.end());
+    stream.insert(stream.end(), oversize.begin(), oversize.end());
+    const std::vector<uint8_t> good = frameOf(FrameType::ReadRequest, 2, readRequest(19));
+    stream.insert(stream.end(), good.begin(), good.end());
+    expectAnswers(stream, {{FrameType::DamagedNotice, kDamaged},
+                           {FrameType::DamagedNotice, kDamaged},
+                           {FrameType::ReadReply, kOk}});
+}
+
+TEST_F(Malformed, WrongPayloadsAndStrayFramesAreAnsweredNotActedOn) {
+    std::vector<uint8_t> stream;
+    const std::vector<std::vector<uint8_t>> frames = {
+        frameOf(FrameType::ReadRequest, 1, {1, 2, 3}),               // short payload
+        frameOf(FrameType::Command, 2, std::vector<uint8_t>(17)),    // long payload
+        frameOf(FrameType::WriteData, 3, std::vector<uint8_t>(20)),  // data without a begin
+        frameOf(FrameType::WriteEnd, 4, {0, 0, 0, 0}),               // end without a begin
+        frameOf(FrameType::DataAck, 5, std::vector<uint8_t>(10)),    // a reply, sent by a client
+        frameOf(static_cast<FrameType>(0x42), 6, {}),                // unknown type
+        frameOf(FrameType::ReadRequest, 7, readRequest(19)),
+    };
+    for (const auto& frame : frames) stream.insert(stream.end(), frame.begin(), frame.end());
+    expectAnswers(stream, {{FrameType::ReadReply, kBadRequest},
+                           {FrameType::CommandReply, kBadRequest},
+                           {FrameType::DataAck, kOutOfSequence},
+                           {FrameType::WriteEndReply, kOutOfSequence},
+                           {FrameType::DamagedNotice, kBadRequest},
+                           {FrameType::DamagedNotice, kBadRequest},
+                           {FrameType::ReadReply, kOk}});
+}
+
+}  // namespace
