@@ -1,0 +1,20 @@
+// The size rule of a slot: which file lengths a slot accepts and how an
+// accepted length is shown in the slot's size edit.
+#pragma once
+
+#include <cstddef>
+
+// The package build reads one wave file into a buffer of this size, so no
+// longer file can be sent.
+constexpr unsigned long kLargestWaveFile = 786432;  // 0xC0000
+
+// Room for the longest size text, "768.00", and its NUL.
+constexpr std::size_t kWaveSizeTextSize = 16;
+
+// True for 1 to kLargestWaveFile bytes; an empty file or a failed size query
+// (0) and anything longer are refused.
+bool IsAcceptedWaveSize(unsigned long size);
+
+// The size in kilobytes of 1024 bytes with two decimals, an exact half rounded
+// up: 128 bytes show "0.13", 786432 bytes "768.00". Only for accepted sizes.
+void FormatWaveSize(unsigned long size, char (&text)[kWaveSizeTextSize]);
