@@ -8,3 +8,8 @@ if(WIN32)
 endif()
 add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL SYSTEM)
 include(GoogleTest)
+
+# Test lists are read when ctest runs, not when the programs are linked: a
+# Windows build may be one this machine cannot run (the 32-bit build on a
+# kernel without 32-bit support), and it must still build.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
