@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The real Tavrolin.exe under Wine against termsim, driven from outside the
+# process: six remembered paths, auto-play ticked, "Write", "Play OK!", and the
+# package termsim committed compared byte for byte with the expected one.
+#
+# Usage: write_and_play.sh BUILD_DIR ARCH TERMSIM DRIVER.exe TAVROLIN.exe
+set -u
+build_dir=$1 arch=$2 termsim=$3 driver=$4 program=$5
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+work=$(mktemp -d /tmp/tavrolin-blackbox.XXXXXX)
+termsim_pid=
+settings=
+saved_settings=
+
+cleanup() {
+    if [ -n "$termsim_pid" ]; then
+        kill "$termsim_pid" 2>/dev/null
+        for _ in $(seq 1 50); do kill -0 "$termsim_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$termsim_pid" 2>/dev/null
+    fi
+    if [ -n "$settings" ]; then
+        if [ -n "$saved_settings" ]; then mv -f "$saved_settings" "$settings"; else rm -f "$settings"; fi
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "blackbox: $*" >&2; exit 1; }
+
+python3 "$here/make_inputs.py" "$work" || fail "cannot make the WAV files"
+
+"$termsim" --listen 127.0.0.1:0 --ready-file "$work/ready" --store "$work/store" \
+    >"$work/termsim.log" 2>&1 </dev/null &
+termsim_pid=$!
+for _ in $(seq 1 100); do
+    [ -s "$work/ready" ] && break
+    kill -0 "$termsim_pid" 2>/dev/null || fail "termsim exited: $(cat "$work/termsim.log")"
+    sleep 0.1
+done
+[ -s "$work/ready" ] || fail "termsim not ready within 10 s"
+port=$(head -n 1 "$work/ready")
+
+. "$root/scripts/wine-env.sh" "$build_dir" "$arch"
+wine_up
+
+# The program's settings file in the prefix's Windows folder: the library's
+# link and the six remembered paths.
+settings="$WINEPREFIX/drive_c/windows/Morvandel.ini"
+if [ -e "$settings" ]; then
+    saved_settings="$work/Morvandel.ini.saved"
+    cp -p "$settings" "$saved_settings"
+fi
+windows_dir="Z:$(echo "$work" | tr / '\\')"
+{
+    printf '[COMM]\r\nLink=tcp\r\nHost=127.0.0.1\r\nPort=%s\r\n' "$port"
+    printf '[TYPE]\r\n'
+    slot=0
+    for key in PASSERRORPATH FPERRORPATH VERIFYOKPATH REVERIFYPATH CARDERRORPATH BELLPATH; do
+        printf '%s=%s\\slot%d.wav\r\n' "$key" "$windows_dir" "$slot"
+        slot=$((slot + 1))
+    done
+} >"$settings"
+
+timeout 60 "$WINE" "$driver" "$program" "Play OK!" </dev/null || fail "the program did not end with \"Play OK!\""
+
+[ -f "$work/store/package.bin" ] || fail "termsim committed no package"
+cmp "$work/expected.bin" "$work/store/package.bin" || fail "the committed package differs from the expected one"
+grep -q '"op":"command","code":29,"arg":0,"status":"ok"' "$work/store/requests.jsonl" ||
+    fail "no play command reached termsim: $(cat "$work/store/requests.jsonl")"
+echo "blackbox: package of $(stat -c %s "$work/store/package.bin") bytes committed and played"

@@ -1,0 +1,162 @@
+#include "transfer_rig.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+
+#include <string>
+
+#include "comm_settings.h"
+#include "slot_table.h"
+
+namespace transfer_test {
+namespace {
+
+// The value of "name":NUMBER in a JSON line, empty when absent.
+std::string numberField(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return "";
+    size_t end = at + key.size();
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+    return line.substr(at + key.size(), end - at - key.size());
+}
+
+// The value of "name":"TEXT" in a JSON line.
+std::string textField(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":\"";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return "";
+    const size_t end = line.find('"', at + key.size());
+    return line.substr(at + key.size(), end - at - key.size());
+}
+
+std::string summarise(const std::string& line) {
+    std::string out = textField(line, "op");
+    for (const char* name : {"kind", "code", "arg", "bytes"}) {
+        const std::string value = numberField(line, name);
+        if (!value.empty()) out += " " + value;
+    }
+    return out + " " + textField(line, "status");
+}
+
+// A loopback port that was free a moment ago and that nothing listens on.
+uint16_t unusedLoopbackPort() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 0;
+    uint16_t port = 0;
+    const SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    if (probe != INVALID_SOCKET &&
+        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    if (probe != INVALID_SOCKET) closesocket(probe);
+    WSACleanup();
+    return port;
+}
+
+}  // namespace
+
+std::array<Bytes, 6> sixSampleBlocks() {
+    const size_t sizes[6] = {400, 520, 300, 610, 256, 777};
+    std::array<Bytes, 6> blocks;
+    for (int k = 0; k < 6; ++k) blocks[k] = wavefix::samples(sizes[k], static_cast<uint8_t>(k + 1));
+    return blocks;
+}
+
+TransferRig::TransferRig() : files_("transfer") {
+    termsim_fixture::removeSettingsFile(kSettingsFile);
+}
+
+TransferRig::~TransferRig() {
+    stopTermsim();
+    termsim_fixture::removeSettingsFile(kSettingsFile);
+}
+
+bool TransferRig::writeSlots(const std::array<Bytes, 6>& blocks, std::string& error) {
+    if (!files_.valid()) {
+        error = "no folder for the slot files";
+        return false;
+    }
+    for (int k = 0; k < 6; ++k) {
+        if (!wavefix::writeFile(slotPath(k), wavefix::wav(blocks[k]))) {
+            error = "cannot write " + slotPath(k);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TransferRig::slotPath(int slot) const {
+    return files_.windowsFile("slot" + std::to_string(slot) + ".wav");
+}
+
+void TransferRig::deleteSlot(int slot) { DeleteFileA(slotPath(slot).c_str()); }
+
+void TransferRig::rememberPaths(int count) {
+    for (int k = 0; k < SLOT_COUNT; ++k) {
+        rememberPath(k, k < count ? slotPath(k) : "");
+    }
+}
+
+void TransferRig::rememberPath(int slot, const std::string& path) {
+    WritePrivateProfileStringA("TYPE", kSlots[slot].settingsKey, path.c_str(), kSettingsFile);
+}
+
+std::string TransferRig::pathOfLength(size_t length) const {
+    const std::string folder = files_.windowsPath() + "\\";
+    const std::string extension = ".wav";
+    return folder + std::string(length - folder.size() - extension.size(), 'p') + extension;
+}
+
+bool TransferRig::startTermsim(const std::vector<std::string>& arguments, std::string& error) {
+    termsim_ = termsim_fixture::TermsimProcess::start(arguments, error);
+    if (!termsim_) return false;
+    termsim_fixture::writeTcpSettings(kSettingsFile, termsim_->port());
+    return true;
+}
+
+void TransferRig::stopTermsim() {
+    if (termsim_) termsim_->stop();
+}
+
+bool TransferRig::pointAtNothing(std::string& error) {
+    const uint16_t port = unusedLoopbackPort();
+    if (port == 0) {
+        error = "no free loopback port";
+        return false;
+    }
+    termsim_fixture::writeTcpSettings(kSettingsFile, port);
+    return true;
+}
+
+std::vector<std::string> TransferRig::requests() const {
+    std::vector<std::string> out;
+    if (!termsim_) return out;
+    for (const std::string& line : termsim_->requestLines()) out.push_back(summarise(line));
+    return out;
+}
+
+Bytes TransferRig::committedPackage() const {
+    if (!termsim_) return {};
+    const std::string bytes = termsim_->readStoreFile("package.bin");
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> writeRequests(uint32_t packageBytes) {
+    return {"read 19 48 ok",
+            "command 129 0 ok",
+            "read 19 48 ok",
+            "read 19 48 ok",
+            "write 25 " + std::to_string(packageBytes) + " ok",
+            "command 28 0 ok",
+            "command 129 1 ok",
+            "disconnect ok"};
+}
+
+}  // namespace transfer_test
