@@ -49,12 +49,12 @@ enum : long {
 // The terminal's information record, little-endian, 48 bytes.
 #pragma pack(push, 1)
 struct DeviceInfo {
-    uint16_t hwRevision;     // offset 0
-    uint8_t reserved0[10];   // offset 2
-    uint16_t hwKind;         // offset 12
-    uint8_t reserved1[28];   // offset 14
-    uint8_t hwWaveSupport;   // offset 42
-    uint8_t reserved2[5];    // offset 43
+    uint16_t hwRevision;    // offset 0
+    uint8_t reserved0[10];  // offset 2
+    uint16_t hwKind;        // offset 12
+    uint8_t reserved1[28];  // offset 14
+    uint8_t hwWaveSupport;  // offset 42
+    uint8_t reserved2[5];   // offset 43
 };
 #pragma pack(pop)
 static_assert(sizeof(DeviceInfo) == 48, "DeviceInfo is 48 bytes on the wire");
@@ -71,33 +71,57 @@ public:
     CZQViaDev(const CZQViaDev&) = delete;
     CZQViaDev& operator=(const CZQViaDev&) = delete;
 
-    // mode 1: shows the communication settings dialog (modal) and returns ZQ_OK
-    //         when saved, 0 when cancelled. The pointer arguments are unused.
+    // mode 1: shows the communication settings dialog (modal, owned by the
+    //         calling thread's active window) and returns ZQ_OK when saved, 0
+    //         when cancelled. OK saves section COMM (Link = tcp or serial, Host,
+    //         Port, ComPort, BaudRate) only once every field is valid; the key
+    //         Trace (a file that receives a hex trace of every frame) is kept.
+    //         May be called during a transfer: running connections keep the
+    //         settings they were opened with.
     // mode 0: shows nothing; allocates a connection with the current settings
-    //         and returns its index (1 or more), or a negative result.
+    //         and returns its index (1 or more), or ZQ_ERR_BUSY when all
+    //         connections are taken. Settings that fail their check make the
+    //         later ZQ_OpenCommPort fail with ZQ_ERR_SETTINGS.
+    // Any other mode: ZQ_ERR_ARGUMENT. The pointer arguments are unused.
     long ZQ_ShowComPropertyDlgWindow(int mode, long*, long*, long*, char*, long*, long*, long*,
                                      long*);
 
-    // Opens the link of connection `index`.
+    // Opens the link of connection `index` (TCP: connect within
+    // ZQ_DEFAULT_TIMEOUT_MS). ZQ_OK, also when already open; ZQ_ERR_NOT_OPEN for
+    // an unknown index, ZQ_ERR_SETTINGS, ZQ_ERR_LINK, ZQ_ERR_BUSY.
     long ZQ_OpenCommPort(long index);
 
     // Reads data record `kind` into `buffer` (`length` bytes). `reserved` must be 0.
-    // `*status` gets the terminal's status word, `*count` the byte count received.
+    // `*status` gets the terminal's status word, `*count` the byte count received;
+    // either pointer may be null, and `hwnd` is unused.
+    // ZQ_ERR_NOT_OPEN (unknown index or link not open), ZQ_ERR_BUSY (a call on
+    // this connection is under way), ZQ_ERR_ARGUMENT, ZQ_ERR_TIMEOUT,
+    // ZQ_ERR_LINK, ZQ_ERR_BAD_REPLY, ZQ_ERR_REFUSED.
     long FV_ReadDataFromZQ(long index, long kind, void* buffer, unsigned long length,
                            unsigned long reserved, unsigned short* status, unsigned long* count,
                            unsigned long timeoutMs, HWND hwnd);
 
     // Writes `length` bytes of data kind `kind`. For DATA_WAVE_PACKAGE `length`
     // is the package's data total T and the buffer holds the whole package of
-    // T + 18 bytes, all of which are sent. Reports progress to `hwnd` if given.
+    // T + 18 bytes, all of which are sent (ZQ_ERR_ARGUMENT when the header's six
+    // lengths do not add up to T). Frames carry m_blockSize bytes, clamped.
+    // Reports progress to `hwnd` if given: WM_WAVE_PROGRESS with every whole
+    // percent from 0 on, 100 once the terminal has taken the whole write. The
+    // window's handler may re-enter the library; calls on this connection then
+    // get ZQ_ERR_BUSY. `*count` gets the bytes written. Results as for reads.
     long FV_WriteDataToZQ(long index, long kind, void* buffer, unsigned long length,
                           unsigned long reserved, unsigned short* status, unsigned long* count,
                           unsigned long timeoutMs, HWND hwnd);
 
+    // Sends command `code` with `argument`; CMD_WAVE_WRITE_END makes the
+    // terminal check the staged package against the last write and commit it.
+    // `*status` as for reads; `reserved` is unused. Results as for reads.
     long FV_SendCommandToZQ(long index, long code, unsigned long argument, unsigned short* status,
                             unsigned long* reserved, unsigned long timeoutMs);
 
-    // Closes the link of connection `index` and frees the index.
+    // Tells the terminal (best effort), closes the link of connection `index`
+    // and frees the index; an unknown index is ignored. Called while a call on
+    // the connection is under way, it takes effect when that call returns.
     void FV_DisConnect(long index);
 
 private:

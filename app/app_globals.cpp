@@ -1,0 +1,4 @@
+#include "app_globals.h"
+
+unsigned char g_sendBuffer[kSendBufferSize];
+int g_sendLength = 0;

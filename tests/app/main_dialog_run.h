@@ -1,0 +1,41 @@
+// Runs the real main dialog modally under the UI driver.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "WaveSettingDlg.h"
+#include "ui_driver.h"
+
+// The dialog object is larger than the test thread's stack allows, so each
+// run gets one of its own on the heap. `language` 0: the platform's choice.
+struct MainDialogRun {
+    std::unique_ptr<CWaveSettingDlg> dialog = std::make_unique<CWaveSettingDlg>();
+    INT_PTR endCode = 0;
+
+    explicit MainDialogRun(LANGID language = 0) { dialog->SetTemplateLanguage(language); }
+
+    INT_PTR Run(const std::function<void(uidriver::Driver&)>& script) {
+        endCode = uidriver::RunModal([&] { return dialog->DoModal(); }, script);
+        return endCode;
+    }
+};
+
+// The dialog is an 8-bit window: its texts pass through the system code
+// page, where characters it lacks become question marks.
+inline std::string AsEightBitWindowShowsIt(const char* utf8) {
+    wchar_t wide[256] = {};
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 256);
+    char narrow[512] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide, 256);
+    char back[512] = {};
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, back, sizeof back, nullptr, nullptr);
+    return back;
+}
+
+constexpr LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+constexpr LANGID kChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);

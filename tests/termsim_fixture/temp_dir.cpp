@@ -1,0 +1,36 @@
+#include "temp_dir.h"
+
+#include <windows.h>
+
+#include "unix_shell.h"
+
+namespace termsim_fixture {
+namespace {
+
+constexpr int kAttempts = 1000;
+constexpr unsigned kRemoveTimeoutMs = 5000;
+
+}  // namespace
+
+TempDir::TempDir(const std::string& prefix) {
+    const std::string base = "/tmp/tavrolin-" + prefix + "-" +
+                             std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(GetTickCount64());
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const std::string candidate = base + "-" + std::to_string(attempt);
+        if (CreateDirectoryA(termsim_fixture::windowsPath(candidate).c_str(), nullptr)) {
+            unixPath_ = candidate;
+            windowsPath_ = termsim_fixture::windowsPath(candidate);
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return;
+    }
+}
+
+TempDir::~TempDir() {
+    if (!valid()) return;
+    // The completion marker goes to /tmp itself: the directory is what goes away.
+    runShell("rm -rf " + shellQuote(unixPath_), "/tmp", kRemoveTimeoutMs);
+}
+
+}  // namespace termsim_fixture

@@ -1,0 +1,135 @@
+#include "test_support.h"
+
+#include "comm_settings.h"
+#include "wave_package.h"
+
+namespace zqtest {
+namespace {
+
+constexpr char kWindowClass[] = "ZqViaDevTestProgress";
+
+}  // namespace
+
+std::vector<uint8_t> makePackage(const std::vector<uint16_t>& blockLengths) {
+    wavepkg::Header header;
+    for (int k = 0; k < wavepkg::kSlotCount && k < static_cast<int>(blockLengths.size()); ++k) {
+        header.present[k] = blockLengths[k] > 0 ? 1 : 0;
+        header.length[k] = blockLengths[k];
+    }
+    std::vector<uint8_t> package(wavepkg::kHeaderSize + wavepkg::dataTotal(header));
+    wavepkg::encodeHeader(header, package.data());
+    size_t at = wavepkg::kHeaderSize;
+    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+        for (uint32_t i = 0; i < header.length[k]; ++i) {
+            package[at++] = static_cast<uint8_t>(0x80 + k * 37 + i * 13 + (i >> 8));
+        }
+    }
+    return package;
+}
+
+unsigned long dataTotal(const std::vector<uint8_t>& package) {
+    return static_cast<unsigned long>(package.size() - wavepkg::kHeaderSize);
+}
+
+std::string describe(long result) {
+    return std::to_string(result) + " (" + ZQ_ResultText(result) + ")";
+}
+
+std::string testSettingsFile() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "ZqTest";
+    if (info) name += std::string("-") + info->test_suite_name() + "-" + info->name();
+    for (char& c : name) {
+        if (c == '/' || c == '\\' || c == ':') c = '_';
+    }
+    return name + ".ini";
+}
+
+uint64_t nowMs() { return GetTickCount64(); }
+
+ProgressWindow::ProgressWindow() {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExA(&windowClass);  // fails harmlessly when already registered
+    window_ = CreateWindowExA(0, kWindowClass, "progress", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), this);
+}
+
+ProgressWindow::~ProgressWindow() {
+    if (window_) DestroyWindow(window_);
+}
+
+LRESULT CALLBACK ProgressWindow::windowProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<ProgressWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_WAVE_PROGRESS && self) {
+        const int percent = static_cast<int>(wParam);
+        self->percents_.push_back(percent);
+        if (self->onProgress) self->onProgress(percent);
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+DeviceTest::DeviceTest() : settingsFile_(testSettingsFile()), dev_(settingsFile_.c_str()) {
+    termsim_fixture::removeSettingsFile(settingsFile_);
+}
+
+DeviceTest::~DeviceTest() {
+    termsim_.reset();
+    termsim_fixture::removeSettingsFile(settingsFile_);
+}
+
+void DeviceTest::startTermsim(const std::vector<std::string>& arguments) {
+    std::string error;
+    termsim_ = termsim_fixture::TermsimProcess::start(arguments, error);
+    ASSERT_TRUE(termsim_) << error;
+    // A serial termsim listens on no port; the test sets the serial keys itself.
+    if (termsim_->port() != 0) termsim_fixture::writeTcpSettings(settingsFile_, termsim_->port());
+}
+
+long DeviceTest::openConnection() {
+    const long index = dev_.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr, nullptr, nullptr);
+    EXPECT_GE(index, 1) << describe(index);
+    const long opened = dev_.ZQ_OpenCommPort(index);
+    EXPECT_EQ(ZQ_OK, opened) << describe(opened);
+    return index;
+}
+
+long DeviceTest::writePackage(long index, const std::vector<uint8_t>& package, HWND window,
+                              unsigned long timeoutMs) {
+    unsigned short status = 0;
+    std::vector<uint8_t> buffer = package;
+    return dev_.FV_WriteDataToZQ(index, DATA_WAVE_PACKAGE, buffer.data(), dataTotal(package), 0,
+                                 &status, nullptr, timeoutMs, window);
+}
+
+long DeviceTest::command(long index, long code, unsigned long argument, unsigned long timeoutMs,
+                         unsigned short* status) {
+    unsigned short ignored = 0;
+    return dev_.FV_SendCommandToZQ(index, code, argument, status ? status : &ignored, nullptr,
+                                   timeoutMs);
+}
+
+std::vector<std::string> DeviceTest::requests(const std::string& op,
+                                              const std::string& also) const {
+    std::vector<std::string> found;
+    if (!termsim_) return found;
+    for (const std::string& line : termsim_->requestLines()) {
+        if (line.find("\"op\":\"" + op + "\"") == std::string::npos) continue;
+        if (!also.empty() && line.find(also) == std::string::npos) continue;
+        found.push_back(line);
+    }
+    return found;
+}
+
+}  // namespace zqtest

@@ -1,0 +1,87 @@
+// The frame trace (COMM key Trace) and the block size the program sets
+// through the object's first word, read back from the traced data frames.
+#include <sstream>
+
+#include "comm_settings.h"
+#include "temp_dir.h"
+#include "unix_shell.h"
+#include "test_support.h"
+
+namespace zqtest {
+namespace {
+
+constexpr size_t kFrameOverhead = 9 + 4;          // header, checksum
+constexpr size_t kDataFrameOverhead = 9 + 4 + 4;  // header, offset, checksum
+constexpr unsigned kDataFrameType = 0x03;
+
+struct TracedFrame {
+    char direction = 0;
+    size_t length = 0;
+    std::vector<unsigned> bytes;
+};
+
+// "2026-12-15 09:30:01.123 > 17: A5 5A ..." per line.
+std::vector<TracedFrame> parseTrace(const std::string& text) {
+    std::vector<TracedFrame> frames;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string date, time, length;
+        TracedFrame frame;
+        fields >> date >> time >> frame.direction >> length;
+        frame.length = std::stoul(length);
+        unsigned byte = 0;
+        while (fields >> std::hex >> byte) frame.bytes.push_back(byte);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+class TraceTest : public DeviceTest,
+                  public ::testing::WithParamInterface<std::pair<long, size_t>> {};
+
+TEST_P(TraceTest, TraceHoldsEveryFrameAndDataFramesHaveTheBlockSize) {
+    const auto [blockSize, expectedBlock] = GetParam();
+    termsim_fixture::TempDir dir("zqtrace");
+    ASSERT_TRUE(dir.valid());
+    startTermsim();
+    termsim_fixture::writeTraceSetting(settingsFile_, dir.windowsFile("trace.txt"));
+    dev_.m_blockSize = blockSize;
+    const long index = openConnection();
+    const std::vector<uint8_t> package = makePackage({9000, 0, 0, 0, 0, 100});
+    ASSERT_EQ(ZQ_OK, writePackage(index, package));
+    ASSERT_EQ(ZQ_OK, command(index, CMD_WAVE_WRITE_END));
+    dev_.FV_DisConnect(index);
+
+    const std::vector<TracedFrame> frames =
+        parseTrace(termsim_fixture::readWholeFile(dir.windowsFile("trace.txt")));
+    ASSERT_FALSE(frames.empty()) << "no trace written";
+    size_t sent = 0, received = 0, largestBlock = 0, dataBytes = 0;
+    for (const TracedFrame& frame : frames) {
+        ASSERT_EQ(frame.length, frame.bytes.size()) << "every byte of a frame is traced";
+        ASSERT_GE(frame.bytes.size(), kFrameOverhead);
+        EXPECT_EQ(0xA5u, frame.bytes[0]);
+        (frame.direction == '>' ? sent : received) += 1;
+        if (frame.direction == '>' && frame.bytes[4] == kDataFrameType) {
+            const size_t block = frame.length - kDataFrameOverhead;
+            largestBlock = std::max(largestBlock, block);
+            dataBytes += block;
+        }
+    }
+    EXPECT_GT(sent, 0u);
+    EXPECT_GT(received, 0u);
+    EXPECT_EQ(expectedBlock, largestBlock);
+    EXPECT_GE(dataBytes, package.size()) << "the whole package, header included, went out";
+}
+
+// Values outside the range are clamped; 512 is what the program sets for
+// terminals that take only small frames.
+INSTANTIATE_TEST_SUITE_P(
+    BlockSizes, TraceTest,
+    ::testing::Values(std::make_pair(long{ZQ_DEFAULT_BLOCK_SIZE}, size_t{1024}),
+                      std::make_pair(512L, size_t{512}), std::make_pair(100000L, size_t{4096}),
+                      std::make_pair(1L, size_t{16}), std::make_pair(-5L, size_t{16})));
+
+}  // namespace
+}  // namespace zqtest

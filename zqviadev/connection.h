@@ -1,0 +1,45 @@
+// One connection of a CZQViaDev object: the link settings snapshot taken when
+// the program asked for the index, and, once opened, the link, the protocol
+// session on it and the optional frame trace.
+#pragma once
+
+#include <memory>
+
+#include "client_session.h"
+#include "hex_trace.h"
+#include "link.h"
+#include "link_settings.h"
+
+class Connection {
+public:
+    // `settingsValid` false: the file held settings that failed their check;
+    // opening then fails with ZQ_ERR_SETTINGS.
+    Connection(const LinkSettings& settings, bool settingsValid);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the link; ZQ_OK at once when it is already open.
+    long open();
+
+    // The protocol session, null while the link is not open.
+    proto::ClientSession* session() { return session_.get(); }
+
+    // Tells the terminal the link is closing (best effort) and closes it.
+    void close();
+
+    // A call on this connection is under way: the program's window procedure
+    // may re-enter the library while the call sends progress messages.
+    bool busy = false;
+    // FV_DisConnect came while busy: the call under way closes on its way out.
+    bool closeRequested = false;
+
+private:
+    long openLink();
+
+    const LinkSettings settings_;
+    const bool settingsValid_;
+    HexTrace trace_;
+    std::unique_ptr<proto::Link> link_;
+    std::unique_ptr<proto::ClientSession> session_;
+};

@@ -1,0 +1,150 @@
+#include "link_settings.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr char kSection[] = "COMM";
+constexpr int kValueCapacity = 512;
+constexpr size_t kMaxHostLength = 253;
+
+const LinkSettings kDefaults;
+
+struct SettingsKey {
+    const char* name;
+    std::string LinkSettingsText::*field;
+    std::string defaultText;
+};
+
+const SettingsKey kKeys[] = {
+    {"Link", &LinkSettingsText::link, linkKindName(kDefaults.kind)},
+    {"Host", &LinkSettingsText::host, kDefaults.host},
+    {"Port", &LinkSettingsText::port, std::to_string(kDefaults.port)},
+    {"ComPort", &LinkSettingsText::comPort, std::to_string(kDefaults.comPort)},
+    {"BaudRate", &LinkSettingsText::baudRate, std::to_string(kDefaults.baudRate)},
+    {"Trace", &LinkSettingsText::traceFile, ""},
+};
+
+struct FieldMessage {
+    SettingsField field;
+    const char* text;
+};
+
+const FieldMessage kFieldMessages[] = {
+    {SettingsField::Link, "Choose TCP/IP or serial as the link."},
+    {SettingsField::Host,
+     "Enter the terminal's host name or IP address (letters, digits, dots and hyphens)."},
+    {SettingsField::Port, "The port must be a number from 1 to 65535."},
+    {SettingsField::ComPort, "The COM port must be a number from 1 to 256."},
+    {SettingsField::BaudRate, "Choose one of the listed baud rates."},
+};
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// A decimal number from `minimum` to `maximum`, nothing else in the text.
+bool parseNumber(const std::string& text, long minimum, long maximum, long& out) {
+    const std::string digits = trimmed(text);
+    if (digits.empty() || digits.size() > 9) return false;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+    }
+    const long value = std::strtol(digits.c_str(), nullptr, 10);
+    if (value < minimum || value > maximum) return false;
+    out = value;
+    return true;
+}
+
+bool isHostCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-';
+}
+
+// A host name or dotted address: no empty label, no stray characters.
+bool isSaneHost(const std::string& host) {
+    if (host.empty() || host.size() > kMaxHostLength) return false;
+    if (host.front() == '.' || host.back() == '.' || host.find("..") != std::string::npos) {
+        return false;
+    }
+    for (char c : host) {
+        if (!isHostCharacter(c)) return false;
+    }
+    return true;
+}
+
+bool isStandardBaudRate(long baud) {
+    for (int i = 0; i < kStandardBaudRateCount; ++i) {
+        if (kStandardBaudRates[i] == baud) return true;
+    }
+    return false;
+}
+
+bool parseLinkKind(const std::string& text, LinkKind& out) {
+    const std::string name = trimmed(text);
+    for (LinkKind kind : {LinkKind::Tcp, LinkKind::Serial}) {
+        if (lstrcmpiA(name.c_str(), linkKindName(kind)) == 0) {
+            out = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+const long kStandardBaudRates[] = {1200,  2400,   4800,   9600,   19200, 38400,
+                                   57600, 115200, 230400, 460800, 921600};
+const int kStandardBaudRateCount = sizeof(kStandardBaudRates) / sizeof(kStandardBaudRates[0]);
+
+LinkSettingsText loadSettingsText(const std::string& settingsFile) {
+    LinkSettingsText text;
+    char value[kValueCapacity];
+    for (const SettingsKey& key : kKeys) {
+        GetPrivateProfileStringA(kSection, key.name, key.defaultText.c_str(), value, sizeof(value),
+                                 settingsFile.c_str());
+        text.*key.field = value;
+    }
+    return text;
+}
+
+SettingsField parseLinkSettings(const LinkSettingsText& text, LinkSettings& out) {
+    LinkSettings parsed;
+    if (!parseLinkKind(text.link, parsed.kind)) return SettingsField::Link;
+    parsed.host = trimmed(text.host);
+    if (!isSaneHost(parsed.host)) return SettingsField::Host;
+    if (!parseNumber(text.port, 1, 65535, parsed.port)) return SettingsField::Port;
+    if (!parseNumber(text.comPort, 1, 256, parsed.comPort)) return SettingsField::ComPort;
+    if (!parseNumber(text.baudRate, 1, 4000000, parsed.baudRate) ||
+        !isStandardBaudRate(parsed.baudRate)) {
+        return SettingsField::BaudRate;
+    }
+    parsed.traceFile = trimmed(text.traceFile);
+    out = parsed;
+    return SettingsField::None;
+}
+
+void saveLinkSettings(const std::string& settingsFile, const LinkSettings& settings) {
+    const char* file = settingsFile.c_str();
+    WritePrivateProfileStringA(kSection, "Link", linkKindName(settings.kind), file);
+    WritePrivateProfileStringA(kSection, "Host", settings.host.c_str(), file);
+    WritePrivateProfileStringA(kSection, "Port", std::to_string(settings.port).c_str(), file);
+    WritePrivateProfileStringA(kSection, "ComPort", std::to_string(settings.comPort).c_str(), file);
+    WritePrivateProfileStringA(kSection, "BaudRate", std::to_string(settings.baudRate).c_str(),
+                               file);
+}
+
+const char* settingsFieldMessage(SettingsField field) {
+    for (const FieldMessage& entry : kFieldMessages) {
+        if (entry.field == field) return entry.text;
+    }
+    return "";
+}
+
+const char* linkKindName(LinkKind kind) { return kind == LinkKind::Serial ? "serial" : "tcp"; }

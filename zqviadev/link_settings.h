@@ -1,0 +1,50 @@
+// The library's link settings: kept in section COMM of the settings file named
+// at construction, read as texts, checked field by field, written back only by
+// the settings dialog.
+#pragma once
+
+#include <string>
+
+enum class LinkKind { Tcp, Serial };
+
+struct LinkSettings {
+    LinkKind kind = LinkKind::Tcp;
+    std::string host = "127.0.0.1";
+    long port = 7420;
+    long comPort = 1;
+    long baudRate = 115200;
+    std::string traceFile;  // empty: no trace
+};
+
+// The settings as the file (or the dialog) holds them, before any check.
+struct LinkSettingsText {
+    std::string link;
+    std::string host;
+    std::string port;
+    std::string comPort;
+    std::string baudRate;
+    std::string traceFile;
+};
+
+// The first field that failed its check, None when all passed.
+enum class SettingsField { None, Link, Host, Port, ComPort, BaudRate };
+
+// The speeds offered in the dialog and accepted from the file.
+extern const long kStandardBaudRates[];
+extern const int kStandardBaudRateCount;
+
+// Reads section COMM; a key the file lacks gets its default. A bare file name
+// lives in the Windows directory, as the profile calls place it.
+LinkSettingsText loadSettingsText(const std::string& settingsFile);
+
+// Checks every field and fills `out` when all pass.
+SettingsField parseLinkSettings(const LinkSettingsText& text, LinkSettings& out);
+
+// Writes the link keys of section COMM; any other key (Trace) is left alone.
+void saveLinkSettings(const std::string& settingsFile, const LinkSettings& settings);
+
+// What the operator is told about a field that failed its check.
+const char* settingsFieldMessage(SettingsField field);
+
+// "tcp" or "serial", as the Link key holds it.
+const char* linkKindName(LinkKind kind);

@@ -1,0 +1,146 @@
+#include "settings_dialog.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "link_settings.h"
+#include "settings_dialog_ids.h"
+
+namespace {
+
+constexpr char kCaption[] = "Communication Settings";
+constexpr int kTextCapacity = 512;
+
+struct FieldControl {
+    SettingsField field;
+    int control;
+};
+
+// Where the operator is sent back to when a field fails its check.
+constexpr FieldControl kFieldControls[] = {
+    {SettingsField::Link, IDC_ZQ_LINK_TCP},      {SettingsField::Host, IDC_ZQ_HOST},
+    {SettingsField::Port, IDC_ZQ_PORT},          {SettingsField::ComPort, IDC_ZQ_COM_PORT},
+    {SettingsField::BaudRate, IDC_ZQ_BAUD_RATE},
+};
+
+struct TextControl {
+    std::string LinkSettingsText::*field;
+    int control;
+};
+
+constexpr TextControl kTextControls[] = {
+    {&LinkSettingsText::host, IDC_ZQ_HOST},
+    {&LinkSettingsText::port, IDC_ZQ_PORT},
+    {&LinkSettingsText::comPort, IDC_ZQ_COM_PORT},
+    {&LinkSettingsText::baudRate, IDC_ZQ_BAUD_RATE},
+};
+
+// The dialog's template is in this module's resources, not the program's.
+HINSTANCE thisModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCSTR>(&thisModule), &module);
+    return module;
+}
+
+std::string controlText(HWND dialog, int control) {
+    char text[kTextCapacity] = "";
+    GetDlgItemTextA(dialog, control, text, sizeof(text));
+    return text;
+}
+
+void fillBaudRates(HWND dialog) {
+    for (int i = 0; i < kStandardBaudRateCount; ++i) {
+        const std::string rate = std::to_string(kStandardBaudRates[i]);
+        SendDlgItemMessageA(dialog, IDC_ZQ_BAUD_RATE, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(rate.c_str()));
+    }
+}
+
+void showSettings(HWND dialog, const LinkSettingsText& text) {
+    LinkKind kind = LinkKind::Tcp;
+    if (lstrcmpiA(text.link.c_str(), linkKindName(LinkKind::Serial)) == 0) {
+        kind = LinkKind::Serial;
+    }
+    CheckRadioButton(dialog, IDC_ZQ_LINK_TCP, IDC_ZQ_LINK_SERIAL,
+                     kind == LinkKind::Serial ? IDC_ZQ_LINK_SERIAL : IDC_ZQ_LINK_TCP);
+    for (const TextControl& entry : kTextControls) {
+        SetDlgItemTextA(dialog, entry.control, (text.*entry.field).c_str());
+    }
+}
+
+LinkSettingsText readSettings(HWND dialog) {
+    LinkSettingsText text;
+    text.link = linkKindName(IsDlgButtonChecked(dialog, IDC_ZQ_LINK_SERIAL) == BST_CHECKED
+                                 ? LinkKind::Serial
+                                 : LinkKind::Tcp);
+    for (const TextControl& entry : kTextControls) {
+        text.*entry.field = controlText(dialog, entry.control);
+    }
+    return text;
+}
+
+void refuseField(HWND dialog, SettingsField field) {
+    MessageBoxA(dialog, settingsFieldMessage(field), kCaption, MB_OK | MB_ICONWARNING);
+    for (const FieldControl& entry : kFieldControls) {
+        if (entry.field != field) continue;
+        HWND control = GetDlgItem(dialog, entry.control);
+        SetFocus(control);
+        SendMessageA(control, EM_SETSEL, 0, -1);
+    }
+}
+
+// The settings file name rides in the dialog's user data from WM_INITDIALOG on.
+const std::string& settingsFileOf(HWND dialog) {
+    return *reinterpret_cast<const std::string*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+void onOk(HWND dialog) {
+    const std::string& file = settingsFileOf(dialog);
+    LinkSettingsText text = readSettings(dialog);
+    // The trace file is not the dialog's to change: it passes through untouched.
+    text.traceFile = loadSettingsText(file).traceFile;
+    LinkSettings settings;
+    const SettingsField invalid = parseLinkSettings(text, settings);
+    if (invalid != SettingsField::None) {
+        refuseField(dialog, invalid);
+        return;
+    }
+    saveLinkSettings(file, settings);
+    EndDialog(dialog, IDOK);
+}
+
+INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+            fillBaudRates(dialog);
+            showSettings(dialog, loadSettingsText(*reinterpret_cast<std::string*>(lParam)));
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                onOk(dialog);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+bool runSettingsDialog(const std::string& settingsFile) {
+    std::string file = settingsFile;
+    const INT_PTR result =
+        DialogBoxParamA(thisModule(), MAKEINTRESOURCEA(IDD_ZQ_COMM_SETTINGS), GetActiveWindow(),
+                        settingsDialogProc, reinterpret_cast<LPARAM>(&file));
+    return result == IDOK;
+}

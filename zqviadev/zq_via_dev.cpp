@@ -1,0 +1,160 @@
+// CZQViaDev: the library's entry points. Each call finds its connection,
+// guards it against re-entry from the program's window procedure, and hands
+// the work to the connection's protocol session.
+#include <cstddef>
+#include <string>
+#include <type_traits>
+
+#include "ZQViaDev.h"
+#include "connection_table.h"
+#include "link_settings.h"
+#include "settings_dialog.h"
+#include "wave_package.h"
+#include "wave_progress.h"
+
+namespace {
+
+// The program writes the block size through the object's first 32-bit word,
+// so the class must keep the layout of this mirror.
+struct LayoutMirror {
+    long m_blockSize;
+    void* m_impl;
+};
+static_assert(std::is_standard_layout<LayoutMirror>::value, "the mirror has a defined layout");
+static_assert(offsetof(LayoutMirror, m_blockSize) == 0, "the block size is the first word");
+static_assert(sizeof(LayoutMirror) == sizeof(CZQViaDev) &&
+                  alignof(LayoutMirror) == alignof(CZQViaDev),
+              "CZQViaDev has the mirror's layout");
+static_assert(sizeof(long) == 4, "the block size is a 32-bit word");
+
+constexpr unsigned kNoTimeout = 0;  // the session then waits its default
+
+unsigned effectiveTimeout(unsigned long timeoutMs) {
+    return timeoutMs == kNoTimeout ? ZQ_DEFAULT_TIMEOUT_MS : static_cast<unsigned>(timeoutMs);
+}
+
+uint32_t clampedBlockSize(long blockSize) {
+    if (blockSize < ZQ_MIN_BLOCK_SIZE) return ZQ_MIN_BLOCK_SIZE;
+    if (blockSize > ZQ_MAX_BLOCK_SIZE) return ZQ_MAX_BLOCK_SIZE;
+    return static_cast<uint32_t>(blockSize);
+}
+
+// For the wave package the program passes the data total T; the buffer holds
+// the header too. Returns the bytes to send, or 0 when the header's lengths do
+// not add up to T.
+uint32_t wavePackageBytes(const void* buffer, unsigned long total) {
+    if (total > wavepkg::kMaxPackage - wavepkg::kHeaderSize) return 0;
+    const wavepkg::Header header = wavepkg::decodeHeader(static_cast<const uint8_t*>(buffer));
+    if (wavepkg::dataTotal(header) != total) return 0;
+    return static_cast<uint32_t>(total) + wavepkg::kHeaderSize;
+}
+
+}  // namespace
+
+struct CZQViaDev::Impl {
+    std::string settingsFile;
+    ConnectionTable connections;
+
+    // Runs `body` on the open session of `index`, marked busy meanwhile.
+    template <typename Body>
+    long withSession(long index, Body body) {
+        Connection* connection = connections.find(index);
+        if (connection == nullptr) return ZQ_ERR_NOT_OPEN;
+        if (connection->busy) return ZQ_ERR_BUSY;
+        proto::ClientSession* session = connection->session();
+        if (session == nullptr) return ZQ_ERR_NOT_OPEN;
+        connection->busy = true;
+        const long result = body(*session);
+        connection->busy = false;
+        if (connection->closeRequested) connections.remove(index);
+        return result;
+    }
+};
+
+CZQViaDev::CZQViaDev(const char* settingsFile)
+    : m_blockSize(ZQ_DEFAULT_BLOCK_SIZE), m_impl(new Impl) {
+    m_impl->settingsFile = settingsFile ? settingsFile : "";
+}
+
+CZQViaDev::~CZQViaDev() { delete m_impl; }
+
+long CZQViaDev::ZQ_ShowComPropertyDlgWindow(int mode, long*, long*, long*, char*, long*, long*,
+                                            long*, long*) {
+    if (mode == 1) return runSettingsDialog(m_impl->settingsFile) ? long{ZQ_OK} : 0L;
+    if (mode != 0) return ZQ_ERR_ARGUMENT;
+    LinkSettings settings;
+    const bool valid =
+        parseLinkSettings(loadSettingsText(m_impl->settingsFile), settings) == SettingsField::None;
+    const long index = m_impl->connections.add(std::make_unique<Connection>(settings, valid));
+    return index > 0 ? index : ZQ_ERR_BUSY;
+}
+
+long CZQViaDev::ZQ_OpenCommPort(long index) {
+    Connection* connection = m_impl->connections.find(index);
+    if (connection == nullptr) return ZQ_ERR_NOT_OPEN;
+    if (connection->busy) return ZQ_ERR_BUSY;
+    return connection->open();
+}
+
+long CZQViaDev::FV_ReadDataFromZQ(long index, long kind, void* buffer, unsigned long length,
+                                  unsigned long reserved, unsigned short* status,
+                                  unsigned long* count, unsigned long timeoutMs, HWND) {
+    if (count) *count = 0;
+    if (reserved != 0 || kind < 0 || (buffer == nullptr && length > 0)) return ZQ_ERR_ARGUMENT;
+    return m_impl->withSession(index, [&](proto::ClientSession& session) {
+        uint32_t received = 0;
+        const long result = session.readData(
+            static_cast<uint32_t>(kind), static_cast<uint8_t*>(buffer),
+            static_cast<uint32_t>(length), &received, status, effectiveTimeout(timeoutMs));
+        if (count) *count = received;
+        return result;
+    });
+}
+
+long CZQViaDev::FV_WriteDataToZQ(long index, long kind, void* buffer, unsigned long length,
+                                 unsigned long reserved, unsigned short* status,
+                                 unsigned long* count, unsigned long timeoutMs, HWND hwnd) {
+    if (count) *count = 0;
+    if (reserved != 0 || kind < 0 || (buffer == nullptr && length > 0)) return ZQ_ERR_ARGUMENT;
+    uint32_t bytes = static_cast<uint32_t>(length);
+    if (kind == DATA_WAVE_PACKAGE) {
+        if (buffer == nullptr) return ZQ_ERR_ARGUMENT;
+        bytes = wavePackageBytes(buffer, length);
+        if (bytes == 0) return ZQ_ERR_ARGUMENT;
+    }
+    const uint32_t blockSize = clampedBlockSize(m_blockSize);
+    return m_impl->withSession(index, [&](proto::ClientSession& session) {
+        WaveProgress progress(hwnd);
+        progress.start();
+        const long result = session.writeData(
+            static_cast<uint32_t>(kind), static_cast<const uint8_t*>(buffer), bytes, blockSize,
+            status, effectiveTimeout(timeoutMs),
+            [&progress](uint32_t acked, uint32_t total) { progress.acknowledged(acked, total); });
+        if (result != ZQ_OK) return result;
+        if (count) *count = bytes;
+        progress.finish();
+        return result;
+    });
+}
+
+long CZQViaDev::FV_SendCommandToZQ(long index, long code, unsigned long argument,
+                                   unsigned short* status, unsigned long*,
+                                   unsigned long timeoutMs) {
+    if (code < 0) return ZQ_ERR_ARGUMENT;
+    return m_impl->withSession(index, [&](proto::ClientSession& session) {
+        return session.command(static_cast<uint32_t>(code), static_cast<uint32_t>(argument), status,
+                               effectiveTimeout(timeoutMs));
+    });
+}
+
+void CZQViaDev::FV_DisConnect(long index) {
+    Connection* connection = m_impl->connections.find(index);
+    if (connection == nullptr) return;
+    // A call on this connection is under way further up the stack: it must
+    // not lose its session under its feet, so it closes on its way out.
+    if (connection->busy) {
+        connection->closeRequested = true;
+        return;
+    }
+    m_impl->connections.remove(index);
+}
