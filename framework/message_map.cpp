@@ -12,7 +12,7 @@ bool Matches(const MessageMapEntry& entry, UINT message, WPARAM wParam) {
 
 const MessageMapEntry* FindMessageEntry(const MessageMap* map, UINT message, WPARAM wParam) {
     for (; map != nullptr; map = map->base ? map->base() : nullptr) {
-        for (std::size_t i = map->count; i-- > 0;) {
+        for (std::size_t i = 0; i < map->count; ++i) {
             if (Matches(map->entries[i], message, wParam)) return &map->entries[i];
         }
     }
