@@ -1,10 +1,9 @@
 // termsim: a simulated terminal for the voice-prompt tool and its library.
-#include <signal.h>
-
 #include <cstdio>
 #include <string>
 
 #include "options.h"
+#include "platform.h"
 #include "player.h"
 #include "request_log.h"
 #include "server.h"
@@ -12,17 +11,6 @@
 #include "terminal.h"
 
 namespace {
-
-// Stop signals are read from a descriptor by the event loop, so they are
-// blocked here before anything else starts.
-void blockStopSignals() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGTERM);
-    sigaddset(&stops, SIGINT);
-    sigprocmask(SIG_BLOCK, &stops, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "termsim: %s\n", message.c_str());
@@ -37,6 +25,7 @@ int main(int argc, char** argv) {
     switch (termsim::parseOptions(argc, argv, options, error)) {
         case termsim::ParseOutcome::Help:
             std::fputs(termsim::usageText(), stdout);
+            std::fputs(termsim::buildNote(), stdout);
             return 0;
         case termsim::ParseOutcome::Error:
             std::fprintf(stderr, "termsim: %s\nTry 'termsim --help'.\n", error.c_str());
@@ -44,7 +33,7 @@ int main(int argc, char** argv) {
         case termsim::ParseOutcome::Run:
             break;
     }
-    blockStopSignals();
+    termsim::holdStopRequests();
 
     termsim::Store store(options.storeDir, options.wav);
     std::vector<uint8_t> committed;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "serial_port.h"
+#include "platform.h"
 
 namespace termsim {
 namespace {
@@ -75,7 +75,7 @@ const OptionRule kRules[] = {
     {"--serial", [](const std::string& v, Options& o) { return !(o.serialPath = v).empty(); }},
     {"--baud",
      [](const std::string& v, Options& o) {
-         return setNumber(v, 1, 4000000, o.baud) && isSupportedBaud(o.baud);
+         return setNumber(v, 1, 4000000, o.baud) && isSerialSpeed(o.baud);
      }},
     {"--ready-file", [](const std::string& v, Options& o) { return !(o.readyFile = v).empty(); }},
     {"--store", [](const std::string& v, Options& o) { return !(o.storeDir = v).empty(); }},
@@ -128,6 +128,8 @@ ParseOutcome parseOptions(int argc, char** argv, Options& options, std::string& 
             error = "unknown option '" + name + "'";
             return ParseOutcome::Error;
         }
+        error = unavailableOption(name);
+        if (!error.empty()) return ParseOutcome::Error;
         if (i + 1 >= argc) {
             error = "option " + name + " needs a value";
             return ParseOutcome::Error;

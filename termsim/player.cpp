@@ -1,13 +1,9 @@
 #include "player.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
+#include "platform.h"
 #include "wav_file.h"
 #include "wave_package.h"
 
@@ -44,29 +40,7 @@ std::vector<PlayedSlot> Player::play(const std::vector<uint8_t>& package) const 
 void Player::run(const std::string& wavPath) const {
     std::vector<std::string> words = splitWords(command_);
     words.push_back(wavPath);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        // termsim blocks its stop signals to read them from a descriptor;
-        // the player must get them the ordinary way.
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    if (child < 0) {
-        RequestLog::note("termsim: cannot start the play command");
-        return;
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        RequestLog::note("termsim: play command failed on " + wavPath);
-    }
+    if (!runCommand(words)) RequestLog::note("termsim: play command failed on " + wavPath);
 }
 
 }  // namespace termsim

@@ -51,7 +51,8 @@ std::string toJson(const LogEntry& entry, uint64_t sequence) {
     return out + "}";
 }
 
-RequestLog::RequestLog(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+// Binary, so that the lines end the same way on every platform.
+RequestLog::RequestLog(const std::string& path) : file_(std::fopen(path.c_str(), "ab")) {}
 
 RequestLog::~RequestLog() {
     if (file_) std::fclose(file_);

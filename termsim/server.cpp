@@ -1,23 +1,10 @@
 #include "server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
-#include "fd_io.h"
 #include "frame_pump.h"
 #include "messages.h"
-#include "serial_port.h"
+#include "platform.h"
 #include "store.h"
 
 namespace termsim {
@@ -39,24 +26,6 @@ std::vector<uint8_t> refusalFrame() {
     return frame;
 }
 
-int openSignalFd() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGTERM);
-    sigaddset(&stops, SIGINT);
-    return signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
-}
-
-timespec toTimespec(std::chrono::steady_clock::duration wait) {
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::max(wait, std::chrono::steady_clock::duration::zero()))
-                        .count();
-    timespec out{};
-    out.tv_sec = static_cast<time_t>(ns / 1000000000);
-    out.tv_nsec = static_cast<long>(ns % 1000000000);
-    return out;
-}
-
 }  // namespace
 
 Server::Server(const Options& options, Terminal& terminal, RequestLog& log)
@@ -67,48 +36,28 @@ Server::Server(const Options& options, Terminal& terminal, RequestLog& log)
       outPacer_(options.lineRate) {}
 
 Server::~Server() {
-    for (const Refused& peer : refused_) close(peer.fd);
-    for (int fd : {signalFd_, listenFd_, linkFd_}) {
-        if (fd >= 0) close(fd);
-    }
+    for (const Refused& peer : refused_) closeHandle(peer.socket);
+    for (Handle handle : {stopWatch_, listener_, link_}) closeHandle(handle);
 }
 
 bool Server::start(std::string& error) {
-    signalFd_ = openSignalFd();
-    if (signalFd_ < 0) {
-        error = std::string("cannot watch signals: ") + std::strerror(errno);
-        return false;
-    }
+    if (!startNetworking(error)) return false;
+    stopWatch_ = openStopWatch(error);
+    if (stopWatch_ == kNoHandle) return false;
     return serial() ? openSerial(error) : openListener(error);
 }
 
 bool Server::openListener(std::string& error) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(options_.listenPort);
-    if (inet_pton(AF_INET, options_.listenHost.c_str(), &address.sin_addr) != 1) {
-        error = "not an IPv4 address: " + options_.listenHost;
-        return false;
-    }
-    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    const int yes = 1;
-    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    socklen_t size = sizeof address;
-    if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        listen(listenFd_, 4) != 0 ||
-        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        error = "cannot listen on " + options_.listenHost + ":" +
-                std::to_string(options_.listenPort) + ": " + std::strerror(errno);
-        return false;
-    }
-    const uint16_t port = ntohs(address.sin_port);
+    uint16_t port = 0;
+    listener_ = listenTcp(options_.listenHost, options_.listenPort, port, error);
+    if (listener_ == kNoHandle) return false;
     return announce("termsim: listening on " + options_.listenHost + ":" + std::to_string(port),
                     port, error);
 }
 
 bool Server::openSerial(std::string& error) {
-    linkFd_ = openSerialPort(options_.serialPath, options_.baud, error);
-    if (linkFd_ < 0) return false;
+    link_ = openSerialLink(options_.serialPath, options_.baud, error);
+    if (link_ == kNoHandle) return false;
     terminal_.onConnected();
     return announce(
         "termsim: serial " + options_.serialPath + " at " + std::to_string(options_.baud) + " baud",
@@ -128,6 +77,7 @@ void Server::run() {
     while (serveOnce()) {
     }
     RequestLog::note("termsim: stopped");
+    confirmStopped();
 }
 
 // One turn of the loop. False once a stop signal has arrived.
@@ -135,29 +85,28 @@ bool Server::serveOnce() {
     Clock::time_point now = Clock::now();
     releaseDueReplies(now);
     writeOutput(now);
-    if (serial() && linkFd_ < 0 && now >= reopenAt_) {
+    if (serial() && link_ == kNoHandle && now >= reopenAt_) {
         std::string error;
-        linkFd_ = openSerialPort(options_.serialPath, options_.baud, error);
-        if (linkFd_ < 0) reopenAt_ = now + kSerialReopen;
+        link_ = openSerialLink(options_.serialPath, options_.baud, error);
+        if (link_ == kNoHandle) reopenAt_ = now + kSerialReopen;
     }
 
-    std::vector<pollfd> watched = {{signalFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
-    short linkEvents = 0;
-    if (inPacer_.allowance(now, 1) > 0) linkEvents |= POLLIN;
-    if (outputSent_ < output_.size() && outPacer_.allowance(now, 1) > 0) linkEvents |= POLLOUT;
-    watched.push_back({linkFd_, linkEvents, 0});
-    for (const Refused& peer : refused_) watched.push_back({peer.fd, POLLIN, 0});
+    std::vector<Watched> watched(3);
+    watched[0] = {stopWatch_, true, false};
+    watched[1] = {listener_, true, false};
+    watched[2] = {link_, inPacer_.allowance(now, 1) > 0,
+                  outputSent_ < output_.size() && outPacer_.allowance(now, 1) > 0};
+    for (const Refused& peer : refused_) watched.push_back({peer.socket, true, false});
 
-    const timespec wait = toTimespec(nextWake(now));
-    if (ppoll(watched.data(), watched.size(), &wait, nullptr) < 0 && errno != EINTR) return false;
-    if (watched[0].revents & POLLIN) return false;
+    if (!waitForEvents(watched, nextWake(now))) return false;
+    if (watched[0].readable) return false;
 
     now = Clock::now();
     const size_t refusedWatched = refused_.size();
-    if (watched[1].revents & POLLIN) acceptClient();
-    if (linkFd_ >= 0 && (watched[2].revents & (POLLIN | POLLHUP | POLLERR))) readInput(now);
+    if (watched[1].readable) acceptClient();
+    if (link_ != kNoHandle && watched[2].readable) readInput(now);
     for (size_t i = refusedWatched; i-- > 0;) {
-        serviceRefused(now, watched[3 + i].revents != 0, i);
+        serviceRefused(now, watched[3 + i].readable, i);
     }
     expirePartialFrame(now);
     return true;
@@ -171,23 +120,21 @@ Server::Clock::duration Server::nextWake(Clock::time_point now) const {
     if (outputSent_ < output_.size() && outPacer_.allowance(now, 1) == 0) {
         wake = std::min(wake, outPacer_.freeAt(now));
     }
-    if (linkFd_ >= 0 && inPacer_.allowance(now, 1) == 0)
+    if (link_ != kNoHandle && inPacer_.allowance(now, 1) == 0)
         wake = std::min(wake, inPacer_.freeAt(now));
     if (decoder_.midFrame()) wake = std::min(wake, lastInput_ + kInterByte);
-    if (serial() && linkFd_ < 0) wake = std::min(wake, reopenAt_);
+    if (serial() && link_ == kNoHandle) wake = std::min(wake, reopenAt_);
     return wake - now;
 }
 
 void Server::acceptClient() {
-    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
-    if (linkFd_ >= 0) {
-        refuseClient(fd);
+    const Handle socket = acceptConnection(listener_);
+    if (socket == kNoHandle) return;
+    if (link_ != kNoHandle) {
+        refuseClient(socket);
         return;
     }
-    const int yes = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    linkFd_ = fd;
+    link_ = socket;
     decoder_ = proto::FrameDecoder();
     terminal_.onConnected();
     RequestLog::note("termsim: client connected");
@@ -196,11 +143,11 @@ void Server::acceptClient() {
 // The refusal goes out at once; the socket then lingers, read and ignored,
 // so that closing it does not reset the connection before the client has
 // read why.
-void Server::refuseClient(int fd) {
+void Server::refuseClient(Handle socket) {
     const std::vector<uint8_t> frame = refusalFrame();
-    writeFully(fd, frame.data(), frame.size());
-    shutdown(fd, SHUT_WR);
-    refused_.push_back({fd, Clock::now() + kRefusedLinger});
+    sendAll(socket, frame.data(), frame.size());
+    stopSending(socket);
+    refused_.push_back({socket, Clock::now() + kRefusedLinger});
     LogEntry entry;
     entry.op = "refused-client";
     entry.status = "busy";
@@ -210,9 +157,9 @@ void Server::refuseClient(int fd) {
 void Server::serviceRefused(Clock::time_point now, bool readable, size_t index) {
     Refused& peer = refused_[index];
     uint8_t discard[512];
-    const bool ended = readable && readWithin(peer.fd, discard, sizeof discard, 0) < 0;
+    const bool ended = readable && receiveSome(peer.socket, discard, sizeof discard) < 0;
     if (ended || now >= peer.until) {
-        close(peer.fd);
+        closeHandle(peer.socket);
         refused_.erase(refused_.begin() + static_cast<std::ptrdiff_t>(index));
     }
 }
@@ -221,7 +168,7 @@ void Server::readInput(Clock::time_point now) {
     uint8_t chunk[4096];
     const size_t allowed = inPacer_.allowance(now, sizeof chunk);
     if (allowed == 0) return;
-    const int got = readWithin(linkFd_, chunk, allowed, 0);
+    const int got = receiveSome(link_, chunk, allowed);
     if (got == 0) return;
     if (got < 0) {
         RequestLog::note("termsim: client closed the link");
@@ -236,7 +183,7 @@ void Server::readInput(Clock::time_point now) {
 
 void Server::decodeInput() {
     proto::Frame frame;
-    while (linkFd_ >= 0) {
+    while (link_ != kNoHandle) {
         Outbox outbox;
         LinkAction action = LinkAction::Keep;
         switch (decoder_.next(frame)) {
@@ -259,7 +206,7 @@ void Server::decodeInput() {
 }
 
 void Server::expirePartialFrame(Clock::time_point now) {
-    if (linkFd_ < 0 || !decoder_.midFrame() || now < lastInput_ + kInterByte) return;
+    if (link_ == kNoHandle || !decoder_.midFrame() || now < lastInput_ + kInterByte) return;
     proto::Frame frame;
     Outbox outbox;
     const proto::DecodeResult result = decoder_.expire(frame);
@@ -299,12 +246,12 @@ void Server::releaseDueReplies(Clock::time_point now) {
 }
 
 void Server::writeOutput(Clock::time_point now) {
-    while (linkFd_ >= 0 && outputSent_ < output_.size()) {
+    while (link_ != kNoHandle && outputSent_ < output_.size()) {
         const size_t allowed = outPacer_.allowance(now, output_.size() - outputSent_);
         if (allowed == 0) return;
-        const ssize_t written = write(linkFd_, output_.data() + outputSent_, allowed);
-        if (written < 0 && (errno == EAGAIN || errno == EINTR)) return;
-        if (written <= 0) {
+        const long written = sendSome(link_, output_.data() + outputSent_, allowed);
+        if (written == 0) return;
+        if (written < 0) {
             closeLink();
             return;
         }
@@ -327,8 +274,8 @@ void Server::writeOutput(Clock::time_point now) {
 // A serial port is reopened after a pause; a TCP listener waits for the next
 // client.
 void Server::closeLink() {
-    if (linkFd_ >= 0) close(linkFd_);
-    linkFd_ = -1;
+    closeHandle(link_);
+    link_ = kNoHandle;
     terminal_.onDisconnected();
     decoder_ = proto::FrameDecoder();
     delayed_.clear();

@@ -1,6 +1,7 @@
 // termsim's event loop: one client link (a TCP connection or the serial
 // port), replies delayed and paced as configured, later TCP clients refused,
-// and a clean stop on SIGTERM or SIGINT.
+// and a clean stop on request (SIGTERM or SIGINT; Ctrl+C or closing the
+// console on Windows). The sockets themselves are behind net_io.h.
 #pragma once
 
 #include <chrono>
@@ -10,6 +11,7 @@
 
 #include "frame.h"
 #include "line_pacer.h"
+#include "net_io.h"
 #include "options.h"
 #include "terminal.h"
 
@@ -25,7 +27,7 @@ public:
     // Opens the listening socket or the serial port and announces readiness.
     bool start(std::string& error);
 
-    // Serves until SIGTERM or SIGINT (blocked by the caller before start).
+    // Serves until a stop is requested (held by the caller before start).
     void run();
 
 private:
@@ -36,7 +38,7 @@ private:
         std::vector<uint8_t> bytes;
     };
     struct Refused {
-        int fd;
+        Handle socket;
         Clock::time_point until;
     };
 
@@ -48,7 +50,7 @@ private:
     bool serveOnce();
     Clock::duration nextWake(Clock::time_point now) const;
     void acceptClient();
-    void refuseClient(int fd);
+    void refuseClient(Handle socket);
     void serviceRefused(Clock::time_point now, bool readable, size_t index);
     void readInput(Clock::time_point now);
     void decodeInput();
@@ -62,9 +64,9 @@ private:
     const Options& options_;
     Terminal& terminal_;
     RequestLog& log_;
-    int signalFd_ = -1;
-    int listenFd_ = -1;
-    int linkFd_ = -1;
+    Handle stopWatch_ = kNoHandle;
+    Handle listener_ = kNoHandle;
+    Handle link_ = kNoHandle;
     Clock::time_point reopenAt_{};
     std::vector<Refused> refused_;
     proto::FrameDecoder decoder_;

@@ -1,37 +1,17 @@
 #include "store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "file_ops.h"
 #include "wav_file.h"
 #include "wave_package.h"
 
 namespace termsim {
 namespace {
 
-bool syncDirectory(const std::string& directory) {
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = fsync(fd) == 0;
-    close(fd);
-    return synced;
-}
-
 std::string slotName(int slot, const char* extension) {
     return "slot" + std::to_string(slot) + extension;
-}
-
-bool removeIfPresent(const std::string& path, std::string& error) {
-    if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-    error = "cannot remove " + path + ": " + std::strerror(errno);
-    return false;
 }
 
 }  // namespace
@@ -39,36 +19,16 @@ bool removeIfPresent(const std::string& path, std::string& error) {
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
     const std::string temporary = path + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot create " + temporary + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        done += static_cast<size_t>(written);
-    }
-    const bool synced = done == bytes.size() && fsync(fd) == 0;
-    close(fd);
-    if (!synced || rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    if (writeDurably(temporary, bytes, error) && replaceFile(temporary, path, error)) return true;
+    std::string ignored;
+    removeFile(temporary, ignored);
+    return false;
 }
 
 Store::Store(std::string directory, const WavFormat& format)
     : directory_(std::move(directory)), format_(format) {}
 
-bool Store::prepare(std::string& error) {
-    if (mkdir(directory_.c_str(), 0755) == 0 || errno == EEXIST) return true;
-    error = "cannot create store " + directory_ + ": " + std::strerror(errno);
-    return false;
-}
+bool Store::prepare(std::string& error) { return makeDirectory(directory_, error); }
 
 std::string Store::wavPath(int slot) const { return path(slotName(slot, ".wav")); }
 
@@ -81,7 +41,7 @@ bool Store::commit(const std::vector<uint8_t>& package, std::string& error) {
         const std::string raw = path(slotName(slot, ".raw"));
         const std::string wav = wavPath(slot);
         if (!header.present[slot]) {
-            if (!removeIfPresent(raw, error) || !removeIfPresent(wav, error)) return false;
+            if (!removeFile(raw, error) || !removeFile(wav, error)) return false;
             continue;
         }
         const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The operators' package as an operator gets it: built, unpacked into a fresh
+# folder and run in a fresh Wine prefix. The unpacked termsim.exe serves TCP,
+# the unpacked Tavrolin.exe writes six prompts made with sox and plays them,
+# driven from outside by tavdrive; the package termsim.exe committed must be
+# the one the six files make, and Ctrl+C must stop termsim.exe cleanly.
+#
+# Usage: package_write_and_play.sh BUILD_DIR ARCH ZIP VERSION TAVDRIVE.exe
+set -u
+build_dir=$1 arch=$2 zip=$3 version=$4 tavdrive=$5
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+work=$(mktemp -d /tmp/tavrolin-release.XXXXXX)
+termsim_pid=
+program_pid=
+wine_started=
+
+stop_pid() { # pid: a polite stop, then a kill after 5 s
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null
+}
+
+cleanup() {
+    stop_pid "$program_pid"
+    stop_pid "$termsim_pid"
+    [ -n "$wine_started" ] && wine_down
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "release: $*" >&2; exit 1; }
+
+# Z:\... as the unpacked programs see a folder of this machine.
+windows_path() { echo "Z:$(echo "$1" | tr / '\\')"; }
+
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+wait_for() { # seconds condition...: true once the condition holds
+    local limit=$(($1 * 10))
+    shift
+    for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+"${CMAKE:-cmake}" --build "$build_dir" --target package >"$work/build.log" 2>&1 ||
+    fail "the package does not build: $(tail -n 20 "$work/build.log")"
+mkdir "$work/unpacked"
+unzip -q "$zip" -d "$work/unpacked" || fail "cannot unpack $zip"
+package=$work/unpacked/$(basename "$zip" .zip)
+python3 "$here/check_package.py" "$package" "$version" || fail "the package is not as shipped"
+
+"$root/scripts/make-prompts.sh" "$work/prompts" >/dev/null || fail "cannot make the prompts"
+prompts=()
+for name in pass_error fp_error verify_ok reverify card_error bell; do
+    prompts+=("$work/prompts/$name.wav")
+done
+
+# A prefix of its own, as on an operator's machine where nothing was installed.
+. "$root/scripts/wine-env.sh" "$work/wine" "$arch"
+wine_started=1
+wine_up
+
+"$WINE" "$package/termsim.exe" --listen 127.0.0.1:0 --ready-file "$(windows_path "$work/ready")" \
+    --store "$(windows_path "$work/store")" >"$work/termsim.out" 2>"$work/termsim.err" </dev/null &
+termsim_pid=$!
+ready_or_gone() { [ -s "$work/ready" ] || gone "$termsim_pid"; }
+wait_for 60 ready_or_gone
+[ -s "$work/ready" ] ||
+    fail "termsim.exe not ready within 60 s: $(cat "$work/termsim.out" "$work/termsim.err")"
+port=$(tr -d '\r\n' <"$work/ready")
+grep -q "termsim: listening on 127.0.0.1:$port" "$work/termsim.out" ||
+    fail "termsim.exe did not say where it listens: $(cat "$work/termsim.out")"
+
+{
+    printf '[TYPE]\r\n'
+    keys=(PASSERRORPATH FPERRORPATH VERIFYOKPATH REVERIFYPATH CARDERRORPATH BELLPATH)
+    for slot in 0 1 2 3 4 5; do
+        printf '%s=%s\r\n' "${keys[$slot]}" "$(windows_path "${prompts[$slot]}")"
+    done
+    printf '[COMM]\r\nLink=tcp\r\nHost=127.0.0.1\r\nPort=%s\r\n' "$port"
+} >"$WINEPREFIX/drive_c/windows/Morvandel.ini"
+
+"$WINE" "$package/Tavrolin.exe" </dev/null >"$work/program.out" 2>&1 &
+program_pid=$!
+timeout 120 "$WINE" "$tavdrive" wait-dialog 30000 click 1089 click 1072 \
+    wait-text 1000 "Play OK!" 60000 close wait-gone 15000 </dev/null >"$work/drive.out" 2>&1 ||
+    fail "the write did not end in \"Play OK!\": $(cat "$work/drive.out")
+termsim.exe said: $(cat "$work/termsim.out")"
+wait_for 15 gone "$program_pid" || fail "Tavrolin.exe did not end"
+program_pid=
+
+python3 "$root/scripts/expected-package.py" "$work/expected.bin" "${prompts[@]}" ||
+    fail "cannot compute the expected package"
+[ -f "$work/store/package.bin" ] || fail "termsim.exe committed no package"
+cmp "$work/expected.bin" "$work/store/package.bin" ||
+    fail "the committed package differs from the one the six files make"
+grep -q '"op":"command","code":29,"arg":0,"status":"ok"' "$work/store/requests.jsonl" ||
+    fail "no play command reached termsim.exe: $(cat "$work/store/requests.jsonl")"
+
+# Ctrl+C: Wine hands SIGINT to the console program as a Ctrl+C event.
+kill -INT "$termsim_pid"
+wait_for 15 gone "$termsim_pid" || fail "termsim.exe did not stop on Ctrl+C"
+termsim_pid=
+grep -q "termsim: stopped" "$work/termsim.out" ||
+    fail "termsim.exe did not stop cleanly: $(tail -n 5 "$work/termsim.out")"
+echo "release: $(basename "$zip"): package of $(stat -c %s "$work/store/package.bin") bytes written, played, and termsim.exe stopped"
