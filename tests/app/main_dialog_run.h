@@ -24,18 +24,7 @@ struct MainDialogRun {
     }
 };
 
-// The dialog is an 8-bit window: its texts pass through the system code
-// page, where characters it lacks become question marks.
-inline std::string AsEightBitWindowShowsIt(const char* utf8) {
-    wchar_t wide[256] = {};
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 256);
-    char narrow[512] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-    MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide, 256);
-    char back[512] = {};
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, back, sizeof back, nullptr, nullptr);
-    return back;
-}
+using uidriver::AsEightBitWindowShowsIt;
 
 constexpr LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 constexpr LANGID kChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);

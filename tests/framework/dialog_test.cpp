@@ -225,18 +225,7 @@ TEST(DialogCreation, NestedDialogWithoutParentIsOwnedByTheRunningOne) {
     EXPECT_EQ(innerOwner, outerWindow);
 }
 
-// The dialog is an 8-bit window: its texts pass through the system code
-// page, where characters it lacks become question marks.
-std::string AsEightBitWindowShowsIt(const char* utf8) {
-    wchar_t wide[128] = {};
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 128);
-    char narrow[256] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-    MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide, 128);
-    char back[256] = {};
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, back, sizeof back, nullptr, nullptr);
-    return back;
-}
+using uidriver::AsEightBitWindowShowsIt;
 
 struct LanguageCase {
     const char* name;

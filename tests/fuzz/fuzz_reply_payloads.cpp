@@ -2,20 +2,9 @@
 // to the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
-#include "messages.h"
-
-namespace {
-
-template <typename Message>
-void roundTrip(const std::vector<uint8_t>& payload) {
-    Message message;
-    if (proto::decode(payload, message) && proto::encode(message) != payload) std::abort();
-}
-
-}  // namespace
+#include "payload_round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> payload(data, data + size);

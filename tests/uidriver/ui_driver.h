@@ -140,6 +140,10 @@ INT_PTR RunModal(const std::function<INT_PTR()>& runModal,
 
 // Window helpers, usable on windows of any thread or process.
 std::string WindowText(HWND window, DWORD timeoutMs = kDefaultTimeoutMs);
+
+// What an 8-bit window shows of a UTF-8 text: its texts pass through the
+// system code page, where characters it lacks become question marks.
+std::string AsEightBitWindowShowsIt(const char* utf8);
 std::string WindowClass(HWND window);
 // The first descendant of `parent` (depth first) with this class, or null.
 HWND FindDescendant(HWND parent, const char* className);

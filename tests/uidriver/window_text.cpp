@@ -72,4 +72,15 @@ std::string DescribeWindow(HWND window) {
            (IsWindowEnabled(window) ? "" : " (disabled)");
 }
 
+std::string AsEightBitWindowShowsIt(const char* utf8) {
+    wchar_t wide[256] = {};
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 256);
+    char narrow[512] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide, 256);
+    char back[512] = {};
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, back, sizeof back, nullptr, nullptr);
+    return back;
+}
+
 }  // namespace uidriver

@@ -1,0 +1,14 @@
+// Shared by the payload fuzz targets: what decodes must encode back to the
+// same bytes.
+#pragma once
+
+#include <cstdlib>
+#include <vector>
+
+#include "messages.h"
+
+template <typename Message>
+void roundTrip(const std::vector<uint8_t>& payload) {
+    Message message;
+    if (proto::decode(payload, message) && proto::encode(message) != payload) std::abort();
+}
