@@ -72,7 +72,8 @@ ini=$WINEPREFIX/drive_c/windows/Morvandel.ini
 {
     printf '[TYPE]\r\n'
     for k in "${!slots[@]}"; do
-        printf '%s=%s\r\n' "${keys[$k]}" "$(winepath -w "$out/prompts/${slots[$k]}.wav" 2>/dev/null)"
+        path=$out/prompts/${slots[$k]}.wav
+        printf '%s=Z:%s\r\n' "${keys[$k]}" "${path//\//\\}"
     done
     printf '[COMM]\r\nLink=tcp\r\nHost=127.0.0.1\r\nPort=%s\r\n' "$port"
 } >"$ini"
