@@ -18,8 +18,8 @@ build() { # preset
     cmake --build --preset "$1" -j "$jobs"
 }
 
-run_tests() { # preset
-    if ! ctest --preset "$1" -j "$jobs"; then failed+=("$1"); fi
+run_tests() { # preset [parallel jobs]
+    if ! ctest --preset "$1" -j "${2:-$jobs}"; then failed+=("$1"); fi
 }
 
 windows_preset=$(scripts/windows-preset)
@@ -51,7 +51,9 @@ if [ "$windows_preset" != windows ]; then
     echo "== $windows_preset (this machine runs no 32-bit code; testing the 64-bit build)"
     build "$windows_preset"
 fi
-run_tests "$windows_preset"
+# One at a time: the dialog tests share one desktop (focus, foreground, the
+# file chooser) and the settings file in the prefix's Windows directory.
+run_tests "$windows_preset" 1
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "FAILED: ${failed[*]}"
