@@ -44,7 +44,6 @@ cp "$bin/Tavrolin.exe" "$bin/ZQViaDev.dll" "$out/app/"
 echo "== making prompts"
 scripts/make-prompts.sh "$out/prompts" >/dev/null
 slots=(pass_error fp_error verify_ok reverify card_error bell)
-keys=(PASSERRORPATH FPERRORPATH VERIFYOKPATH REVERIFYPATH CARDERRORPATH BELLPATH)
 
 pids=()
 cleanup() {
@@ -68,15 +67,9 @@ echo "== preparing a fresh Wine prefix"
 [ "$headless" = 1 ] || export TAVROLIN_USE_DISPLAY=1
 . scripts/wine-env.sh "$out" "$arch"
 wine_up
-ini=$WINEPREFIX/drive_c/windows/Morvandel.ini
-{
-    printf '[TYPE]\r\n'
-    for k in "${!slots[@]}"; do
-        path=$out/prompts/${slots[$k]}.wav
-        printf '%s=Z:%s\r\n' "${keys[$k]}" "${path//\//\\}"
-    done
-    printf '[COMM]\r\nLink=tcp\r\nHost=127.0.0.1\r\nPort=%s\r\n' "$port"
-} >"$ini"
+files=()
+for s in "${slots[@]}"; do files+=("$out/prompts/$s.wav"); done
+scripts/write-settings.sh "$WINEPREFIX/drive_c/windows/Morvandel.ini" "$port" "${files[@]}"
 
 echo "== starting Tavrolin"
 "$WINE" "$out/app/Tavrolin.exe" >"$out/tavrolin.log" 2>&1 &
@@ -105,8 +98,6 @@ wait "$app" || true
 
 echo "== what termsim received and played"
 cat "$out/termsim.log"
-files=()
-for s in "${slots[@]}"; do files+=("$out/prompts/$s.wav"); done
 python3 scripts/expected-package.py "$out/expected-package.bin" "${files[@]}"
 if cmp "$out/expected-package.bin" "$out/store/package.bin"; then
     echo "demo: the terminal holds exactly the package of the six prompts ($(stat -c %s "$out/store/package.bin") bytes)"

@@ -52,16 +52,7 @@ if [ -e "$settings" ]; then
     saved_settings="$work/Morvandel.ini.saved"
     cp -p "$settings" "$saved_settings"
 fi
-windows_dir="Z:$(echo "$work" | tr / '\\')"
-{
-    printf '[COMM]\r\nLink=tcp\r\nHost=127.0.0.1\r\nPort=%s\r\n' "$port"
-    printf '[TYPE]\r\n'
-    slot=0
-    for key in PASSERRORPATH FPERRORPATH VERIFYOKPATH REVERIFYPATH CARDERRORPATH BELLPATH; do
-        printf '%s=%s\\slot%d.wav\r\n' "$key" "$windows_dir" "$slot"
-        slot=$((slot + 1))
-    done
-} >"$settings"
+"$root/scripts/write-settings.sh" "$settings" "$port" "$work"/slot{0,1,2,3,4,5}.wav
 
 timeout 60 "$WINE" "$driver" "$program" "Play OK!" </dev/null || fail "the program did not end with \"Play OK!\""
 

@@ -74,14 +74,7 @@ port=$(tr -d '\r\n' <"$work/ready")
 grep -q "termsim: listening on 127.0.0.1:$port" "$work/termsim.out" ||
     fail "termsim.exe did not say where it listens: $(cat "$work/termsim.out")"
 
-{
-    printf '[TYPE]\r\n'
-    keys=(PASSERRORPATH FPERRORPATH VERIFYOKPATH REVERIFYPATH CARDERRORPATH BELLPATH)
-    for slot in 0 1 2 3 4 5; do
-        printf '%s=%s\r\n' "${keys[$slot]}" "$(windows_path "${prompts[$slot]}")"
-    done
-    printf '[COMM]\r\nLink=tcp\r\nHost=127.0.0.1\r\nPort=%s\r\n' "$port"
-} >"$WINEPREFIX/drive_c/windows/Morvandel.ini"
+"$root/scripts/write-settings.sh" "$WINEPREFIX/drive_c/windows/Morvandel.ini" "$port" "${prompts[@]}"
 
 "$WINE" "$package/Tavrolin.exe" </dev/null >"$work/program.out" 2>&1 &
 program_pid=$!
