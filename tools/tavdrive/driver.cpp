@@ -5,37 +5,20 @@
 #include <cstdio>
 #include <string>
 
+#include "ui_driver.h"
+
 namespace tavdrive {
 namespace {
 
 // Controls that only the main dialog has: the "Write" button and the auto-play box.
 constexpr int kWriteButtonId = 1072;
 constexpr int kAutoPlayId = 1089;
-// Message boxes show their text in a static with this id.
-constexpr int kMessageBoxTextId = 0xFFFF;
-constexpr int kPollMs = 50;
-
-std::string ToUtf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
-    return out;
-}
-
-std::string WindowText(HWND window) {
-    wchar_t buffer[1024] = {};
-    SendMessageW(window, WM_GETTEXT, sizeof buffer / sizeof buffer[0], (LPARAM)buffer);
-    return ToUtf8(buffer);
-}
-
-bool IsDialogClass(HWND window) {
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    return lstrcmpA(name, "#32770") == 0;
-}
+constexpr DWORD kPollMs = 50;
+// Each step that waits says how long; the rest get this.
+constexpr DWORD kStepTimeoutMs = 10000;
 
 BOOL CALLBACK MatchMainDialog(HWND window, LPARAM result) {
-    if (IsDialogClass(window) && GetDlgItem(window, kWriteButtonId) &&
+    if (uidriver::WindowClass(window) == "#32770" && GetDlgItem(window, kWriteButtonId) &&
         GetDlgItem(window, kAutoPlayId)) {
         *reinterpret_cast<HWND*>(result) = window;
         return FALSE;
@@ -43,42 +26,30 @@ BOOL CALLBACK MatchMainDialog(HWND window, LPARAM result) {
     return TRUE;
 }
 
+// The program's process is not ours, so its dialog is found by its controls
+// among all top-level windows; the UI driver then works on its thread.
 HWND FindMainDialog() {
     HWND found = nullptr;
     EnumWindows(MatchMainDialog, (LPARAM)&found);
     return found;
 }
 
-struct BoxSearch {
-    HWND owner;
-    HWND box;
-};
-
-BOOL CALLBACK MatchMessageBox(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<BoxSearch*>(param);
-    if (IsDialogClass(window) && GetWindow(window, GW_OWNER) == search->owner &&
-        GetDlgItem(window, kMessageBoxTextId)) {
-        search->box = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Polls `done` until it holds or the time runs out.
-template <typename Condition>
-bool WaitFor(int timeoutMs, Condition done) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (done()) return true;
-        if (GetTickCount() - start >= static_cast<DWORD>(timeoutMs)) return false;
-        Sleep(kPollMs);
-    }
-}
-
-HWND RequireDialog() {
+// Runs `step` on a driver of the dialog's thread; prints the failure, if any.
+template <typename Step>
+bool Drive(DWORD timeoutMs, Step step) {
     HWND dialog = FindMainDialog();
-    if (!dialog) std::printf("FAIL: the main dialog is not there\n");
-    return dialog;
+    if (dialog == nullptr) {
+        std::printf("FAIL: the main dialog is not there\n");
+        return false;
+    }
+    uidriver::Driver ui(GetWindowThreadProcessId(dialog, nullptr), timeoutMs);
+    try {
+        step(ui);
+        return true;
+    } catch (const uidriver::DriverFailure& failure) {
+        std::printf("FAIL: %s\n", failure.message.c_str());
+        return false;
+    }
 }
 
 bool HasPercent(const std::string& caption) { return !caption.empty() && caption.back() == '%'; }
@@ -86,107 +57,72 @@ bool HasPercent(const std::string& caption) { return !caption.empty() && caption
 }  // namespace
 
 bool WaitDialog(int timeoutMs) {
-    if (!WaitFor(timeoutMs, [] { return FindMainDialog() != nullptr; })) {
-        std::printf("FAIL: no main dialog within %d ms\n", timeoutMs);
-        return false;
+    const DWORD start = GetTickCount();
+    while (FindMainDialog() == nullptr) {
+        if (GetTickCount() - start >= static_cast<DWORD>(timeoutMs)) {
+            std::printf("FAIL: no main dialog within %d ms\n", timeoutMs);
+            return false;
+        }
+        Sleep(kPollMs);
     }
-    std::printf("dialog: %s\n", WindowText(FindMainDialog()).c_str());
-    return true;
+    return Drive(timeoutMs, [](uidriver::Driver& ui) {
+        ui.WaitShown();
+        std::printf("dialog: %s\n", ui.Caption().c_str());
+    });
 }
 
 bool Click(int controlId) {
-    HWND dialog = RequireDialog();
-    if (!dialog) return false;
-    HWND control = GetDlgItem(dialog, controlId);
-    if (!control) {
-        std::printf("FAIL: no control %d\n", controlId);
-        return false;
-    }
-    // Posted, so that a handler that runs for long (the write) does not hold us.
-    PostMessageW(control, BM_CLICK, 0, 0);
-    std::printf("clicked: %d\n", controlId);
-    return true;
+    return Drive(kStepTimeoutMs, [&](uidriver::Driver& ui) {
+        ui.Click(controlId);
+        std::printf("clicked: %d\n", controlId);
+    });
 }
 
 bool PrintText(int controlId) {
-    HWND dialog = RequireDialog();
-    if (!dialog) return false;
-    std::printf("text %d: %s\n", controlId, WindowText(GetDlgItem(dialog, controlId)).c_str());
-    return true;
+    return Drive(kStepTimeoutMs, [&](uidriver::Driver& ui) {
+        std::printf("text %d: %s\n", controlId, ui.Text(controlId).c_str());
+    });
 }
 
 bool PrintCaption() {
-    HWND dialog = RequireDialog();
-    if (!dialog) return false;
-    std::printf("caption: %s\n", WindowText(dialog).c_str());
-    return true;
+    return Drive(kStepTimeoutMs,
+                 [](uidriver::Driver& ui) { std::printf("caption: %s\n", ui.Caption().c_str()); });
 }
 
 bool WaitText(int controlId, const char* expectedUtf8, int timeoutMs) {
-    std::string seen;
-    const bool ok = WaitFor(timeoutMs, [&] {
-        HWND dialog = FindMainDialog();
-        seen = dialog ? WindowText(GetDlgItem(dialog, controlId)) : "<no dialog>";
-        return seen == expectedUtf8;
+    return Drive(timeoutMs, [&](uidriver::Driver& ui) {
+        ui.WaitUntil([&] { return ui.Text(controlId) == expectedUtf8; },
+                     "control " + std::to_string(controlId) + " to show \"" + expectedUtf8 + "\"");
+        std::printf("text %d: %s\n", controlId, expectedUtf8);
     });
-    if (!ok) {
-        std::printf("FAIL: control %d: expected \"%s\", saw \"%s\" after %d ms\n", controlId,
-                    expectedUtf8, seen.c_str(), timeoutMs);
-        return false;
-    }
-    std::printf("text %d: %s\n", controlId, seen.c_str());
-    return true;
 }
 
 bool WaitCaptionPercent(int timeoutMs) {
-    std::string seen;
-    const bool ok = WaitFor(timeoutMs, [&] {
-        HWND dialog = FindMainDialog();
-        seen = dialog ? WindowText(dialog) : "<no dialog>";
-        return HasPercent(seen);
+    return Drive(timeoutMs, [&](uidriver::Driver& ui) {
+        ui.WaitUntil([&] { return HasPercent(ui.Caption()); }, "the caption to show a percentage");
+        std::printf("caption: %s\n", ui.Caption().c_str());
     });
-    if (!ok) {
-        std::printf("FAIL: caption shows no percentage after %d ms (saw \"%s\")\n", timeoutMs,
-                    seen.c_str());
-        return false;
-    }
-    std::printf("caption: %s\n", seen.c_str());
-    return true;
 }
 
 bool AnswerBox(int timeoutMs) {
-    HWND dialog = RequireDialog();
-    if (!dialog) return false;
-    BoxSearch search{dialog, nullptr};
-    const bool ok = WaitFor(timeoutMs, [&] {
-        EnumWindows(MatchMessageBox, (LPARAM)&search);
-        return search.box != nullptr;
+    return Drive(timeoutMs, [](uidriver::Driver& ui) {
+        const uidriver::MessageBoxInfo box = ui.AnswerMessageBox();
+        std::printf("box: %s | %s\n", box.caption.c_str(), box.text.c_str());
     });
-    if (!ok) {
-        std::printf("FAIL: no message box within %d ms\n", timeoutMs);
-        return false;
-    }
-    std::printf("box: %s | %s\n", WindowText(search.box).c_str(),
-                WindowText(GetDlgItem(search.box, kMessageBoxTextId)).c_str());
-    PostMessageW(search.box, WM_COMMAND, IDOK, 0);
-    return true;
 }
 
 bool Close() {
-    HWND dialog = RequireDialog();
-    if (!dialog) return false;
-    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    std::printf("close requested\n");
-    return true;
+    return Drive(kStepTimeoutMs, [](uidriver::Driver& ui) {
+        ui.Close();
+        std::printf("close requested\n");
+    });
 }
 
 bool WaitGone(int timeoutMs) {
-    if (!WaitFor(timeoutMs, [] { return FindMainDialog() == nullptr; })) {
-        std::printf("FAIL: the dialog is still there after %d ms\n", timeoutMs);
-        return false;
-    }
-    std::printf("dialog gone\n");
-    return true;
+    return Drive(timeoutMs, [](uidriver::Driver& ui) {
+        ui.WaitGone();
+        std::printf("dialog gone\n");
+    });
 }
 
 }  // namespace tavdrive
