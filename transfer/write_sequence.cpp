@@ -59,11 +59,13 @@ long SendLinkState(CWaveSettingDlg& dialog, long index, unsigned long state) {
                                            kLinkStateTimeout);
 }
 
-// A read of the information record with no byte count asked for.
-long ReadDeviceInfo(CWaveSettingDlg& dialog, long index, DeviceInfo& info) {
+// A read of the information record; only the first read of a click asks for
+// the byte count.
+long ReadDeviceInfo(CWaveSettingDlg& dialog, long index, DeviceInfo& info,
+                    unsigned long* count = nullptr) {
     unsigned short status = 0;
     return dialog.m_dev.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, &info, sizeof info, 0, &status,
-                                          nullptr, 0, nullptr);
+                                          count, 0, nullptr);
 }
 
 void StartProgress(CWaveSettingDlg& dialog) {
@@ -127,10 +129,8 @@ long CWaveSettingDlg::OpenDevice(long* index) {
     if (opened != ZQ_OK) return opened;
 
     DeviceInfo info = {};
-    unsigned short status = 0;
     unsigned long count = 0;
-    return m_dev.FV_ReadDataFromZQ(connection, DATA_DEVICE_INFO, &info, sizeof info, 0, &status,
-                                   &count, 0, nullptr);
+    return ReadDeviceInfo(*this, connection, info, &count);
 }
 
 int CWaveSettingDlg::WriteWavePackage(long index) {
