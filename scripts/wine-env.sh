@@ -7,7 +7,8 @@
 # Runs the program with "$WINE program.exe".
 
 mkdir -p "$1"
-TAVROLIN_WINE_STATE="$(cd "$1" && pwd)/wine"
+TAVROLIN_BUILD_DIR="$(cd "$1" && pwd)"
+TAVROLIN_WINE_STATE="$TAVROLIN_BUILD_DIR/wine"
 export WINEARCH="${2:-win32}"
 export WINEPREFIX="$TAVROLIN_WINE_STATE/prefix-$WINEARCH"
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -57,6 +58,31 @@ _wine_prefix_up() {
     touch "$WINEPREFIX/.tavrolin-ready"
 }
 
+# Wine closes a desktop a second after its last program leaves, and the next
+# program starts the desktop's manager again with its own standard streams,
+# which a test runner then waits on. Where the build has desktop_keeper, it is
+# started once per wineserver with detached streams and holds the desktop (and
+# the service processes it starts) for the whole run.
+_wine_desktop_up() {
+    local keeper="$TAVROLIN_BUILD_DIR/bin/desktop_keeper.exe"
+    [ -f "$keeper" ] || return 0
+    local pidfile="$TAVROLIN_WINE_STATE/desktop-$WINEARCH.pid"
+    local ready="$TAVROLIN_WINE_STATE/desktop-$WINEARCH.ready"
+    if [ -f "$pidfile" ] && [ -f "$ready" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
+        return 0
+    fi
+    rm -f "$ready"
+    setsid "$WINE" "$keeper" "Z:$(echo "$ready" | tr / '\\')" </dev/null >/dev/null 2>&1 9>&- &
+    echo $! >"$pidfile"
+    local i
+    for i in $(seq 1 300); do
+        [ -f "$ready" ] && return 0
+        kill -0 "$(cat "$pidfile")" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "wine-env: the desktop keeper did not start; tests may be slow" >&2
+}
+
 wine_up() {
     mkdir -p "$TAVROLIN_WINE_STATE"
     exec 9>"$TAVROLIN_WINE_STATE/lock"
@@ -64,6 +90,7 @@ wine_up() {
     _wine_display_up
     _wine_prefix_up
     _wine_detached "$WINESERVER" -p || true
+    _wine_desktop_up
     flock -u 9
     exec 9>&-
 }
