@@ -10,9 +10,7 @@
 namespace proto {
 namespace {
 
-constexpr unsigned kDefaultTimeoutMs = 3000;
 constexpr unsigned kMaxRepeats = 4;
-constexpr uint32_t kMinBlockSize = 16;
 constexpr uint32_t kCommandWriteEnd = 28;
 
 using Clock = std::chrono::steady_clock;
@@ -126,8 +124,8 @@ long ClientSession::writeData(uint32_t kind, const uint8_t* data, uint32_t lengt
     WriteBegin begin;
     begin.kind = kind;
     begin.total = length;
-    begin.blockSize = static_cast<uint16_t>(
-        std::clamp<uint32_t>(blockSize, kMinBlockSize, static_cast<uint32_t>(kMaxBlockSize)));
+    begin.blockSize = static_cast<uint16_t>(std::clamp<uint32_t>(
+        blockSize, static_cast<uint32_t>(kMinBlockSize), static_cast<uint32_t>(kMaxBlockSize)));
     // Data frames carry the begin's sequence number, so that the terminal and
     // this side can tell them from those of an earlier, broken-off write.
     const uint32_t transfer = nextSequence_;

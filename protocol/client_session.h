@@ -12,6 +12,9 @@
 
 namespace proto {
 
+// The wait for the terminal's next answer when a call passes a time-out of 0.
+constexpr unsigned kDefaultTimeoutMs = 3000;
+
 // Called while a write is under way with the bytes the terminal has
 // acknowledged so far and the total; never decreasing, last call with acked == total.
 using ProgressFn = std::function<void(uint32_t acked, uint32_t total)>;
@@ -22,7 +25,7 @@ using TraceFn = std::function<void(char direction, const uint8_t* frame, size_t 
 // Every call returns ZQ_OK, ZQ_ERR_REFUSED when the terminal answered with
 // any other status (the status word goes to `*status`), ZQ_ERR_TIMEOUT,
 // ZQ_ERR_LINK, ZQ_ERR_BAD_REPLY or ZQ_ERR_ARGUMENT. A time-out of 0 means
-// 3000 ms. Not for use from several threads at once.
+// kDefaultTimeoutMs. Not for use from several threads at once.
 class ClientSession {
 public:
     explicit ClientSession(Link& link, TraceFn trace = nullptr);

@@ -13,6 +13,8 @@ constexpr uint8_t kMarker0 = 0xA5;
 constexpr uint8_t kMarker1 = 0x5A;
 constexpr size_t kHeaderSize = 9;  // marker 2, length 2, type 1, sequence 4
 constexpr size_t kCrcSize = 4;
+// Bytes of data per data frame: the range a terminal accepts in a write begin.
+constexpr size_t kMinBlockSize = 16;
 constexpr size_t kMaxBlockSize = 4096;
 constexpr size_t kMaxPayload = kMaxBlockSize + 16;
 constexpr size_t kMaxFrame = kHeaderSize + kMaxPayload + kCrcSize;

@@ -20,7 +20,6 @@ constexpr uint32_t kCommandWriteEnd = 28;
 constexpr uint32_t kCommandPlayWave = 29;
 constexpr uint32_t kCommandLinkState = 129;
 constexpr size_t kDeviceRecordSize = 48;
-constexpr uint32_t kMinBlockSize = 16;
 
 // Sets the log entry's status and gives the status reply's payload.
 std::vector<uint8_t> answer(LogEntry& entry, Status status, uint32_t value = 0) {
@@ -153,7 +152,7 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
         request.total > wavepkg::kMaxPackage) {
         return answer(entry, Status::Refused);
     }
-    if (request.blockSize < kMinBlockSize || request.blockSize > proto::kMaxBlockSize) {
+    if (request.blockSize < proto::kMinBlockSize || request.blockSize > proto::kMaxBlockSize) {
         return answer(entry, Status::BadRequest);
     }
     staging_ = Staging();

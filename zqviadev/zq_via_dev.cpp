@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "ZQViaDev.h"
+#include "client_session.h"
 #include "connection_table.h"
 #include "link_settings.h"
 #include "settings_dialog.h"
@@ -27,11 +28,11 @@ static_assert(sizeof(LayoutMirror) == sizeof(CZQViaDev) &&
               "CZQViaDev has the mirror's layout");
 static_assert(sizeof(long) == 4, "the block size is a 32-bit word");
 
-constexpr unsigned kNoTimeout = 0;  // the session then waits its default
-
-unsigned effectiveTimeout(unsigned long timeoutMs) {
-    return timeoutMs == kNoTimeout ? ZQ_DEFAULT_TIMEOUT_MS : static_cast<unsigned>(timeoutMs);
-}
+// The header's numbers are the session's: it applies the time-out default
+// and the terminal checks the block size.
+static_assert(ZQ_DEFAULT_TIMEOUT_MS == proto::kDefaultTimeoutMs, "one default time-out");
+static_assert(ZQ_MIN_BLOCK_SIZE == proto::kMinBlockSize, "one smallest block");
+static_assert(ZQ_MAX_BLOCK_SIZE == proto::kMaxBlockSize, "one largest block");
 
 uint32_t clampedBlockSize(long blockSize) {
     if (blockSize < ZQ_MIN_BLOCK_SIZE) return ZQ_MIN_BLOCK_SIZE;
@@ -105,7 +106,7 @@ long CZQViaDev::FV_ReadDataFromZQ(long index, long kind, void* buffer, unsigned 
         uint32_t received = 0;
         const long result = session.readData(
             static_cast<uint32_t>(kind), static_cast<uint8_t*>(buffer),
-            static_cast<uint32_t>(length), &received, status, effectiveTimeout(timeoutMs));
+            static_cast<uint32_t>(length), &received, status, static_cast<unsigned>(timeoutMs));
         if (count) *count = received;
         return result;
     });
@@ -128,7 +129,7 @@ long CZQViaDev::FV_WriteDataToZQ(long index, long kind, void* buffer, unsigned l
         progress.start();
         const long result = session.writeData(
             static_cast<uint32_t>(kind), static_cast<const uint8_t*>(buffer), bytes, blockSize,
-            status, effectiveTimeout(timeoutMs),
+            status, static_cast<unsigned>(timeoutMs),
             [&progress](uint32_t acked, uint32_t total) { progress.acknowledged(acked, total); });
         if (result != ZQ_OK) return result;
         if (count) *count = bytes;
@@ -143,7 +144,7 @@ long CZQViaDev::FV_SendCommandToZQ(long index, long code, unsigned long argument
     if (code < 0) return ZQ_ERR_ARGUMENT;
     return m_impl->withSession(index, [&](proto::ClientSession& session) {
         return session.command(static_cast<uint32_t>(code), static_cast<uint32_t>(argument), status,
-                               effectiveTimeout(timeoutMs));
+                               static_cast<unsigned>(timeoutMs));
     });
 }
 
