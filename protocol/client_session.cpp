@@ -11,7 +11,6 @@ namespace proto {
 namespace {
 
 constexpr unsigned kMaxRepeats = 4;
-constexpr uint32_t kCommandWriteEnd = 28;
 
 using Clock = std::chrono::steady_clock;
 

@@ -70,6 +70,16 @@ struct DataAck {
 
 constexpr size_t kMaxRecord = 64;  // largest data record a read can answer
 
+// The data kinds and command codes the terminal knows. The library's public
+// header states the same numbers under its own names; client and terminal
+// take them from here so the two sides cannot drift apart.
+constexpr uint32_t kDataDeviceInfo = 19;     // read only: the device record
+constexpr uint32_t kDataWavePackage = 25;    // write only: the staged package
+constexpr uint32_t kCommandWriteEnd = 28;    // verify and commit the staged package
+constexpr uint32_t kCommandPlayWave = 29;    // play one stored prompt
+constexpr uint32_t kCommandLinkState = 129;  // report the link's state
+constexpr size_t kDeviceRecordSize = 48;     // what a device-info read answers
+
 std::vector<uint8_t> encode(const ReadRequest& message);
 std::vector<uint8_t> encode(const WriteBegin& message);
 std::vector<uint8_t> encode(const WriteData& message);

@@ -14,13 +14,6 @@ using proto::Frame;
 using proto::FrameType;
 using proto::Status;
 
-constexpr uint32_t kDataDeviceInfo = 19;
-constexpr uint32_t kDataWavePackage = 25;
-constexpr uint32_t kCommandWriteEnd = 28;
-constexpr uint32_t kCommandPlayWave = 29;
-constexpr uint32_t kCommandLinkState = 129;
-constexpr size_t kDeviceRecordSize = 48;
-
 // Sets the log entry's status and gives the status reply's payload.
 std::vector<uint8_t> answer(LogEntry& entry, Status status, uint32_t value = 0) {
     entry.status = proto::statusName(static_cast<uint16_t>(status));
@@ -133,7 +126,7 @@ std::vector<uint8_t> Terminal::onRead(const Frame& frame, LogEntry& entry) {
     Status status = Status::Ok;
     if (!proto::decode(frame.payload, request)) {
         status = Status::BadRequest;
-    } else if (refuses("read", request.kind) || request.kind != kDataDeviceInfo) {
+    } else if (refuses("read", request.kind) || request.kind != proto::kDataDeviceInfo) {
         status = Status::Refused;
     } else {
         reply.record = deviceRecord();
@@ -148,7 +141,7 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
     abandonWrite("broken");
     proto::WriteBegin request;
     if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
-    if (refuses("write", request.kind) || request.kind != kDataWavePackage ||
+    if (refuses("write", request.kind) || request.kind != proto::kDataWavePackage ||
         request.total > wavepkg::kMaxPackage) {
         return answer(entry, Status::Refused);
     }
@@ -189,13 +182,13 @@ std::vector<uint8_t> Terminal::onCommand(const Frame& frame, LogEntry& entry) {
     if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
     if (refuses("command", request.code)) return answer(entry, Status::Refused);
     switch (request.code) {
-        case kCommandWriteEnd:
+        case proto::kCommandWriteEnd:
             return answer(entry, commitStaged(request));
-        case kCommandPlayWave:
+        case proto::kCommandPlayWave:
             if (committed_.empty()) return answer(entry, Status::Refused);
             entry.played = player_.play(committed_);
             return answer(entry, Status::Ok);
-        case kCommandLinkState:
+        case proto::kCommandLinkState:
             return answer(entry, request.argument <= 1 ? Status::Ok : Status::BadRequest);
         default:
             return answer(entry, Status::Refused);
@@ -340,7 +333,7 @@ void Terminal::abandonWrite(const char* status) {
 }
 
 std::vector<uint8_t> Terminal::deviceRecord() const {
-    std::vector<uint8_t> record(kDeviceRecordSize, 0);
+    std::vector<uint8_t> record(proto::kDeviceRecordSize, 0);
     proto::putU16(&record[0], device_.hwRevision);
     std::memcpy(&record[2], "TS00000001", 10);  // serial number
     proto::putU16(&record[12], device_.hwKind);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client_session.h"
+#include "messages.h"
 #include "tcp_link.h"
 #include "test_fixtures.h"
 #include "wave_package.h"
@@ -22,11 +23,12 @@
 
 namespace {
 
+using proto::kCommandWriteEnd;
+using proto::kDataWavePackage;
+
 constexpr long kLineRate = 115200;
 constexpr unsigned kReplyDelayMs = 50;
 constexpr uint32_t kDefaultBlock = 1024;
-constexpr uint32_t kWavePackage = 25;
-constexpr uint32_t kWriteEnd = 28;
 
 struct Run {
     bool ok = false;
@@ -62,11 +64,11 @@ Run transfer(const std::vector<std::string>& faults, uint32_t block, unsigned wi
     using Clock = std::chrono::steady_clock;
     const Clock::time_point began = Clock::now();
     const long written =
-        session.writeData(kWavePackage, package.data(), static_cast<uint32_t>(package.size()),
+        session.writeData(kDataWavePackage, package.data(), static_cast<uint32_t>(package.size()),
                           block, nullptr, 4000, nullptr);
     const Clock::time_point wrote = Clock::now();
     const long committed =
-        written == ZQ_OK ? session.command(kWriteEnd, 0, nullptr, 6000) : written;
+        written == ZQ_OK ? session.command(kCommandWriteEnd, 0, nullptr, 6000) : written;
     run.writeSeconds = std::chrono::duration<double>(wrote - began).count();
     run.commitSeconds = std::chrono::duration<double>(Clock::now() - wrote).count();
     run.ok = committed == ZQ_OK;

@@ -29,10 +29,10 @@ std::function<bool(const Payload&)> decoderOf() {
 
 std::vector<PayloadCase> payloadCases() {
     proto::ReadRequest read;
-    read.kind = 19;
-    read.capacity = 48;
+    read.kind = proto::kDataDeviceInfo;
+    read.capacity = proto::kDeviceRecordSize;
     proto::WriteBegin begin;
-    begin.kind = 25;
+    begin.kind = proto::kDataWavePackage;
     begin.total = 393228;
     begin.blockSize = 1024;
     const uint8_t bytes[3] = {1, 2, 3};
@@ -43,13 +43,13 @@ std::vector<PayloadCase> payloadCases() {
     proto::WriteEnd end;
     end.total = 77;
     proto::CommandRequest command;
-    command.code = 28;
+    command.code = proto::kCommandWriteEnd;
     command.length = 10;
     command.crc = 0x12345678;
     proto::StatusReply status;
     status.status = 1;
     proto::ReadReply reply;
-    reply.record.assign(48, 0xAB);
+    reply.record.assign(proto::kDeviceRecordSize, 0xAB);
     proto::DataAck ack;
     ack.offset = 1024;
     ack.contiguous = 2048;
@@ -90,7 +90,7 @@ TEST(Payloads, VariableLengthsStayWithinTheirBounds) {
 
 TEST(Payloads, FieldsSurviveTheRoundTrip) {
     proto::CommandRequest sent;
-    sent.code = 129;
+    sent.code = proto::kCommandLinkState;
     sent.argument = 1;
     sent.length = 0xA1B2C3D4;
     sent.crc = 0x0F1E2D3C;

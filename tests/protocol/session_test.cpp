@@ -9,20 +9,22 @@
 #include <vector>
 
 #include "client_session.h"
+#include "messages.h"
 #include "test_fixtures.h"
 #include "wave_package.h"
 
 namespace {
 
+using proto::kCommandLinkState;
+using proto::kCommandPlayWave;
+using proto::kCommandWriteEnd;
+using proto::kDataDeviceInfo;
+using proto::kDataWavePackage;
+using proto::kDeviceRecordSize;
 using termsim::LinkKind;
 using termsim::makePackage;
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t kDeviceInfo = 19;
-constexpr uint32_t kWavePackage = 25;
-constexpr uint32_t kWriteEnd = 28;
-constexpr uint32_t kPlayWave = 29;
-constexpr uint32_t kLinkState = 129;
 constexpr unsigned kTimeoutMs = 3000;
 
 uint16_t u16At(const uint8_t* record, size_t offset) {
@@ -60,7 +62,7 @@ protected:
     long write(const std::vector<uint8_t>& package, uint32_t blockSize = 1024,
                const proto::ProgressFn& progress = nullptr) {
         uint16_t status = 0xFFFF;
-        return session_->writeData(kWavePackage, package.data(),
+        return session_->writeData(kDataWavePackage, package.data(),
                                    static_cast<uint32_t>(package.size()), blockSize, &status,
                                    kTimeoutMs, progress);
     }
@@ -87,11 +89,11 @@ class SessionOverLink : public Session, public ::testing::WithParamInterface<Lin
 
 TEST_P(SessionOverLink, ReadsDeviceInfoAndCommitsAPackageByteForByte) {
     start({}, GetParam());
-    uint8_t record[48] = {};
+    uint8_t record[kDeviceRecordSize] = {};
     uint32_t received = 0;
     uint16_t status = 0xFFFF;
     ASSERT_EQ(
-        session_->readData(kDeviceInfo, record, sizeof record, &received, &status, kTimeoutMs),
+        session_->readData(kDataDeviceInfo, record, sizeof record, &received, &status, kTimeoutMs),
         ZQ_OK);
     EXPECT_EQ(received, 48u);
     EXPECT_EQ(status, 0);
@@ -99,10 +101,10 @@ TEST_P(SessionOverLink, ReadsDeviceInfoAndCommitsAPackageByteForByte) {
     EXPECT_EQ(u16At(record, 12), 0x0101);
     EXPECT_EQ(record[42], 2);
 
-    EXPECT_EQ(command(kLinkState, 0), ZQ_OK);
+    EXPECT_EQ(command(kCommandLinkState, 0), ZQ_OK);
     const std::vector<uint8_t> package = makePackage({1200, 800, 0, 3001, 64, 20000}, 1);
     ASSERT_EQ(write(package), ZQ_OK);
-    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+    ASSERT_EQ(command(kCommandWriteEnd), ZQ_OK);
     EXPECT_EQ(stored("package.bin"), package);
     const wavepkg::Header header = wavepkg::decodeHeader(package.data());
     const uint8_t* slot5 = package.data() + wavepkg::blockOffset(header, 5);
@@ -112,8 +114,8 @@ TEST_P(SessionOverLink, ReadsDeviceInfoAndCommitsAPackageByteForByte) {
                               std::to_string(package.size()) + ",\"status\":\"ok\""),
               std::string::npos)
         << requests();
-    EXPECT_EQ(command(kPlayWave), ZQ_OK);
-    EXPECT_EQ(command(kLinkState, 1), ZQ_OK);
+    EXPECT_EQ(command(kCommandPlayWave), ZQ_OK);
+    EXPECT_EQ(command(kCommandLinkState, 1), ZQ_OK);
     EXPECT_EQ(session_->disconnect(kTimeoutMs), ZQ_OK);
 }
 
@@ -124,14 +126,16 @@ INSTANTIATE_TEST_SUITE_P(Links, SessionOverLink, ::testing::Values(LinkKind::Tcp
 
 TEST_F(Session, DeviceInfoCarriesTheConfiguredIdentityCutToTheCapacity) {
     start({"--hw-revision", "0x0200", "--hw-kind", "0x0103", "--wave-support", "0"});
-    uint8_t record[48] = {};
+    uint8_t record[kDeviceRecordSize] = {};
     uint32_t received = 0;
-    ASSERT_EQ(session_->readData(kDeviceInfo, record, 48, &received, nullptr, kTimeoutMs), ZQ_OK);
+    ASSERT_EQ(session_->readData(kDataDeviceInfo, record, kDeviceRecordSize, &received, nullptr,
+                                 kTimeoutMs),
+              ZQ_OK);
     EXPECT_EQ(u16At(record, 0), 0x0200);
     EXPECT_EQ(u16At(record, 12), 0x0103);
     EXPECT_EQ(record[42], 0);
     uint8_t head[16] = {};
-    ASSERT_EQ(session_->readData(kDeviceInfo, head, 16, &received, nullptr, kTimeoutMs), ZQ_OK);
+    ASSERT_EQ(session_->readData(kDataDeviceInfo, head, 16, &received, nullptr, kTimeoutMs), ZQ_OK);
     EXPECT_EQ(received, 16u);
     EXPECT_EQ(u16At(head, 0), 0x0200);
 }
@@ -142,7 +146,7 @@ TEST_F(Session, EveryBlockSizeCommitsTheSamePackage) {
     for (uint32_t blockSize : {16u, 100u, 512u, 1024u, 4096u, 5000u, 1u}) {
         const std::vector<uint8_t> package = makePackage({3000, 0, 777, 1, 0, 9000}, blockSize);
         ASSERT_EQ(write(package, blockSize), ZQ_OK) << "block " << blockSize;
-        ASSERT_EQ(command(kWriteEnd), ZQ_OK) << "block " << blockSize;
+        ASSERT_EQ(command(kCommandWriteEnd), ZQ_OK) << "block " << blockSize;
         EXPECT_EQ(stored("package.bin"), package) << "block " << blockSize;
     }
 }
@@ -152,7 +156,7 @@ TEST_F(Session, TheLargestPackageCommits) {
     const std::vector<uint8_t> package = makePackage({65535, 65535, 65535, 65535, 65535, 65535}, 9);
     ASSERT_EQ(package.size(), wavepkg::kMaxPackage);
     ASSERT_EQ(write(package, 4096), ZQ_OK);
-    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+    ASSERT_EQ(command(kCommandWriteEnd), ZQ_OK);
     EXPECT_EQ(stored("package.bin"), package);
 }
 
@@ -165,7 +169,7 @@ struct RefusalCase {
 class Refusals : public Session {
 public:
     long readKind(uint32_t kind) {
-        uint8_t record[48];
+        uint8_t record[kDeviceRecordSize];
         return session_->readData(kind, record, sizeof record, nullptr, &status_, kTimeoutMs);
     }
     long writePackage() { return write(makePackage({100, 100, 100, 100, 100, 100}, 2)); }
@@ -175,8 +179,8 @@ public:
     long commitThenPlay() {
         const long written = writePackage();
         if (written != ZQ_OK) return written;
-        const long committed = command(kWriteEnd);
-        return committed != ZQ_OK ? committed : commandCode(kPlayWave);
+        const long committed = command(kCommandWriteEnd);
+        return committed != ZQ_OK ? committed : commandCode(kCommandPlayWave);
     }
     void run(const RefusalCase& c) {
         TearDown();
@@ -193,13 +197,13 @@ TEST_F(Refusals, AnsweredRefusalsGiveMinusSix) {
     const std::vector<RefusalCase> cases = {
         {"read refused by option",
          {"--refuse", "read:19"},
-         [](Session& s) { return static_cast<Refusals&>(s).readKind(kDeviceInfo); }},
+         [](Session& s) { return static_cast<Refusals&>(s).readKind(kDataDeviceInfo); }},
         {"read of unknown kind",
          {},
          [](Session& s) { return static_cast<Refusals&>(s).readKind(7); }},
         {"read of write-only kind",
          {},
-         [](Session& s) { return static_cast<Refusals&>(s).readKind(kWavePackage); }},
+         [](Session& s) { return static_cast<Refusals&>(s).readKind(kDataWavePackage); }},
         {"write refused by option",
          {"--refuse", "write:25"},
          [](Session& s) { return static_cast<Refusals&>(s).writePackage(); }},
@@ -208,16 +212,16 @@ TEST_F(Refusals, AnsweredRefusalsGiveMinusSix) {
          [](Session& s) { return static_cast<Refusals&>(s).commitThenPlay(); }},
         {"play with nothing committed",
          {},
-         [](Session& s) { return static_cast<Refusals&>(s).commandCode(kPlayWave); }},
+         [](Session& s) { return static_cast<Refusals&>(s).commandCode(kCommandPlayWave); }},
         {"commit with nothing staged",
          {},
-         [](Session& s) { return static_cast<Refusals&>(s).commandCode(kWriteEnd); }},
+         [](Session& s) { return static_cast<Refusals&>(s).commandCode(kCommandWriteEnd); }},
         {"unknown command",
          {},
          [](Session& s) { return static_cast<Refusals&>(s).commandCode(77); }},
         {"link state out of range",
          {},
-         [](Session& s) { return static_cast<Refusals&>(s).commandCode(kLinkState, 2); }},
+         [](Session& s) { return static_cast<Refusals&>(s).commandCode(kCommandLinkState, 2); }},
     };
     for (const RefusalCase& c : cases) {
         run(c);
@@ -229,25 +233,25 @@ TEST_F(Session, AFailedCheckNeverChangesWhatIsCommitted) {
     start({});
     const std::vector<uint8_t> first = makePackage({500, 500, 500, 500, 500, 500}, 3);
     ASSERT_EQ(write(first), ZQ_OK);
-    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+    ASSERT_EQ(command(kCommandWriteEnd), ZQ_OK);
 
     // Lengths that do not add up: the write is staged, the commit refused.
     std::vector<uint8_t> malformed = makePackage({400, 400, 400, 400, 400, 400}, 4);
     malformed.push_back(0);
     ASSERT_EQ(write(malformed), ZQ_OK);
-    EXPECT_EQ(command(kWriteEnd), ZQ_ERR_REFUSED);
+    EXPECT_EQ(command(kCommandWriteEnd), ZQ_ERR_REFUSED);
     EXPECT_EQ(stored("package.bin"), first);
     // The refused commit dropped the staged data: a second try has nothing.
-    EXPECT_EQ(command(kWriteEnd), ZQ_ERR_REFUSED);
+    EXPECT_EQ(command(kCommandWriteEnd), ZQ_ERR_REFUSED);
     EXPECT_EQ(stored("package.bin"), first);
-    EXPECT_EQ(command(kPlayWave), ZQ_OK);
+    EXPECT_EQ(command(kCommandPlayWave), ZQ_OK);
 }
 
 TEST_F(Session, ALinkDroppedMidTransferFailsAndKeepsThePreviousPackage) {
     start({});
     const std::vector<uint8_t> first = makePackage({2000, 2000, 2000, 2000, 2000, 2000}, 5);
     ASSERT_EQ(write(first), ZQ_OK);
-    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+    ASSERT_EQ(command(kCommandWriteEnd), ZQ_OK);
 
     start({"--drop-after", "50000"});
     const std::vector<uint8_t> second = makePackage({30000, 30000, 30000, 0, 0, 0}, 6);
@@ -263,10 +267,12 @@ TEST_F(Session, DamagedFramesAreResentAndTheCommitIsExact) {
         start({"--corrupt-every", every});
         const std::vector<uint8_t> package = makePackage({10000, 10000, 0, 10000, 999, 5}, 7);
         ASSERT_EQ(write(package, 512), ZQ_OK) << every;
-        ASSERT_EQ(command(kWriteEnd), ZQ_OK) << every;
+        ASSERT_EQ(command(kCommandWriteEnd), ZQ_OK) << every;
         EXPECT_EQ(stored("package.bin"), package) << every;
-        uint8_t record[48];
-        EXPECT_EQ(session_->readData(kDeviceInfo, record, 48, nullptr, nullptr, kTimeoutMs), ZQ_OK)
+        uint8_t record[kDeviceRecordSize];
+        EXPECT_EQ(session_->readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, nullptr,
+                                     kTimeoutMs),
+                  ZQ_OK)
             << every;
     }
 }
@@ -277,7 +283,7 @@ TEST_F(Session, ARepeatedRequestIsAnsweredAgainButActedOnOnce) {
     start({"--corrupt-every", "reply:4"});
     const std::vector<uint8_t> package = makePackage({100, 100, 100, 100, 100, 100}, 11);
     ASSERT_EQ(write(package), ZQ_OK);
-    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+    ASSERT_EQ(command(kCommandWriteEnd), ZQ_OK);
     EXPECT_EQ(stored("package.bin"), package);
     const std::string log = requests();
     size_t commits = 0;
@@ -290,9 +296,10 @@ TEST_F(Session, ARepeatedRequestIsAnsweredAgainButActedOnOnce) {
 
 TEST_F(Session, RepliesThatAlwaysArriveDamagedEndInBadReplyNotATimeOut) {
     start({"--corrupt-every", "reply:1"});
-    uint8_t record[48];
+    uint8_t record[kDeviceRecordSize];
     const Clock::time_point began = Clock::now();
-    EXPECT_EQ(session_->readData(kDeviceInfo, record, 48, nullptr, nullptr, kTimeoutMs),
+    EXPECT_EQ(session_->readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, nullptr,
+                                 kTimeoutMs),
               ZQ_ERR_BAD_REPLY);
     EXPECT_LT(Clock::now() - began, std::chrono::milliseconds(kTimeoutMs));
 }
@@ -301,26 +308,27 @@ TEST_F(Session, DelayedRepliesStillComplete) {
     start({"--delay-ms", "40"});
     const std::vector<uint8_t> package = makePackage({20000, 0, 0, 0, 0, 20000}, 8);
     ASSERT_EQ(write(package), ZQ_OK);
-    ASSERT_EQ(command(kWriteEnd), ZQ_OK);
+    ASSERT_EQ(command(kCommandWriteEnd), ZQ_OK);
     EXPECT_EQ(stored("package.bin"), package);
 }
 
 TEST_F(Session, ASilentTerminalTimesOutWithinEachWait) {
     start({"--silent"});
     const unsigned timeoutMs = 300;
-    uint8_t record[48];
+    uint8_t record[kDeviceRecordSize];
     Clock::time_point began = Clock::now();
-    EXPECT_EQ(session_->readData(kDeviceInfo, record, 48, nullptr, nullptr, timeoutMs),
-              ZQ_ERR_TIMEOUT);
+    EXPECT_EQ(
+        session_->readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, nullptr, timeoutMs),
+        ZQ_ERR_TIMEOUT);
     auto elapsed = Clock::now() - began;
     EXPECT_GE(elapsed, std::chrono::milliseconds(timeoutMs - 20));
     EXPECT_LT(elapsed, std::chrono::milliseconds(timeoutMs + 700));
 
     const std::vector<uint8_t> package = makePackage({100, 0, 0, 0, 0, 0}, 1);
     began = Clock::now();
-    EXPECT_EQ(
-        session_->writeData(kWavePackage, package.data(), 118, 1024, nullptr, timeoutMs, nullptr),
-        ZQ_ERR_TIMEOUT);
+    EXPECT_EQ(session_->writeData(kDataWavePackage, package.data(), 118, 1024, nullptr, timeoutMs,
+                                  nullptr),
+              ZQ_ERR_TIMEOUT);
     elapsed = Clock::now() - began;
     EXPECT_LT(elapsed, std::chrono::milliseconds(timeoutMs + 700));
 }
@@ -347,17 +355,20 @@ TEST_F(Session, ProgressRisesToTheTotal) {
 TEST_F(Session, DisconnectEndsTheLink) {
     start({});
     EXPECT_EQ(session_->disconnect(kTimeoutMs), ZQ_OK);
-    uint8_t record[48];
-    EXPECT_EQ(session_->readData(kDeviceInfo, record, 48, nullptr, nullptr, kTimeoutMs),
+    uint8_t record[kDeviceRecordSize];
+    EXPECT_EQ(session_->readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, nullptr,
+                                 kTimeoutMs),
               ZQ_ERR_LINK);
 }
 
 TEST_F(Session, NullBufferIsAnArgumentError) {
     start({});
-    EXPECT_EQ(session_->readData(kDeviceInfo, nullptr, 48, nullptr, nullptr, kTimeoutMs),
+    EXPECT_EQ(session_->readData(kDataDeviceInfo, nullptr, kDeviceRecordSize, nullptr, nullptr,
+                                 kTimeoutMs),
               ZQ_ERR_ARGUMENT);
-    EXPECT_EQ(session_->writeData(kWavePackage, nullptr, 10, 1024, nullptr, kTimeoutMs, nullptr),
-              ZQ_ERR_ARGUMENT);
+    EXPECT_EQ(
+        session_->writeData(kDataWavePackage, nullptr, 10, 1024, nullptr, kTimeoutMs, nullptr),
+        ZQ_ERR_ARGUMENT);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr uint32_t kDeviceInfo = 19;
+using proto::kDataDeviceInfo;
+using proto::kDeviceRecordSize;
+
 constexpr unsigned kTimeoutMs = 3000;
 
 TEST(TermsimClients, ASecondClientIsRefusedAndTheFirstCarriesOn) {
@@ -23,19 +25,24 @@ TEST(TermsimClients, ASecondClientIsRefusedAndTheFirstCarriesOn) {
     auto firstLink = terminal->connect(error);
     ASSERT_TRUE(firstLink) << error;
     proto::ClientSession first(*firstLink);
-    uint8_t record[48];
-    ASSERT_EQ(first.readData(kDeviceInfo, record, 48, nullptr, nullptr, kTimeoutMs), ZQ_OK);
+    uint8_t record[kDeviceRecordSize];
+    ASSERT_EQ(
+        first.readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, nullptr, kTimeoutMs),
+        ZQ_OK);
 
     auto secondLink = terminal->connect(error);
     ASSERT_TRUE(secondLink) << error;
     proto::ClientSession second(*secondLink);
     uint16_t status = 0;
-    EXPECT_EQ(second.readData(kDeviceInfo, record, 48, nullptr, &status, kTimeoutMs),
-              ZQ_ERR_REFUSED);
+    EXPECT_EQ(
+        second.readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, &status, kTimeoutMs),
+        ZQ_ERR_REFUSED);
     EXPECT_EQ(status, static_cast<uint16_t>(proto::Status::Busy));
     EXPECT_TRUE(terminal->process().waitForOutput("refused-client", 2000));
 
-    EXPECT_EQ(first.readData(kDeviceInfo, record, 48, nullptr, nullptr, kTimeoutMs), ZQ_OK);
+    EXPECT_EQ(
+        first.readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, nullptr, kTimeoutMs),
+        ZQ_OK);
     EXPECT_EQ(first.disconnect(kTimeoutMs), ZQ_OK);
 
     const std::string log = termsim::readWholeFile(terminal->storePath("requests.jsonl"));

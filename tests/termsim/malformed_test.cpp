@@ -27,7 +27,7 @@ std::vector<uint8_t> frameOf(FrameType type, uint32_t sequence,
 std::vector<uint8_t> readRequest(uint32_t kind) {
     proto::ReadRequest request;
     request.kind = kind;
-    request.capacity = 48;
+    request.capacity = proto::kDeviceRecordSize;
     return proto::encode(request);
 }
 
@@ -77,13 +77,15 @@ constexpr uint16_t kOutOfSequence = 3;
 constexpr uint16_t kDamaged = 5;
 
 TEST_F(Malformed, DamagedFramesAreFlaggedAndTheNextRequestIsServed) {
-    std::vector<uint8_t> badCrc = frameOf(FrameType::ReadRequest, 1, readRequest(19));
+    std::vector<uint8_t> badCrc =
+        frameOf(FrameType::ReadRequest, 1, readRequest(proto::kDataDeviceInfo));
     badCrc.back() ^= 0x55;
     std::vector<uint8_t> oversize = {0xA5, 0x5A, 0xFF, 0xFF, 0x01, 0, 0, 0, 0};
     std::vector<uint8_t> stream = {0x00, 0x13, 0x37};  // line noise: skipped silently
     stream.insert(stream.end(), badCrc.begin(), badCrc.end());
     stream.insert(stream.end(), oversize.begin(), oversize.end());
-    const std::vector<uint8_t> good = frameOf(FrameType::ReadRequest, 2, readRequest(19));
+    const std::vector<uint8_t> good =
+        frameOf(FrameType::ReadRequest, 2, readRequest(proto::kDataDeviceInfo));
     stream.insert(stream.end(), good.begin(), good.end());
     expectAnswers(stream, {{FrameType::DamagedNotice, kDamaged},
                            {FrameType::DamagedNotice, kDamaged},
@@ -99,7 +101,7 @@ TEST_F(Malformed, WrongPayloadsAndStrayFramesAreAnsweredNotActedOn) {
         frameOf(FrameType::WriteEnd, 4, {0, 0, 0, 0}),               // end without a begin
         frameOf(FrameType::DataAck, 5, std::vector<uint8_t>(10)),    // a reply, sent by a client
         frameOf(static_cast<FrameType>(0x42), 6, {}),                // unknown type
-        frameOf(FrameType::ReadRequest, 7, readRequest(19)),
+        frameOf(FrameType::ReadRequest, 7, readRequest(proto::kDataDeviceInfo)),
     };
     for (const auto& frame : frames) stream.insert(stream.end(), frame.begin(), frame.end());
     expectAnswers(stream, {{FrameType::ReadReply, kBadRequest},

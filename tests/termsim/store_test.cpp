@@ -10,15 +10,17 @@
 
 #include "byte_order.h"
 #include "client_session.h"
+#include "messages.h"
 #include "tcp_link.h"
 #include "test_fixtures.h"
 #include "wave_package.h"
 
 namespace {
 
-constexpr uint32_t kWavePackage = 25;
-constexpr uint32_t kWriteEnd = 28;
-constexpr uint32_t kPlayWave = 29;
+using proto::kCommandPlayWave;
+using proto::kCommandWriteEnd;
+using proto::kDataWavePackage;
+
 constexpr unsigned kTimeoutMs = 3000;
 
 class Store : public ::testing::Test {
@@ -49,10 +51,11 @@ protected:
     }
 
     long commit(const std::vector<uint8_t>& package, const proto::ProgressFn& progress = nullptr) {
-        const long written =
-            session_->writeData(kWavePackage, package.data(), static_cast<uint32_t>(package.size()),
-                                1024, nullptr, kTimeoutMs, progress);
-        return written == ZQ_OK ? session_->command(kWriteEnd, 0, nullptr, kTimeoutMs) : written;
+        const long written = session_->writeData(kDataWavePackage, package.data(),
+                                                 static_cast<uint32_t>(package.size()), 1024,
+                                                 nullptr, kTimeoutMs, progress);
+        return written == ZQ_OK ? session_->command(kCommandWriteEnd, 0, nullptr, kTimeoutMs)
+                                : written;
     }
 
     std::vector<uint8_t> stored(const std::string& name) const {
@@ -110,7 +113,7 @@ TEST_F(Store, AKillMidTransferKeepsThePreviousPromptsAndTheNextStartPlaysThem) {
     EXPECT_FALSE(anyTemporaryFile());
 
     start({});
-    EXPECT_EQ(session_->command(kPlayWave, 0, nullptr, kTimeoutMs), ZQ_OK);
+    EXPECT_EQ(session_->command(kCommandPlayWave, 0, nullptr, kTimeoutMs), ZQ_OK);
     EXPECT_TRUE(terminal_->process().waitForOutput("playing slot 5", 2000))
         << terminal_->process().output();
 }
@@ -160,7 +163,7 @@ TEST_F(Store, PlayRunsTheCommandOnEachPresentSlotInOrder) {
     }
     start({"--play", script});
     ASSERT_EQ(commit(termsim::makePackage({8000, 0, 4000, 0, 0, 16000}, 6)), ZQ_OK);
-    ASSERT_EQ(session_->command(kPlayWave, 0, nullptr, kTimeoutMs), ZQ_OK);
+    ASSERT_EQ(session_->command(kCommandPlayWave, 0, nullptr, kTimeoutMs), ZQ_OK);
     const std::string store = work_ + "/store/";
     EXPECT_EQ(termsim::readWholeFile(played),
               store + "slot0.wav\n" + store + "slot2.wav\n" + store + "slot5.wav\n");
