@@ -18,7 +18,8 @@ enum class Status : uint16_t {
     Damaged = 5,
 };
 
-// "ok", "refused", "bad-request", ... as termsim logs them; "status-N" otherwise.
+// "ok", "refused", "bad-request", ... as termsim logs them; "status-unknown"
+// for a number outside the enum.
 const char* statusName(uint16_t status);
 
 struct ReadRequest {

@@ -57,7 +57,7 @@ Terminal::Terminal(const DeviceIdentity& device, const Faults& faults, Store& st
 void Terminal::onConnected() { haveLast_ = false; }
 
 void Terminal::onDisconnected() {
-    abandonWrite("broken");
+    abandonWrite();
     staging_ = Staging();
     haveLast_ = false;
 }
@@ -78,12 +78,11 @@ LinkAction Terminal::onFrame(const Frame& frame, Outbox& out) {
 }
 
 void Terminal::onDamagedFrame(Outbox& out) {
-    if (!faults_.silent) sendNotice(FrameType::DamagedNotice, 0, Status::Damaged, out);
+    if (!faults_.silent) sendNotice(0, Status::Damaged, out);
 }
 
 void Terminal::onUnknownFrame(const Frame& frame, Outbox& out) {
-    if (!faults_.silent)
-        sendNotice(FrameType::DamagedNotice, frame.sequence, Status::BadRequest, out);
+    if (!faults_.silent) sendNotice(frame.sequence, Status::BadRequest, out);
 }
 
 LinkAction Terminal::onRequest(const Frame& frame, Outbox& out) {
@@ -138,7 +137,7 @@ std::vector<uint8_t> Terminal::onRead(const Frame& frame, LogEntry& entry) {
 }
 
 std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
-    abandonWrite("broken");
+    abandonWrite();
     proto::WriteBegin request;
     if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
     if (refuses("write", request.kind) || request.kind != proto::kDataWavePackage ||
@@ -197,7 +196,7 @@ std::vector<uint8_t> Terminal::onCommand(const Frame& frame, LogEntry& entry) {
 
 std::vector<uint8_t> Terminal::onDisconnect(const Frame& frame, LogEntry& entry) {
     if (!frame.payload.empty()) return answer(entry, Status::BadRequest);
-    abandonWrite("broken");
+    abandonWrite();
     staging_ = Staging();
     return answer(entry, Status::Ok);
 }
@@ -246,7 +245,7 @@ LinkAction Terminal::onData(const Frame& frame, Outbox& out) {
         }
         if (faults_.dropAfterBytes >= 0 &&
             staging_.received >= static_cast<uint64_t>(faults_.dropAfterBytes)) {
-            abandonWrite("broken");
+            abandonWrite();
             staging_ = Staging();
             return LinkAction::CloseNow;
         }
@@ -321,13 +320,13 @@ LogEntry Terminal::describe(const Frame& frame) const {
 }
 
 // A write that began but was never ended is logged once, as broken off.
-void Terminal::abandonWrite(const char* status) {
+void Terminal::abandonWrite() {
     if (!staging_.active || staging_.ended) return;
     LogEntry entry;
     entry.op = "write";
     entry.kind = staging_.kind;
     entry.bytes = staging_.received;
-    entry.status = status;
+    entry.status = "broken";
     log_.record(entry);
     staging_.active = false;
 }
@@ -353,9 +352,9 @@ void Terminal::send(std::vector<uint8_t> frame, Outbox& out) {
     out.push_back(std::move(frame));
 }
 
-void Terminal::sendNotice(FrameType type, uint32_t sequence, Status status, Outbox& out) {
+void Terminal::sendNotice(uint32_t sequence, Status status, Outbox& out) {
     LogEntry unused;
-    send(encodeFrame(type, sequence, answer(unused, status)), out);
+    send(encodeFrame(FrameType::DamagedNotice, sequence, answer(unused, status)), out);
 }
 
 }  // namespace termsim

@@ -66,12 +66,12 @@ private:
 
     bool refuses(const char* op, uint32_t code) const;
     LogEntry describe(const proto::Frame& frame) const;
-    void abandonWrite(const char* status);
+    void abandonWrite();
     uint32_t contiguousBytes() const;
     bool damageThisFrame(size_t block);
     std::vector<uint8_t> deviceRecord() const;
     void send(std::vector<uint8_t> frame, Outbox& out);
-    void sendNotice(proto::FrameType type, uint32_t sequence, proto::Status status, Outbox& out);
+    void sendNotice(uint32_t sequence, proto::Status status, Outbox& out);
 
     DeviceIdentity device_;
     Faults faults_;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "byte_order.h"
-#include "crc32.h"
 #include "frame_pump.h"
 #include "messages.h"
 #include "test_fixtures.h"

@@ -11,7 +11,6 @@
 #include "byte_order.h"
 #include "client_session.h"
 #include "messages.h"
-#include "tcp_link.h"
 #include "test_fixtures.h"
 #include "wave_package.h"
 

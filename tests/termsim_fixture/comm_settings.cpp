@@ -40,10 +40,6 @@ void writeTraceSetting(const std::string& settingsFile, const std::string& trace
                                settingsFile.c_str());
 }
 
-void clearCommSettings(const std::string& settingsFile) {
-    WritePrivateProfileStringA(kSection, nullptr, nullptr, settingsFile.c_str());
-}
-
 std::string readCommSetting(const std::string& settingsFile, const std::string& key,
                             const std::string& fallback) {
     char value[512] = "";

@@ -17,9 +17,6 @@ void writeSerialSettings(const std::string& settingsFile, int comPort, long baud
 // Trace = `traceFile` (a Windows path); empty removes the key.
 void writeTraceSetting(const std::string& settingsFile, const std::string& traceFile);
 
-// Removes section COMM, so that the library's defaults apply.
-void clearCommSettings(const std::string& settingsFile);
-
 // The value of a COMM key, `fallback` when absent.
 std::string readCommSetting(const std::string& settingsFile, const std::string& key,
                             const std::string& fallback = "");

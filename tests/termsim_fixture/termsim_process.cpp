@@ -105,10 +105,6 @@ std::string TermsimProcess::readStoreFile(const std::string& name) const {
     return readWholeFile(storeWindowsFile(name));
 }
 
-bool TermsimProcess::storeFileExists(const std::string& name) const {
-    return GetFileAttributesA(storeWindowsFile(name).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::vector<std::string> TermsimProcess::requestLines() const {
     return splitLines(readStoreFile("requests.jsonl"));
 }

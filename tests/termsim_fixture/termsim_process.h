@@ -46,7 +46,6 @@ public:
     TermsimProcess& operator=(const TermsimProcess&) = delete;
 
     uint16_t port() const { return port_; }
-    long pid() const { return pid_; }
 
     // The store directory, as termsim (Unix) and the Windows side name it.
     std::string storeUnixPath() const { return dir_.unixFile("store"); }
@@ -57,7 +56,6 @@ public:
 
     // A store file's bytes; empty when it does not exist.
     std::string readStoreFile(const std::string& name) const;
-    bool storeFileExists(const std::string& name) const;
 
     // requests.jsonl, one request per element.
     std::vector<std::string> requestLines() const;
