@@ -41,6 +41,13 @@ bool encodeFrame(FrameType type, uint32_t sequence, const uint8_t* payload, size
     return true;
 }
 
+std::vector<uint8_t> encodeFrame(FrameType type, uint32_t sequence,
+                                 const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> frame;
+    encodeFrame(type, sequence, payload.data(), payload.size(), frame);
+    return frame;
+}
+
 void FrameDecoder::feed(const uint8_t* data, size_t length) {
     // Drop what has been consumed before growing, so the buffer stays near
     // one frame plus the latest chunk.

@@ -54,6 +54,10 @@ struct Frame {
 bool encodeFrame(FrameType type, uint32_t sequence, const uint8_t* payload, size_t length,
                  std::vector<uint8_t>& out);
 
+// The encoded frame on its own; empty when the payload is too long.
+std::vector<uint8_t> encodeFrame(FrameType type, uint32_t sequence,
+                                 const std::vector<uint8_t>& payload);
+
 enum class DecodeResult {
     NeedMore,     // nothing complete yet; feed wanted() more bytes
     FrameReady,   // `out` holds a checked frame of a known type

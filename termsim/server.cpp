@@ -20,10 +20,7 @@ constexpr auto kInterByte = std::chrono::milliseconds(proto::kInterByteTimeoutMs
 std::vector<uint8_t> refusalFrame() {
     proto::StatusReply reply;
     reply.status = static_cast<uint16_t>(proto::Status::Busy);
-    const std::vector<uint8_t> payload = proto::encode(reply);
-    std::vector<uint8_t> frame;
-    proto::encodeFrame(proto::FrameType::ClientRefused, 0, payload.data(), payload.size(), frame);
-    return frame;
+    return proto::encodeFrame(proto::FrameType::ClientRefused, 0, proto::encode(reply));
 }
 
 }  // namespace

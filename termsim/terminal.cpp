@@ -36,13 +36,6 @@ bool isRequest(FrameType type) {
     }
 }
 
-std::vector<uint8_t> encodeFrame(FrameType type, uint32_t sequence,
-                                 const std::vector<uint8_t>& payload) {
-    std::vector<uint8_t> frame;
-    proto::encodeFrame(type, sequence, payload.data(), payload.size(), frame);
-    return frame;
-}
-
 }  // namespace
 
 Terminal::Terminal(const DeviceIdentity& device, const Faults& faults, Store& store,
@@ -114,7 +107,7 @@ LinkAction Terminal::onRequest(const Frame& frame, Outbox& out) {
     haveLast_ = true;
     lastType_ = frame.type;
     lastSequence_ = frame.sequence;
-    lastReply_ = encodeFrame(proto::replyTypeFor(frame.type), frame.sequence, payload);
+    lastReply_ = proto::encodeFrame(proto::replyTypeFor(frame.type), frame.sequence, payload);
     send(lastReply_, out);
     return action;
 }
@@ -251,7 +244,7 @@ LinkAction Terminal::onData(const Frame& frame, Outbox& out) {
         }
     }
     ack.contiguous = contiguousBytes();
-    send(encodeFrame(FrameType::DataAck, frame.sequence, proto::encode(ack)), out);
+    send(proto::encodeFrame(FrameType::DataAck, frame.sequence, proto::encode(ack)), out);
     return LinkAction::Keep;
 }
 
@@ -354,7 +347,7 @@ void Terminal::send(std::vector<uint8_t> frame, Outbox& out) {
 
 void Terminal::sendNotice(uint32_t sequence, Status status, Outbox& out) {
     LogEntry unused;
-    send(encodeFrame(FrameType::DamagedNotice, sequence, answer(unused, status)), out);
+    send(proto::encodeFrame(FrameType::DamagedNotice, sequence, answer(unused, status)), out);
 }
 
 }  // namespace termsim

@@ -16,13 +16,6 @@ namespace {
 
 using proto::FrameType;
 
-std::vector<uint8_t> frameOf(FrameType type, uint32_t sequence,
-                             const std::vector<uint8_t>& payload) {
-    std::vector<uint8_t> out;
-    proto::encodeFrame(type, sequence, payload.data(), payload.size(), out);
-    return out;
-}
-
 std::vector<uint8_t> readRequest(uint32_t kind) {
     proto::ReadRequest request;
     request.kind = kind;
@@ -77,14 +70,14 @@ constexpr uint16_t kDamaged = 5;
 
 TEST_F(Malformed, DamagedFramesAreFlaggedAndTheNextRequestIsServed) {
     std::vector<uint8_t> badCrc =
-        frameOf(FrameType::ReadRequest, 1, readRequest(proto::kDataDeviceInfo));
+        proto::encodeFrame(FrameType::ReadRequest, 1, readRequest(proto::kDataDeviceInfo));
     badCrc.back() ^= 0x55;
     std::vector<uint8_t> oversize = {0xA5, 0x5A, 0xFF, 0xFF, 0x01, 0, 0, 0, 0};
     std::vector<uint8_t> stream = {0x00, 0x13, 0x37};  // line noise: skipped silently
     stream.insert(stream.end(), badCrc.begin(), badCrc.end());
     stream.insert(stream.end(), oversize.begin(), oversize.end());
     const std::vector<uint8_t> good =
-        frameOf(FrameType::ReadRequest, 2, readRequest(proto::kDataDeviceInfo));
+        proto::encodeFrame(FrameType::ReadRequest, 2, readRequest(proto::kDataDeviceInfo));
     stream.insert(stream.end(), good.begin(), good.end());
     expectAnswers(stream, {{FrameType::DamagedNotice, kDamaged},
                            {FrameType::DamagedNotice, kDamaged},
@@ -94,13 +87,15 @@ TEST_F(Malformed, DamagedFramesAreFlaggedAndTheNextRequestIsServed) {
 TEST_F(Malformed, WrongPayloadsAndStrayFramesAreAnsweredNotActedOn) {
     std::vector<uint8_t> stream;
     const std::vector<std::vector<uint8_t>> frames = {
-        frameOf(FrameType::ReadRequest, 1, {1, 2, 3}),               // short payload
-        frameOf(FrameType::Command, 2, std::vector<uint8_t>(17)),    // long payload
-        frameOf(FrameType::WriteData, 3, std::vector<uint8_t>(20)),  // data without a begin
-        frameOf(FrameType::WriteEnd, 4, {0, 0, 0, 0}),               // end without a begin
-        frameOf(FrameType::DataAck, 5, std::vector<uint8_t>(10)),    // a reply, sent by a client
-        frameOf(static_cast<FrameType>(0x42), 6, {}),                // unknown type
-        frameOf(FrameType::ReadRequest, 7, readRequest(proto::kDataDeviceInfo)),
+        proto::encodeFrame(FrameType::ReadRequest, 1, {1, 2, 3}),             // short payload
+        proto::encodeFrame(FrameType::Command, 2, std::vector<uint8_t>(17)),  // long payload
+        proto::encodeFrame(FrameType::WriteData, 3,
+                           std::vector<uint8_t>(20)),              // data without a begin
+        proto::encodeFrame(FrameType::WriteEnd, 4, {0, 0, 0, 0}),  // end without a begin
+        proto::encodeFrame(FrameType::DataAck, 5,
+                           std::vector<uint8_t>(10)),             // a reply, sent by a client
+        proto::encodeFrame(static_cast<FrameType>(0x42), 6, {}),  // unknown type
+        proto::encodeFrame(FrameType::ReadRequest, 7, readRequest(proto::kDataDeviceInfo)),
     };
     for (const auto& frame : frames) stream.insert(stream.end(), frame.begin(), frame.end());
     expectAnswers(stream, {{FrameType::ReadReply, kBadRequest},
