@@ -16,7 +16,6 @@
 
 #include "client_session.h"
 #include "messages.h"
-#include "tcp_link.h"
 #include "test_fixtures.h"
 #include "wave_package.h"
 #include "window_sender.h"
@@ -40,13 +39,11 @@ struct Run {
 Run transfer(const std::vector<std::string>& faults, uint32_t block, unsigned window) {
     Run run;
     const std::string work = termsim::makeTempDirectory("bench-");
-    std::vector<std::string> arguments = {"--store",     work + "/store",
-                                          "--listen",    "127.0.0.1:0",
-                                          "--line-rate", std::to_string(kLineRate)};
-    arguments.insert(arguments.end(), faults.begin(), faults.end());
+    std::vector<std::string> extra = {"--line-rate", std::to_string(kLineRate)};
+    extra.insert(extra.end(), faults.begin(), faults.end());
     std::string error;
-    auto terminal = termsim::TermsimProcess::start(arguments, work, 5000, error);
-    auto link = terminal ? termsim::TcpLink::connect("127.0.0.1", terminal->port(), 2000) : nullptr;
+    auto terminal = termsim::TerminalUnderTest::start(termsim::LinkKind::Tcp, work, extra, error);
+    auto link = terminal ? terminal->connect(error) : nullptr;
     if (!link) {
         std::fprintf(stderr, "bench: cannot start termsim: %s\n", error.c_str());
         return run;
@@ -75,7 +72,7 @@ Run transfer(const std::vector<std::string>& faults, uint32_t block, unsigned wi
     run.resent = dataFrames - (static_cast<unsigned>(package.size()) + block - 1) / block;
     if (!run.ok) std::fprintf(stderr, "bench: transfer failed: %s\n", ZQ_ResultText(committed));
     link.reset();
-    terminal->stop();
+    terminal->process().stop();
     std::filesystem::remove_all(work);
     return run;
 }
