@@ -18,12 +18,6 @@ unsigned effectiveTimeout(unsigned timeoutMs) {
     return timeoutMs == 0 ? kDefaultTimeoutMs : timeoutMs;
 }
 
-unsigned remainingMs(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<unsigned>(left) : 0;
-}
-
 bool isOk(uint16_t status) { return status == static_cast<uint16_t>(Status::Ok); }
 
 }  // namespace

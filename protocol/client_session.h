@@ -8,19 +8,13 @@
 
 #include "frame_pump.h"
 #include "link.h"
+#include "window_sender.h"
 #include "zq_result.h"
 
 namespace proto {
 
 // The wait for the terminal's next answer when a call passes a time-out of 0.
 constexpr unsigned kDefaultTimeoutMs = 3000;
-
-// Called while a write is under way with the bytes the terminal has
-// acknowledged so far and the total; never decreasing, last call with acked == total.
-using ProgressFn = std::function<void(uint32_t acked, uint32_t total)>;
-
-// Optional hex trace of every frame sent ('>') and received ('<').
-using TraceFn = std::function<void(char direction, const uint8_t* frame, size_t length)>;
 
 // Every call returns ZQ_OK, ZQ_ERR_REFUSED when the terminal answered with
 // any other status (the status word goes to `*status`), ZQ_ERR_TIMEOUT,

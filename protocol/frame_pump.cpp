@@ -4,7 +4,6 @@
 #include <chrono>
 
 namespace proto {
-namespace {
 
 using Clock = std::chrono::steady_clock;
 
@@ -13,8 +12,6 @@ unsigned remainingMs(Clock::time_point deadline) {
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<unsigned>(left) : 0;
 }
-
-}  // namespace
 
 bool FramePump::send(FrameType type, uint32_t sequence, const std::vector<uint8_t>& payload) {
     outgoing_.clear();

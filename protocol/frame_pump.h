@@ -3,6 +3,7 @@
 // needs and giving up a partial frame after the inter-byte time-out.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -21,11 +22,16 @@ enum class PumpResult {
     LinkFailed,  // the link broke or the peer closed it
 };
 
+// Optional hex trace of every frame sent ('>') and received ('<').
+using TraceFn = std::function<void(char direction, const uint8_t* frame, size_t length)>;
+
+// Milliseconds left until `deadline`, 0 once it has passed: what a wait that
+// must end by the deadline may still take.
+unsigned remainingMs(std::chrono::steady_clock::time_point deadline);
+
 class FramePump {
 public:
-    using Trace = std::function<void(char direction, const uint8_t* frame, size_t length)>;
-
-    FramePump(Link& link, Trace trace) : link_(link), trace_(std::move(trace)) {}
+    FramePump(Link& link, TraceFn trace) : link_(link), trace_(std::move(trace)) {}
 
     bool send(FrameType type, uint32_t sequence, const std::vector<uint8_t>& payload);
 
@@ -37,7 +43,7 @@ private:
     PumpResult classify(DecodeResult result, Frame& out);
 
     Link& link_;
-    Trace trace_;
+    TraceFn trace_;
     FrameDecoder decoder_;
     std::vector<uint8_t> outgoing_;
 };

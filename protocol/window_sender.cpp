@@ -20,7 +20,7 @@ unsigned elapsedMs(std::chrono::steady_clock::time_point since) {
 
 WindowSender::WindowSender(FramePump& pump, uint32_t sequence, const uint8_t* data, uint32_t length,
                            uint32_t blockSize, unsigned windowFrames, unsigned timeoutMs,
-                           const Progress& progress)
+                           const ProgressFn& progress)
     : pump_(pump),
       sequence_(sequence),
       data_(data),

@@ -18,13 +18,15 @@ constexpr unsigned kWindowFrames = 8;
 constexpr unsigned kMaxSendsPerBlock = 10;
 constexpr unsigned kMinRetransmitMs = 100;
 
+// Called while a write is under way with the bytes the terminal has
+// acknowledged so far and the total; never decreasing, last call with acked == total.
+using ProgressFn = std::function<void(uint32_t acked, uint32_t total)>;
+
 class WindowSender {
 public:
-    using Progress = std::function<void(uint32_t acked, uint32_t total)>;
-
     WindowSender(FramePump& pump, uint32_t sequence, const uint8_t* data, uint32_t length,
                  uint32_t blockSize, unsigned windowFrames, unsigned timeoutMs,
-                 const Progress& progress);
+                 const ProgressFn& progress);
 
     // Sends every block and returns once all are acknowledged (ZQ_OK) or the
     // write has failed; `*status` gets the status of a refusing acknowledgement.
@@ -63,7 +65,7 @@ private:
     const uint32_t blockSize_;
     const unsigned windowFrames_;
     const unsigned timeoutMs_;
-    const Progress& progress_;
+    const ProgressFn& progress_;
 
     std::vector<Block> blocks_;
     std::deque<size_t> lostQueue_;
