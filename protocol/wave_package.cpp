@@ -1,12 +1,13 @@
 #include "wave_package.h"
 
+#include "byte_order.h"
+
 namespace wavepkg {
 
 void encodeHeader(const Header& header, uint8_t* out) {
     for (int k = 0; k < kSlotCount; ++k) {
         out[k] = header.present[k];
-        out[kSlotCount + 2 * k] = static_cast<uint8_t>(header.length[k] & 0xFF);
-        out[kSlotCount + 2 * k + 1] = static_cast<uint8_t>(header.length[k] >> 8);
+        proto::putU16(&out[kSlotCount + 2 * k], header.length[k]);
     }
 }
 
@@ -14,8 +15,7 @@ Header decodeHeader(const uint8_t* in) {
     Header header;
     for (int k = 0; k < kSlotCount; ++k) {
         header.present[k] = in[k];
-        header.length[k] =
-            static_cast<uint16_t>(in[kSlotCount + 2 * k] | (in[kSlotCount + 2 * k + 1] << 8));
+        header.length[k] = proto::getU16(&in[kSlotCount + 2 * k]);
     }
     return header;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "client_session.h"
 #include "messages.h"
 #include "test_fixtures.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using proto::getU16;
 using proto::kCommandLinkState;
 using proto::kCommandPlayWave;
 using proto::kCommandWriteEnd;
@@ -26,10 +28,6 @@ using termsim::makePackage;
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned kTimeoutMs = 3000;
-
-uint16_t u16At(const uint8_t* record, size_t offset) {
-    return static_cast<uint16_t>(record[offset] | (record[offset + 1] << 8));
-}
 
 std::vector<uint8_t> bytesOf(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
@@ -97,8 +95,8 @@ TEST_P(SessionOverLink, ReadsDeviceInfoAndCommitsAPackageByteForByte) {
         ZQ_OK);
     EXPECT_EQ(received, 48u);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(u16At(record, 0), 0x0102);
-    EXPECT_EQ(u16At(record, 12), 0x0101);
+    EXPECT_EQ(getU16(record), 0x0102);
+    EXPECT_EQ(getU16(record + 12), 0x0101);
     EXPECT_EQ(record[42], 2);
 
     EXPECT_EQ(command(kCommandLinkState, 0), ZQ_OK);
@@ -131,13 +129,13 @@ TEST_F(Session, DeviceInfoCarriesTheConfiguredIdentityCutToTheCapacity) {
     ASSERT_EQ(session_->readData(kDataDeviceInfo, record, kDeviceRecordSize, &received, nullptr,
                                  kTimeoutMs),
               ZQ_OK);
-    EXPECT_EQ(u16At(record, 0), 0x0200);
-    EXPECT_EQ(u16At(record, 12), 0x0103);
+    EXPECT_EQ(getU16(record), 0x0200);
+    EXPECT_EQ(getU16(record + 12), 0x0103);
     EXPECT_EQ(record[42], 0);
     uint8_t head[16] = {};
     ASSERT_EQ(session_->readData(kDataDeviceInfo, head, 16, &received, nullptr, kTimeoutMs), ZQ_OK);
     EXPECT_EQ(received, 16u);
-    EXPECT_EQ(u16At(head, 0), 0x0200);
+    EXPECT_EQ(getU16(head), 0x0200);
 }
 
 TEST_F(Session, EveryBlockSizeCommitsTheSamePackage) {

@@ -14,7 +14,9 @@
 
 namespace {
 
+using proto::encodeFrame;
 using proto::FrameType;
+using proto::Status;
 
 std::vector<uint8_t> readRequest(uint32_t kind) {
     proto::ReadRequest request;
@@ -25,7 +27,7 @@ std::vector<uint8_t> readRequest(uint32_t kind) {
 
 struct Expected {
     FrameType type;
-    uint16_t status;
+    Status status;
 };
 
 class Malformed : public ::testing::Test {
@@ -53,7 +55,9 @@ protected:
             ASSERT_EQ(pump_->receive(frame, 2000), proto::PumpResult::Frame) << "answer " << i;
             EXPECT_EQ(frame.type, expected[i].type) << "answer " << i;
             ASSERT_GE(frame.payload.size(), 2u);
-            EXPECT_EQ(proto::getU16(frame.payload.data()), expected[i].status) << "answer " << i;
+            EXPECT_EQ(proto::getU16(frame.payload.data()),
+                      static_cast<uint16_t>(expected[i].status))
+                << "answer " << i;
         }
     }
 
@@ -63,48 +67,42 @@ protected:
     std::unique_ptr<proto::FramePump> pump_;
 };
 
-constexpr uint16_t kOk = 0;
-constexpr uint16_t kBadRequest = 2;
-constexpr uint16_t kOutOfSequence = 3;
-constexpr uint16_t kDamaged = 5;
-
 TEST_F(Malformed, DamagedFramesAreFlaggedAndTheNextRequestIsServed) {
     std::vector<uint8_t> badCrc =
-        proto::encodeFrame(FrameType::ReadRequest, 1, readRequest(proto::kDataDeviceInfo));
+        encodeFrame(FrameType::ReadRequest, 1, readRequest(proto::kDataDeviceInfo));
     badCrc.back() ^= 0x55;
     std::vector<uint8_t> oversize = {0xA5, 0x5A, 0xFF, 0xFF, 0x01, 0, 0, 0, 0};
     std::vector<uint8_t> stream = {0x00, 0x13, 0x37};  // line noise: skipped silently
     stream.insert(stream.end(), badCrc.begin(), badCrc.end());
     stream.insert(stream.end(), oversize.begin(), oversize.end());
     const std::vector<uint8_t> good =
-        proto::encodeFrame(FrameType::ReadRequest, 2, readRequest(proto::kDataDeviceInfo));
+        encodeFrame(FrameType::ReadRequest, 2, readRequest(proto::kDataDeviceInfo));
     stream.insert(stream.end(), good.begin(), good.end());
-    expectAnswers(stream, {{FrameType::DamagedNotice, kDamaged},
-                           {FrameType::DamagedNotice, kDamaged},
-                           {FrameType::ReadReply, kOk}});
+    expectAnswers(stream, {{FrameType::DamagedNotice, Status::Damaged},
+                           {FrameType::DamagedNotice, Status::Damaged},
+                           {FrameType::ReadReply, Status::Ok}});
 }
 
 TEST_F(Malformed, WrongPayloadsAndStrayFramesAreAnsweredNotActedOn) {
     std::vector<uint8_t> stream;
-    const std::vector<std::vector<uint8_t>> frames = {
-        proto::encodeFrame(FrameType::ReadRequest, 1, {1, 2, 3}),             // short payload
-        proto::encodeFrame(FrameType::Command, 2, std::vector<uint8_t>(17)),  // long payload
-        proto::encodeFrame(FrameType::WriteData, 3,
-                           std::vector<uint8_t>(20)),              // data without a begin
-        proto::encodeFrame(FrameType::WriteEnd, 4, {0, 0, 0, 0}),  // end without a begin
-        proto::encodeFrame(FrameType::DataAck, 5,
-                           std::vector<uint8_t>(10)),             // a reply, sent by a client
-        proto::encodeFrame(static_cast<FrameType>(0x42), 6, {}),  // unknown type
-        proto::encodeFrame(FrameType::ReadRequest, 7, readRequest(proto::kDataDeviceInfo)),
+    using Bytes = std::vector<uint8_t>;
+    const std::vector<Bytes> frames = {
+        encodeFrame(FrameType::ReadRequest, 1, {1, 2, 3}),  // short payload
+        encodeFrame(FrameType::Command, 2, Bytes(17)),      // long payload
+        encodeFrame(FrameType::WriteData, 3, Bytes(20)),    // data without a begin
+        encodeFrame(FrameType::WriteEnd, 4, {0, 0, 0, 0}),  // end without a begin
+        encodeFrame(FrameType::DataAck, 5, Bytes(10)),      // a reply, sent by a client
+        encodeFrame(static_cast<FrameType>(0x42), 6, {}),   // unknown type
+        encodeFrame(FrameType::ReadRequest, 7, readRequest(proto::kDataDeviceInfo)),
     };
     for (const auto& frame : frames) stream.insert(stream.end(), frame.begin(), frame.end());
-    expectAnswers(stream, {{FrameType::ReadReply, kBadRequest},
-                           {FrameType::CommandReply, kBadRequest},
-                           {FrameType::DataAck, kOutOfSequence},
-                           {FrameType::WriteEndReply, kOutOfSequence},
-                           {FrameType::DamagedNotice, kBadRequest},
-                           {FrameType::DamagedNotice, kBadRequest},
-                           {FrameType::ReadReply, kOk}});
+    expectAnswers(stream, {{FrameType::ReadReply, Status::BadRequest},
+                           {FrameType::CommandReply, Status::BadRequest},
+                           {FrameType::DataAck, Status::OutOfSequence},
+                           {FrameType::WriteEndReply, Status::OutOfSequence},
+                           {FrameType::DamagedNotice, Status::BadRequest},
+                           {FrameType::DamagedNotice, Status::BadRequest},
+                           {FrameType::ReadReply, Status::Ok}});
 }
 
 }  // namespace
