@@ -57,6 +57,12 @@ int killAndReap(pid_t pid) {
 
 }  // namespace
 
+int stopChild(pid_t pid, unsigned timeoutMs) {
+    ::kill(pid, SIGTERM);
+    const int status = awaitExit(pid, timeoutMs);
+    return status < 0 ? killAndReap(pid) : status;
+}
+
 std::string makeTempDirectory(const std::string& prefix) {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
@@ -108,9 +114,7 @@ TermsimProcess::~TermsimProcess() {
 
 int TermsimProcess::stop(unsigned timeoutMs) {
     if (pid_ <= 0) return -1;
-    ::kill(pid_, SIGTERM);
-    int status = awaitExit(pid_, timeoutMs);
-    if (status < 0) status = killAndReap(pid_);
+    const int status = stopChild(pid_, timeoutMs);
     pid_ = -1;
     return status;
 }

@@ -52,6 +52,11 @@ private:
     std::string stderrPath_;
 };
 
+// Sends SIGTERM to the child `pid`, then SIGKILL if it has not ended within
+// `timeoutMs`, and reaps it either way. Returns its exit status, or -1 when it
+// had to be killed.
+int stopChild(pid_t pid, unsigned timeoutMs);
+
 // Runs termsim to completion (for option errors and --help) within
 // `timeoutMs`; returns its exit status, or -1 when it had to be killed.
 int runTermsim(const std::vector<std::string>& arguments, const std::string& workDirectory,

@@ -1,8 +1,6 @@
 #include "test_fixtures.h"
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -60,18 +58,7 @@ std::unique_ptr<PtyPair> PtyPair::open(const std::string& directory, std::string
 }
 
 PtyPair::~PtyPair() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (pid_ > 0) stopChild(pid_, 2000);
 }
 
 const char* linkKindName(LinkKind kind) { return kind == LinkKind::Tcp ? "Tcp" : "Serial"; }
