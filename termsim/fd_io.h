@@ -1,5 +1,5 @@
 // Blocking-with-deadline reads and writes on a POSIX descriptor, shared by
-// the TCP and serial links.
+// the TCP and serial links and by the store's durable file writes.
 #pragma once
 
 #include <cstddef>

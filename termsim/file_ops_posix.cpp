@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fd_io.h"
 #include "file_ops.h"
 
 namespace termsim {
@@ -22,14 +23,7 @@ bool writeDurably(const std::string& path, const std::vector<uint8_t>& bytes, st
         error = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        done += static_cast<size_t>(written);
-    }
-    const bool synced = done == bytes.size() && fsync(fd) == 0;
+    const bool synced = writeFully(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     if (!synced) error = "cannot write " + path + ": " + std::strerror(errno);
     close(fd);
     return synced;
