@@ -1,5 +1,6 @@
 // Blocking-with-deadline reads and writes on a POSIX descriptor, shared by
-// the TCP and serial links and by the store's durable file writes.
+// the client links (FdLink), termsim's own link and the store's durable
+// file writes.
 #pragma once
 
 #include <cstddef>

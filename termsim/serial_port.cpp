@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "fd_io.h"
-
 namespace termsim {
 namespace {
 
@@ -64,7 +62,7 @@ int openSerialPort(const std::string& path, long baud, std::string& error) {
         return -1;
     }
     // Bytes that arrived before this open belong to an earlier session. Only
-    // input is discarded: output is never flushed (see SerialLink::writeAll).
+    // input is discarded: output is never flushed (see SerialLink).
     tcflush(fd, TCIFLUSH);
     return fd;
 }
@@ -74,16 +72,6 @@ std::unique_ptr<SerialLink> SerialLink::open(const std::string& path, long baud,
     const int fd = openSerialPort(path, baud, error);
     if (fd < 0) return nullptr;
     return std::unique_ptr<SerialLink>(new SerialLink(fd));
-}
-
-SerialLink::~SerialLink() { close(fd_); }
-
-bool SerialLink::writeAll(const uint8_t* data, size_t length) {
-    return writeFully(fd_, data, length);
-}
-
-int SerialLink::readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) {
-    return readWithin(fd_, buffer, capacity, timeoutMs);
 }
 
 }  // namespace termsim

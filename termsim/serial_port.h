@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "link.h"
+#include "fd_link.h"
 
 namespace termsim {
 
@@ -16,21 +16,14 @@ bool isSupportedBaud(long baud);
 // descriptor, or -1 with `error` set.
 int openSerialPort(const std::string& path, long baud, std::string& error);
 
-class SerialLink : public proto::Link {
+// Writes are never followed by an output flush: on a pty it would throw away
+// bytes the far end has not read yet.
+class SerialLink : public FdLink {
 public:
     static std::unique_ptr<SerialLink> open(const std::string& path, long baud, std::string& error);
-    ~SerialLink() override;
-    SerialLink(const SerialLink&) = delete;
-    SerialLink& operator=(const SerialLink&) = delete;
-
-    // No output flush after writing: on a pty it would throw away bytes the
-    // far end has not read yet.
-    bool writeAll(const uint8_t* data, size_t length) override;
-    int readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) override;
 
 private:
-    explicit SerialLink(int fd) : fd_(fd) {}
-    int fd_;
+    explicit SerialLink(int fd) : FdLink(fd) {}
 };
 
 }  // namespace termsim

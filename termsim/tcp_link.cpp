@@ -10,8 +10,6 @@
 
 #include <cerrno>
 
-#include "fd_io.h"
-
 namespace termsim {
 namespace {
 
@@ -41,14 +39,6 @@ std::unique_ptr<TcpLink> TcpLink::connect(const std::string& host, uint16_t port
         return nullptr;
     }
     return std::unique_ptr<TcpLink>(new TcpLink(fd));
-}
-
-TcpLink::~TcpLink() { close(fd_); }
-
-bool TcpLink::writeAll(const uint8_t* data, size_t length) { return writeFully(fd_, data, length); }
-
-int TcpLink::readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) {
-    return readWithin(fd_, buffer, capacity, timeoutMs);
 }
 
 }  // namespace termsim

@@ -5,25 +5,18 @@
 #include <memory>
 #include <string>
 
-#include "link.h"
+#include "fd_link.h"
 
 namespace termsim {
 
-class TcpLink : public proto::Link {
+class TcpLink : public FdLink {
 public:
     // Connects to host:port within `timeoutMs`; null on failure.
     static std::unique_ptr<TcpLink> connect(const std::string& host, uint16_t port,
                                             unsigned timeoutMs);
-    ~TcpLink() override;
-    TcpLink(const TcpLink&) = delete;
-    TcpLink& operator=(const TcpLink&) = delete;
-
-    bool writeAll(const uint8_t* data, size_t length) override;
-    int readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) override;
 
 private:
-    explicit TcpLink(int fd) : fd_(fd) {}
-    int fd_;
+    explicit TcpLink(int fd) : FdLink(fd) {}
 };
 
 }  // namespace termsim
