@@ -3,23 +3,28 @@
 # process: six remembered paths, auto-play ticked, "Write", "Play OK!", and the
 # package termsim committed compared byte for byte with the expected one.
 #
-# Usage: write_and_play.sh BUILD_DIR ARCH TERMSIM DRIVER.exe TAVROLIN.exe
+# Usage: write_and_play.sh BUILD_DIR ARCH TERMSIM TAVDRIVE.exe TAVROLIN.exe
 set -u
-build_dir=$1 arch=$2 termsim=$3 driver=$4 program=$5
+build_dir=$1 arch=$2 termsim=$3 tavdrive=$4 program=$5
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
 work=$(mktemp -d /tmp/tavrolin-blackbox.XXXXXX)
 termsim_pid=
+program_pid=
 settings=
 saved_settings=
 
+stop_pid() { # pid: a polite stop, then a kill after 5 s
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null
+}
+
 cleanup() {
-    if [ -n "$termsim_pid" ]; then
-        kill "$termsim_pid" 2>/dev/null
-        for _ in $(seq 1 50); do kill -0 "$termsim_pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$termsim_pid" 2>/dev/null
-    fi
+    stop_pid "$program_pid"
+    stop_pid "$termsim_pid"
     if [ -n "$settings" ]; then
         if [ -n "$saved_settings" ]; then mv -f "$saved_settings" "$settings"; else rm -f "$settings"; fi
     fi
@@ -54,7 +59,14 @@ if [ -e "$settings" ]; then
 fi
 "$root/scripts/write-settings.sh" "$settings" "$port" "$work"/slot{0,1,2,3,4,5}.wav
 
-timeout 60 "$WINE" "$driver" "$program" "Play OK!" </dev/null || fail "the program did not end with \"Play OK!\""
+"$WINE" "$program" </dev/null >"$work/program.out" 2>&1 &
+program_pid=$!
+timeout 60 "$WINE" "$tavdrive" wait-dialog 20000 click 1089 click 1072 \
+    wait-text 1000 "Play OK!" 20000 close wait-gone 20000 </dev/null >"$work/drive.out" 2>&1 ||
+    fail "the program did not end with \"Play OK!\": $(cat "$work/drive.out")"
+for _ in $(seq 1 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after its dialog closed"
+program_pid=
 
 [ -f "$work/store/package.bin" ] || fail "termsim committed no package"
 cmp "$work/expected.bin" "$work/store/package.bin" || fail "the committed package differs from the expected one"
