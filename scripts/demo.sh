@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. scripts/shell-lib.sh
 
 headless=0
 out=$root/demo-out
@@ -59,7 +60,7 @@ echo "== starting termsim"
 "$root/build/native/bin/termsim" --listen 127.0.0.1:0 --ready-file "$out/termsim.port" \
     --store "$out/store" --line-rate 115200 >"$out/termsim.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 100); do [ -s "$out/termsim.port" ] && break; sleep 0.1; done
+wait_for 10 ready_or_gone "$out/termsim.port" "$!" || true
 port=$(cat "$out/termsim.port")
 echo "termsim listening on 127.0.0.1:$port, store $out/store"
 

@@ -6,6 +6,8 @@
 # Usage: . scripts/wine-env.sh BUILD_DIR [win32|win64]; wine_up; ...; wine_down
 # Runs the program with "$WINE program.exe".
 
+. "$(dirname "${BASH_SOURCE[0]}")/shell-lib.sh"
+
 mkdir -p "$1"
 TAVROLIN_BUILD_DIR="$(cd "$1" && pwd)"
 TAVROLIN_WINE_STATE="$TAVROLIN_BUILD_DIR/wine"
@@ -72,14 +74,10 @@ _wine_desktop_up() {
         return 0
     fi
     rm -f "$ready"
-    setsid "$WINE" "$keeper" "Z:$(echo "$ready" | tr / '\\')" </dev/null >/dev/null 2>&1 9>&- &
+    setsid "$WINE" "$keeper" "$(wine_path "$ready")" </dev/null >/dev/null 2>&1 9>&- &
     echo $! >"$pidfile"
-    local i
-    for i in $(seq 1 300); do
-        [ -f "$ready" ] && return 0
-        kill -0 "$(cat "$pidfile")" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_for 30 ready_or_gone "$ready" "$!"
+    [ -f "$ready" ] && return 0
     echo "wine-env: the desktop keeper did not start; tests may be slow" >&2
 }
 

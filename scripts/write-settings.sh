@@ -6,6 +6,7 @@
 #
 # Usage: write-settings.sh INI PORT SLOT0.wav ... SLOT5.wav   (absolute paths)
 set -eu
+. "$(dirname "$0")/shell-lib.sh"
 if [ $# -ne 8 ]; then
     echo "usage: write-settings.sh INI PORT SLOT0.wav ... SLOT5.wav" >&2
     exit 2
@@ -18,7 +19,7 @@ keys=(PASSERRORPATH FPERRORPATH VERIFYOKPATH REVERIFYPATH CARDERRORPATH BELLPATH
     printf '[TYPE]\r\n'
     slot=0
     for wav in "$@"; do
-        printf '%s=Z:%s\r\n' "${keys[$slot]}" "${wav//\//\\}"
+        printf '%s=%s\r\n' "${keys[$slot]}" "$(wine_path "$wav")"
         slot=$((slot + 1))
     done
     printf '[COMM]\r\nLink=tcp\r\nHost=127.0.0.1\r\nPort=%s\r\n' "$port"

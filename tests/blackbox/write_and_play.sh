@@ -8,19 +8,13 @@ set -u
 build_dir=$1 arch=$2 termsim=$3 tavdrive=$4 program=$5
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+. "$root/scripts/shell-lib.sh"
 
 work=$(mktemp -d /tmp/tavrolin-blackbox.XXXXXX)
 termsim_pid=
 program_pid=
 settings=
 saved_settings=
-
-stop_pid() { # pid: a polite stop, then a kill after 5 s
-    [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null || return 0
-    for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-    kill -9 "$1" 2>/dev/null
-}
 
 cleanup() {
     stop_pid "$program_pid"
@@ -39,12 +33,8 @@ python3 "$here/make_inputs.py" "$work" || fail "cannot make the WAV files"
 "$termsim" --listen 127.0.0.1:0 --ready-file "$work/ready" --store "$work/store" \
     >"$work/termsim.log" 2>&1 </dev/null &
 termsim_pid=$!
-for _ in $(seq 1 100); do
-    [ -s "$work/ready" ] && break
-    kill -0 "$termsim_pid" 2>/dev/null || fail "termsim exited: $(cat "$work/termsim.log")"
-    sleep 0.1
-done
-[ -s "$work/ready" ] || fail "termsim not ready within 10 s"
+wait_for 10 ready_or_gone "$work/ready" "$termsim_pid" || fail "termsim not ready within 10 s"
+[ -s "$work/ready" ] || fail "termsim exited: $(cat "$work/termsim.log")"
 port=$(head -n 1 "$work/ready")
 
 . "$root/scripts/wine-env.sh" "$build_dir" "$arch"
@@ -64,8 +54,7 @@ program_pid=$!
 timeout 60 "$WINE" "$tavdrive" wait-dialog 20000 click 1089 click 1072 \
     wait-text 1000 "Play OK!" 20000 close wait-gone 20000 </dev/null >"$work/drive.out" 2>&1 ||
     fail "the program did not end with \"Play OK!\": $(cat "$work/drive.out")"
-for _ in $(seq 1 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after its dialog closed"
+wait_for 10 gone "$program_pid" || fail "the program did not end after its dialog closed"
 program_pid=
 
 [ -f "$work/store/package.bin" ] || fail "termsim committed no package"

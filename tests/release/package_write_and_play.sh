@@ -10,18 +10,12 @@ set -u
 build_dir=$1 arch=$2 zip=$3 version=$4 tavdrive=$5
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+. "$root/scripts/shell-lib.sh"
 
 work=$(mktemp -d /tmp/tavrolin-release.XXXXXX)
 termsim_pid=
 program_pid=
 wine_started=
-
-stop_pid() { # pid: a polite stop, then a kill after 5 s
-    [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null || return 0
-    for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-    kill -9 "$1" 2>/dev/null
-}
 
 cleanup() {
     stop_pid "$program_pid"
@@ -32,18 +26,6 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "release: $*" >&2; exit 1; }
-
-# Z:\... as the unpacked programs see a folder of this machine.
-windows_path() { echo "Z:$(echo "$1" | tr / '\\')"; }
-
-gone() { ! kill -0 "$1" 2>/dev/null; }
-
-wait_for() { # seconds condition...: true once the condition holds
-    local limit=$(($1 * 10))
-    shift
-    for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
 
 "${CMAKE:-cmake}" --build "$build_dir" --target package >"$work/build.log" 2>&1 ||
     fail "the package does not build: $(tail -n 20 "$work/build.log")"
@@ -63,11 +45,10 @@ done
 wine_started=1
 wine_up
 
-"$WINE" "$package/termsim.exe" --listen 127.0.0.1:0 --ready-file "$(windows_path "$work/ready")" \
-    --store "$(windows_path "$work/store")" >"$work/termsim.out" 2>"$work/termsim.err" </dev/null &
+"$WINE" "$package/termsim.exe" --listen 127.0.0.1:0 --ready-file "$(wine_path "$work/ready")" \
+    --store "$(wine_path "$work/store")" >"$work/termsim.out" 2>"$work/termsim.err" </dev/null &
 termsim_pid=$!
-ready_or_gone() { [ -s "$work/ready" ] || gone "$termsim_pid"; }
-wait_for 60 ready_or_gone
+wait_for 60 ready_or_gone "$work/ready" "$termsim_pid"
 [ -s "$work/ready" ] ||
     fail "termsim.exe not ready within 60 s: $(cat "$work/termsim.out" "$work/termsim.err")"
 port=$(tr -d '\r\n' <"$work/ready")
