@@ -53,6 +53,9 @@ TEST(WaveProgress, MovesTheBarAndWritesThePercentIntoTheCaption) {
         dialog->m_progressBase = c.base;
         uidriver::RunModal([&] { return dialog->DoModal(); },
                            [&](uidriver::Driver& ui) {
+                               // gtest keeps traces per thread; the checks run on this one.
+                               SCOPED_TRACE("base " + std::to_string(c.base) + ", progress " +
+                                            std::to_string(c.progress));
                                ui.WaitShown();
                                setBarRange(ui, 0, 100);
                                EXPECT_EQ(kTemplateCaption, ui.Caption());
@@ -61,7 +64,6 @@ TEST(WaveProgress, MovesTheBarAndWritesThePercentIntoTheCaption) {
                                EXPECT_EQ(c.caption, ui.Caption());
                                ui.PressKey(VK_ESCAPE);
                            });
-        SCOPED_TRACE("base " + std::to_string(c.base) + ", progress " + std::to_string(c.progress));
     }
 }
 

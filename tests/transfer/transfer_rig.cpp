@@ -1,7 +1,5 @@
 #include "transfer_rig.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
 #include <windows.h>
 
 #include <string>
@@ -38,26 +36,6 @@ std::string summarise(const std::string& line) {
         if (!value.empty()) out += " " + value;
     }
     return out + " " + textField(line, "status");
-}
-
-// A loopback port that was free a moment ago and that nothing listens on.
-uint16_t unusedLoopbackPort() {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 0;
-    uint16_t port = 0;
-    const SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    if (probe != INVALID_SOCKET &&
-        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (probe != INVALID_SOCKET) closesocket(probe);
-    WSACleanup();
-    return port;
 }
 
 }  // namespace
@@ -125,13 +103,14 @@ void TransferRig::stopTermsim() {
     if (termsim_) termsim_->stop();
 }
 
+// A termsim started and stopped again leaves the library pointed at a port
+// that nothing listens on any more.
 bool TransferRig::pointAtNothing(std::string& error) {
-    const uint16_t port = unusedLoopbackPort();
-    if (port == 0) {
-        error = "no free loopback port";
+    if (!startTermsim({}, error)) return false;
+    if (!termsim_->stop()) {
+        error = "termsim did not stop on request: " + termsim_->output();
         return false;
     }
-    termsim_fixture::writeTcpSettings(kSettingsFile, port);
     return true;
 }
 

@@ -300,8 +300,7 @@ TEST_F(WriteSequence, SmallFrameKindSticksForLaterClicks) {
         rig_.stopTermsim();
         std::string error;
         if (!rig_.startTermsim({"--hw-kind", "257"}, error)) ui.Fail(error);
-        ui.Click(IDC_CHECK_AUTOPLAY);  // a different status text shows the second click ended
-        ui.WaitUntil([&] { return ui.IsChecked(IDC_CHECK_AUTOPLAY); }, "auto-play ticked");
+        tickAutoPlay(ui);  // a different status text shows the second click ended
         EXPECT_EQ("Play OK!", clickWriteAndWait(ui));
         ui.PressKey(VK_ESCAPE);
     });
