@@ -5,21 +5,20 @@
 #include <cstdio>
 #include <string>
 
+#include "resource.h"
 #include "ui_driver.h"
 
 namespace tavdrive {
 namespace {
 
-// Controls that only the main dialog has: the "Write" button and the auto-play box.
-constexpr int kWriteButtonId = 1072;
-constexpr int kAutoPlayId = 1089;
 constexpr DWORD kPollMs = 50;
 // Each step that waits says how long; the rest get this.
 constexpr DWORD kStepTimeoutMs = 10000;
 
 BOOL CALLBACK MatchMainDialog(HWND window, LPARAM result) {
-    if (uidriver::WindowClass(window) == "#32770" && GetDlgItem(window, kWriteButtonId) &&
-        GetDlgItem(window, kAutoPlayId)) {
+    // Controls that only the main dialog has: the "Write" button and the auto-play box.
+    if (uidriver::WindowClass(window) == "#32770" && GetDlgItem(window, IDC_BTN_WRITE) &&
+        GetDlgItem(window, IDC_CHECK_AUTOPLAY)) {
         *reinterpret_cast<HWND*>(result) = window;
         return FALSE;
     }
