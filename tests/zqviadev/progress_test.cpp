@@ -1,11 +1,9 @@
 // Progress messages during a package write, and the program's window
 // procedure re-entering the library from them.
-#include <thread>
-
 #include "comm_settings.h"
-#include "dialog_driver.h"
 #include "settings_dialog_ids.h"
 #include "test_support.h"
+#include "ui_driver.h"
 
 namespace zqtest {
 namespace {
@@ -109,17 +107,17 @@ TEST_F(ProgressTest, SettingsDialogDuringTheTransferLeavesItAlone) {
     window.onProgress = [&](int percent) {
         pumpMessages();
         if (percent != 50) return;
-        const DWORD threadId = GetCurrentThreadId();
-        std::thread operatorThread([threadId] {
-            HWND dialog = waitForSettingsDialog(threadId);
-            if (!dialog) return;
-            setControlText(dialog, IDC_ZQ_PORT, "1");
-            pressButton(dialog, IDOK);
-            if (!waitUntilGone(dialog)) pressButton(dialog, IDCANCEL);
-        });
-        dialogResult = dev_.ZQ_ShowComPropertyDlgWindow(1, nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, nullptr, nullptr, nullptr);
-        operatorThread.join();
+        uidriver::RunModal(
+            [&] {
+                dialogResult = dev_.ZQ_ShowComPropertyDlgWindow(
+                    1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+                return static_cast<INT_PTR>(dialogResult);
+            },
+            [](uidriver::Driver& ui) {
+                ui.WaitShown();
+                SendMessageA(ui.Control(IDC_ZQ_PORT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1"));
+                ui.Click(IDOK);
+            });
     };
     const std::vector<uint8_t> package = makePackage(kLargePackage);
     const long result = writePackage(index, package, window.handle());

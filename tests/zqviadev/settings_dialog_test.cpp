@@ -1,11 +1,12 @@
 // The library's communication settings dialog on the real dialog under Wine:
 // what it shows, what OK saves, what Cancel leaves, what it refuses.
-#include <thread>
+#include <functional>
+#include <string>
 
 #include "comm_settings.h"
-#include "dialog_driver.h"
 #include "settings_dialog_ids.h"
 #include "test_support.h"
+#include "ui_driver.h"
 
 namespace zqtest {
 namespace {
@@ -20,37 +21,39 @@ struct Fields {
 
 const Fields kValid = {IDC_ZQ_LINK_SERIAL, "terminal-7.example", "9000", "5", "57600"};
 
-void enter(HWND dialog, const Fields& fields) {
-    chooseLink(dialog, fields.link);
-    setControlText(dialog, IDC_ZQ_HOST, fields.host);
-    setControlText(dialog, IDC_ZQ_PORT, fields.port);
-    setControlText(dialog, IDC_ZQ_COM_PORT, fields.comPort);
-    setControlText(dialog, IDC_ZQ_BAUD_RATE, fields.baudRate);
+void setText(uidriver::Driver& ui, int control, const std::string& text) {
+    SendMessageA(ui.Control(control), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-Fields shown(HWND dialog) {
-    const bool serial =
-        SendMessageA(GetDlgItem(dialog, IDC_ZQ_LINK_SERIAL), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    return {serial ? IDC_ZQ_LINK_SERIAL : IDC_ZQ_LINK_TCP, controlText(dialog, IDC_ZQ_HOST),
-            controlText(dialog, IDC_ZQ_PORT), controlText(dialog, IDC_ZQ_COM_PORT),
-            controlText(dialog, IDC_ZQ_BAUD_RATE)};
+void enter(uidriver::Driver& ui, const Fields& fields) {
+    for (int button : {IDC_ZQ_LINK_TCP, IDC_ZQ_LINK_SERIAL}) {
+        SendMessageA(ui.Control(button), BM_SETCHECK,
+                     button == fields.link ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    setText(ui, IDC_ZQ_HOST, fields.host);
+    setText(ui, IDC_ZQ_PORT, fields.port);
+    setText(ui, IDC_ZQ_COM_PORT, fields.comPort);
+    setText(ui, IDC_ZQ_BAUD_RATE, fields.baudRate);
 }
 
-// Runs the dialog on this thread while `operate` plays the operator on another.
-// `operate` returns with the dialog closed, or the dialog is cancelled for it.
-template <typename Operate>
-long runDialog(CZQViaDev& dev, Operate operate) {
-    const DWORD threadId = GetCurrentThreadId();
-    std::thread operatorThread([threadId, operate] {
-        HWND dialog = waitForSettingsDialog(threadId);
-        if (!dialog) return;
-        operate(dialog);
-        if (IsWindow(dialog)) pressButton(dialog, IDCANCEL);
-    });
-    const long result = dev.ZQ_ShowComPropertyDlgWindow(1, nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, nullptr, nullptr, nullptr);
-    operatorThread.join();
-    return result;
+Fields shown(uidriver::Driver& ui) {
+    return {ui.IsChecked(IDC_ZQ_LINK_SERIAL) ? IDC_ZQ_LINK_SERIAL : IDC_ZQ_LINK_TCP,
+            ui.Text(IDC_ZQ_HOST), ui.Text(IDC_ZQ_PORT), ui.Text(IDC_ZQ_COM_PORT),
+            ui.Text(IDC_ZQ_BAUD_RATE)};
+}
+
+// Runs the dialog on this thread while `script` plays the operator on the
+// driver's thread; the script must end the dialog.
+long runDialog(CZQViaDev& dev, const std::function<void(uidriver::Driver&)>& script) {
+    return static_cast<long>(uidriver::RunModal(
+        [&] {
+            return static_cast<INT_PTR>(dev.ZQ_ShowComPropertyDlgWindow(
+                1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+        },
+        [&](uidriver::Driver& ui) {
+            ui.WaitShown();
+            script(ui);
+        }));
 }
 
 class SettingsDialogTest : public ::testing::Test {
@@ -66,10 +69,9 @@ protected:
 
 TEST_F(SettingsDialogTest, ShowsTheDefaultsAndCancelWritesNothing) {
     Fields seen = {};
-    const long result = runDialog(dev_, [&seen](HWND dialog) {
-        seen = shown(dialog);
-        pressButton(dialog, IDCANCEL);
-        waitUntilGone(dialog);
+    const long result = runDialog(dev_, [&seen](uidriver::Driver& ui) {
+        seen = shown(ui);
+        ui.Click(IDCANCEL);
     });
     EXPECT_EQ(0, result);
     EXPECT_EQ(IDC_ZQ_LINK_TCP, seen.link);
@@ -82,10 +84,9 @@ TEST_F(SettingsDialogTest, ShowsTheDefaultsAndCancelWritesNothing) {
 
 TEST_F(SettingsDialogTest, OkSavesEveryCommKeyAndKeepsTheTrace) {
     termsim_fixture::writeTraceSetting(settingsFile_, "C:\\zq-trace.txt");
-    const long result = runDialog(dev_, [](HWND dialog) {
-        enter(dialog, kValid);
-        pressButton(dialog, IDOK);
-        waitUntilGone(dialog);
+    const long result = runDialog(dev_, [](uidriver::Driver& ui) {
+        enter(ui, kValid);
+        ui.Click(IDOK);
     });
     EXPECT_EQ(ZQ_OK, result);
     const std::pair<const char*, std::string> expected[] = {
@@ -102,11 +103,10 @@ TEST_F(SettingsDialogTest, ShowsTheSavedSettingsAndCancelLeavesTheFileAsItWas) {
     termsim_fixture::writeTcpSettings(settingsFile_, 7777);
     const std::string before = readSettingsFile(settingsFile_);
     Fields seen = {};
-    const long result = runDialog(dev_, [&seen](HWND dialog) {
-        seen = shown(dialog);
-        enter(dialog, kValid);
-        pressButton(dialog, IDCANCEL);
-        waitUntilGone(dialog);
+    const long result = runDialog(dev_, [&seen](uidriver::Driver& ui) {
+        seen = shown(ui);
+        enter(ui, kValid);
+        ui.Click(IDCANCEL);
     });
     EXPECT_EQ(0, result);
     EXPECT_EQ(IDC_ZQ_LINK_TCP, seen.link);
@@ -145,22 +145,22 @@ TEST_F(SettingsDialogTest, InvalidValuesAreRefusedAndTheDialogStaysOpen) {
     };
     std::vector<Seen> seen(std::size(cases));
     bool savedAtLast = false;
-    const long result = runDialog(dev_, [&](HWND dialog) {
+    const long result = runDialog(dev_, [&](uidriver::Driver& ui) {
+        HWND dialog = ui.MainDialog();
         for (size_t i = 0; i < std::size(cases); ++i) {
-            enter(dialog, cases[i].fields);
-            pressButton(dialog, IDOK);
-            HWND box = waitForMessageBox(dialog);
-            seen[i].boxShown = box != nullptr;
-            if (!box) return;
-            seen[i].message = messageBoxText(box);
-            pressButton(box, IDOK);
-            waitUntilGone(box);
+            enter(ui, cases[i].fields);
+            ui.Click(IDOK);
+            // Fails the run when no box comes; boxShown then stays false.
+            const uidriver::MessageBoxInfo box = ui.AnswerMessageBox();
+            seen[i].boxShown = true;
+            seen[i].message = box.text;
             seen[i].stayedOpen = IsWindow(dialog) && IsWindowVisible(dialog);
             seen[i].file = readSettingsFile(settingsFile_);
         }
-        enter(dialog, kValid);
-        pressButton(dialog, IDOK);
-        savedAtLast = waitUntilGone(dialog);
+        enter(ui, kValid);
+        ui.Click(IDOK);
+        ui.WaitGone();
+        savedAtLast = true;
     });
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
