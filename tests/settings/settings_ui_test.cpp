@@ -61,7 +61,7 @@ TEST(SettingsFile, FirstStartShowsEmptySlotsAndTheCloseWritesEveryKey) {
     bool boxAtStart = true;
     RunDialog([&](uidriver::Driver& ui, CWaveSettingDlg&) {
         WaitReady(ui);
-        boxAtStart = MessageBoxOpen(ui);
+        boxAtStart = ui.MessageBoxOpen();
         for (int slot = 0; slot < SLOT_COUNT; ++slot) {
             WaitSizeText(ui, slot, "0");
             views[slot] = ViewSlot(ui, slot);
@@ -102,7 +102,7 @@ TEST_P(CloseRequest, SavesAcceptedSlotsThatComeBackWithoutAClick) {
     bool boxAtStart = true;
     RunDialog([&](uidriver::Driver& ui, CWaveSettingDlg& dialog) {
         WaitReady(ui);
-        boxAtStart = MessageBoxOpen(ui);
+        boxAtStart = ui.MessageBoxOpen();
         for (int slot = 0; slot < SLOT_COUNT; ++slot) {
             WaitSizeText(ui, slot, shown[slot]);
             views[slot] = ViewSlot(ui, slot);
@@ -186,7 +186,7 @@ TEST(SettingsFile, GoneFilesCostOneBoxEachInSlotOrderAndAreKept) {
         sizeAtSecondBox = ui.Text(kSlots[SLOT_FP_ERROR].sizeEditId);
         ExpectRefusal(ui);
         WaitReady(ui);
-        boxAfterStart = MessageBoxOpen(ui);
+        boxAfterStart = ui.MessageBoxOpen();
         for (int slot = 0; slot < SLOT_COUNT; ++slot) {
             views[slot] = ViewSlot(ui, slot);
             flags[slot] = SlotFlag(ui, dialog, slot);

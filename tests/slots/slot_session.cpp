@@ -8,24 +8,8 @@ namespace slot_tests {
 
 namespace {
 
-constexpr int kMessageBoxTextId = 0xFFFF;
 // Generous: the machines that run these tests are often busy building.
 constexpr DWORD kStepTimeoutMs = 30000;
-
-struct BoxSearch {
-    HWND owner;
-    bool found;
-};
-
-BOOL CALLBACK FindOwnedMessageBox(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<BoxSearch*>(param);
-    if (GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window) &&
-        uidriver::WindowClass(window) == "#32770" && GetDlgItem(window, kMessageBoxTextId)) {
-        search->found = true;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 }  // namespace
 
@@ -86,14 +70,6 @@ void TypeIntoPathEdit(uidriver::Driver& ui, int slot, const std::string& text) {
     for (unsigned char c : text) PostMessageA(edit, WM_CHAR, c, 1);
     ui.WaitUntil([&] { return ui.Text(id) == text; },
                  "path edit " + std::to_string(id) + " to show the typed \"" + text + "\"");
-}
-
-bool MessageBoxOpen(uidriver::Driver& ui) {
-    HWND main = ui.MainDialog();
-    BoxSearch search = {main, false};
-    EnumThreadWindows(GetWindowThreadProcessId(main, nullptr), FindOwnedMessageBox,
-                      reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 void RequestClose(uidriver::Driver& ui, CloseRoute route) {

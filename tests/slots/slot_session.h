@@ -41,9 +41,6 @@ void WaitSizeText(uidriver::Driver& ui, int slot, const std::string& text);
 // as the keyboard delivers characters, and waits until the edit shows it.
 void TypeIntoPathEdit(uidriver::Driver& ui, int slot, const std::string& text);
 
-// True while a message box owned by the main dialog is open.
-bool MessageBoxOpen(uidriver::Driver& ui);
-
 // The close request as the close box, the system menu and Alt+F4 raise it.
 enum class CloseRoute { WindowMessage, SystemCommand, AltF4 };
 void RequestClose(uidriver::Driver& ui, CloseRoute route);

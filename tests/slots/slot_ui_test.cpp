@@ -273,7 +273,7 @@ TEST(PathEdit, TypingChangesOnlyTheText) {
         ChooseAndSettle(ui, SLOT_CARD_ERROR, chosen, "1.50");
         TypeIntoPathEdit(ui, SLOT_CARD_ERROR, typed);
         Sleep(300);  // room for a box that should not come
-        boxAfterTyping = MessageBoxOpen(ui);
+        boxAfterTyping = ui.MessageBoxOpen();
         state = ReadSlot(ui, dialog, SLOT_CARD_ERROR);
         EndWithoutSaving(ui);
     });

@@ -190,11 +190,21 @@ HWND Driver::FindOwnedDialog(const std::function<bool(HWND)>& match) const {
     return nullptr;
 }
 
-MessageBoxInfo Driver::WaitForMessageBox() {
+HWND Driver::WaitForOwnedDialog(const std::function<bool(HWND)>& match, const std::string& what) {
     MainDialog();
-    HWND box = nullptr;
-    WaitUntil([&] { return (box = FindOwnedDialog(IsMessageBox)) != nullptr; },
-              "a message box owned by the main dialog");
+    HWND dialog = nullptr;
+    WaitUntil([&] { return (dialog = FindOwnedDialog(match)) != nullptr; },
+              what + " owned by the main dialog");
+    return dialog;
+}
+
+bool Driver::MessageBoxOpen() {
+    MainDialog();
+    return FindOwnedDialog(IsMessageBox) != nullptr;
+}
+
+MessageBoxInfo Driver::WaitForMessageBox() {
+    HWND box = WaitForOwnedDialog(IsMessageBox, "a message box");
     MessageBoxInfo info;
     info.window = box;
     info.caption = WindowText(box, m_timeoutMs);
@@ -217,11 +227,7 @@ void Driver::PressDialogButton(HWND dialog, int id) {
 }
 
 HWND Driver::WaitForOpenFileDialog() {
-    MainDialog();
-    HWND dialog = nullptr;
-    WaitUntil([&] { return (dialog = FindOwnedDialog(IsOpenFileDialog)) != nullptr; },
-              "the open-file dialog owned by the main dialog");
-    return dialog;
+    return WaitForOwnedDialog(IsOpenFileDialog, "the open-file dialog");
 }
 
 void Driver::AnswerOpenFile(const std::string& windowsPath) {

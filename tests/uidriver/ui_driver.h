@@ -83,6 +83,8 @@ public:
     void Close();
     void SysCommand(WPARAM command);
 
+    // True while a message box owned by the main dialog is open.
+    bool MessageBoxOpen();
     // Waits for a message box owned by the main dialog and reads it; the box stays open.
     MessageBoxInfo WaitForMessageBox();
     // Waits for a message box, reads it, presses OK and waits until it has gone.
@@ -122,6 +124,8 @@ public:
 private:
     HWND FindMainDialog() const;
     HWND FindOwnedDialog(const std::function<bool(HWND)>& match) const;
+    // Waits for a visible dialog owned by the main dialog that `match` accepts.
+    HWND WaitForOwnedDialog(const std::function<bool(HWND)>& match, const std::string& what);
     std::vector<HWND> ThreadDialogs() const;
 
     DWORD m_threadId;
