@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ui_driver.h"
+
 namespace {
 
 class Reader {
@@ -31,13 +33,7 @@ public:
     std::string String() {
         std::wstring text;
         for (WORD c = Word(); c != 0; c = Word()) text.push_back(static_cast<wchar_t>(c));
-        if (text.empty()) return std::string();
-        const int size =
-            WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::string out(static_cast<std::size_t>(size), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-        out.resize(static_cast<std::size_t>(size) - 1);
-        return out;
+        return uidriver::ToUtf8(text);
     }
 
 private:

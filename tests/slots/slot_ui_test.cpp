@@ -47,15 +47,6 @@ void ChooseAndSettle(uidriver::Driver& ui, int slot, const std::string& path, co
     }
 }
 
-std::string Utf8(const std::wstring& text) {
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-    return out;
-}
-
 // --- The size rule, one file per case, each case on a different slot so that
 // every "..." button is seen to reach its own slot.
 
@@ -155,7 +146,7 @@ TEST(SizeRuleUnrepresentablePath, IsRefusedLikeAnUnreadableFile) {
     SlotState state;
     RunDialog([&](uidriver::Driver& ui, CWaveSettingDlg& dialog) {
         WaitReady(ui);
-        ChooseAndSettle(ui, SLOT_VERIFY_OK, Utf8(widePath), nullptr);
+        ChooseAndSettle(ui, SLOT_VERIFY_OK, uidriver::ToUtf8(widePath), nullptr);
         state = ReadSlot(ui, dialog, SLOT_VERIFY_OK);
         EndWithoutSaving(ui);
     });
@@ -226,7 +217,7 @@ std::vector<std::string> ComboItems(HWND combo, int* selected) {
     for (LRESULT i = 0; i < count; ++i) {
         wchar_t text[256] = {};
         SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-        items.push_back(Utf8(text));
+        items.push_back(uidriver::ToUtf8(text));
     }
     *selected = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
     return items;

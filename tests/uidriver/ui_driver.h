@@ -142,6 +142,9 @@ private:
 INT_PTR RunModal(const std::function<INT_PTR()>& runModal,
                  const std::function<void(Driver&)>& script, DWORD timeoutMs = kDefaultTimeoutMs);
 
+// UTF-16 to UTF-8, the form in which the driver hands out texts.
+std::string ToUtf8(const std::wstring& text);
+
 // Window helpers, usable on windows of any thread or process.
 std::string WindowText(HWND window, DWORD timeoutMs = kDefaultTimeoutMs);
 
