@@ -1,6 +1,7 @@
 // CZQViaDev: the library's entry points. Each call finds its connection,
 // guards it against re-entry from the program's window procedure, and hands
 // the work to the connection's protocol session.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <type_traits>
@@ -29,16 +30,10 @@ static_assert(sizeof(LayoutMirror) == sizeof(CZQViaDev) &&
 static_assert(sizeof(long) == 4, "the block size is a 32-bit word");
 
 // The header's numbers are the session's: it applies the time-out default
-// and the terminal checks the block size.
+// and clamps the block size.
 static_assert(ZQ_DEFAULT_TIMEOUT_MS == proto::kDefaultTimeoutMs, "one default time-out");
 static_assert(ZQ_MIN_BLOCK_SIZE == proto::kMinBlockSize, "one smallest block");
 static_assert(ZQ_MAX_BLOCK_SIZE == proto::kMaxBlockSize, "one largest block");
-
-uint32_t clampedBlockSize(long blockSize) {
-    if (blockSize < ZQ_MIN_BLOCK_SIZE) return ZQ_MIN_BLOCK_SIZE;
-    if (blockSize > ZQ_MAX_BLOCK_SIZE) return ZQ_MAX_BLOCK_SIZE;
-    return static_cast<uint32_t>(blockSize);
-}
 
 // For the wave package the program passes the data total T; the buffer holds
 // the header too. Returns the bytes to send, or 0 when the header's lengths do
@@ -123,7 +118,8 @@ long CZQViaDev::FV_WriteDataToZQ(long index, long kind, void* buffer, unsigned l
         bytes = wavePackageBytes(buffer, length);
         if (bytes == 0) return ZQ_ERR_ARGUMENT;
     }
-    const uint32_t blockSize = clampedBlockSize(m_blockSize);
+    // The session clamps the block size; a negative one must not wrap to a huge value first.
+    const uint32_t blockSize = static_cast<uint32_t>(std::max(m_blockSize, 0L));
     return m_impl->withSession(index, [&](proto::ClientSession& session) {
         WaveProgress progress(hwnd);
         progress.start();
