@@ -86,17 +86,6 @@ bool isStandardBaudRate(long baud) {
     return false;
 }
 
-bool parseLinkKind(const std::string& text, LinkKind& out) {
-    const std::string name = trimmed(text);
-    for (LinkKind kind : {LinkKind::Tcp, LinkKind::Serial}) {
-        if (lstrcmpiA(name.c_str(), linkKindName(kind)) == 0) {
-            out = kind;
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 const long kStandardBaudRates[] = {1200,  2400,   4800,   9600,   19200, 38400,
@@ -148,3 +137,14 @@ const char* settingsFieldMessage(SettingsField field) {
 }
 
 const char* linkKindName(LinkKind kind) { return kind == LinkKind::Serial ? "serial" : "tcp"; }
+
+bool parseLinkKind(const std::string& text, LinkKind& out) {
+    const std::string name = trimmed(text);
+    for (LinkKind kind : {LinkKind::Tcp, LinkKind::Serial}) {
+        if (lstrcmpiA(name.c_str(), linkKindName(kind)) == 0) {
+            out = kind;
+            return true;
+        }
+    }
+    return false;
+}

@@ -48,3 +48,7 @@ const char* settingsFieldMessage(SettingsField field);
 
 // "tcp" or "serial", as the Link key holds it.
 const char* linkKindName(LinkKind kind);
+
+// Reads a Link key's text, case and surrounding blanks aside; false, with
+// `out` untouched, when it names no link.
+bool parseLinkKind(const std::string& text, LinkKind& out);

@@ -60,10 +60,8 @@ void fillBaudRates(HWND dialog) {
 }
 
 void showSettings(HWND dialog, const LinkSettingsText& text) {
-    LinkKind kind = LinkKind::Tcp;
-    if (lstrcmpiA(text.link.c_str(), linkKindName(LinkKind::Serial)) == 0) {
-        kind = LinkKind::Serial;
-    }
+    LinkKind kind = LinkKind::Tcp;  // what an unknown Link key shows
+    parseLinkKind(text.link, kind);
     CheckRadioButton(dialog, IDC_ZQ_LINK_TCP, IDC_ZQ_LINK_SERIAL,
                      kind == LinkKind::Serial ? IDC_ZQ_LINK_SERIAL : IDC_ZQ_LINK_TCP);
     for (const TextControl& entry : kTextControls) {
@@ -99,9 +97,7 @@ const std::string& settingsFileOf(HWND dialog) {
 
 void onOk(HWND dialog) {
     const std::string& file = settingsFileOf(dialog);
-    LinkSettingsText text = readSettings(dialog);
-    // The trace file is not the dialog's to change: it passes through untouched.
-    text.traceFile = loadSettingsText(file).traceFile;
+    const LinkSettingsText text = readSettings(dialog);
     LinkSettings settings;
     const SettingsField invalid = parseLinkSettings(text, settings);
     if (invalid != SettingsField::None) {
