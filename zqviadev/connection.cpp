@@ -15,7 +15,9 @@ constexpr unsigned kDisconnectTimeoutMs = 1000;
 Connection::Connection(const LinkSettings& settings, bool settingsValid)
     : settings_(settings), settingsValid_(settingsValid) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    if (session_) session_->disconnect(kDisconnectTimeoutMs);
+}
 
 long Connection::open() {
     if (session_) return ZQ_OK;
@@ -45,10 +47,4 @@ long Connection::openLink() {
         TcpLink::connect(settings_.host, settings_.port, ZQ_DEFAULT_TIMEOUT_MS, tcp);
     link_ = std::move(tcp);
     return result;
-}
-
-void Connection::close() {
-    if (session_) session_->disconnect(kDisconnectTimeoutMs);
-    session_.reset();
-    link_.reset();
 }

@@ -15,6 +15,8 @@ public:
     // `settingsValid` false: the file held settings that failed their check;
     // opening then fails with ZQ_ERR_SETTINGS.
     Connection(const LinkSettings& settings, bool settingsValid);
+    // Tells the terminal the link is closing (best effort); the session then
+    // goes before the link it runs on (members end in reverse order).
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -24,9 +26,6 @@ public:
 
     // The protocol session, null while the link is not open.
     proto::ClientSession* session() { return session_.get(); }
-
-    // Tells the terminal the link is closing (best effort) and closes it.
-    void close();
 
     // A call on this connection is under way: the program's window procedure
     // may re-enter the library while the call sends progress messages.
