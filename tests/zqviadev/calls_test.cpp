@@ -91,9 +91,11 @@ TEST_F(CallsTest, SecondWriteReplacesTheCommittedPackage) {
 }
 
 // -6 only when the terminal answered and refused; the status word says why.
+class RefusalTest;
+
 struct Refusal {
     const char* fault;
-    long (*call)(CallsTest& test, long index, unsigned short* status);
+    long (RefusalTest::*call)(long index, unsigned short* status);
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.fault; }
@@ -102,8 +104,7 @@ class RefusalTest : public CallsTest, public ::testing::WithParamInterface<Refus
 public:
     long readInfo(long index, unsigned short* status) {
         DeviceInfo info = {};
-        return dev_.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, &info, 48, 0, status, nullptr, 0,
-                                      nullptr);
+        return readDeviceInfo(index, info, status);
     }
     long writeSome(long index, unsigned short* status) {
         std::vector<uint8_t> package = makePackage({64, 64, 64, 64, 64, 64});
@@ -126,47 +127,30 @@ TEST_P(RefusalTest, RefusalIsMinusSixWithTheTerminalsStatus) {
     startTermsim({"--refuse", GetParam().fault});
     const long index = openConnection();
     unsigned short status = 0;
-    const long result = GetParam().call(*this, index, &status);
+    const long result = (this->*GetParam().call)(index, &status);
     EXPECT_EQ(ZQ_ERR_REFUSED, result) << describe(result);
     EXPECT_EQ(1, status) << "the terminal's 'refused' status";
     dev_.FV_DisConnect(index);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryRefusableCall, RefusalTest,
-    ::testing::Values(Refusal{"read:19",
-                              [](CallsTest& t, long i, unsigned short* s) {
-                                  return static_cast<RefusalTest&>(t).readInfo(i, s);
-                              }},
-                      Refusal{"write:25",
-                              [](CallsTest& t, long i, unsigned short* s) {
-                                  return static_cast<RefusalTest&>(t).writeSome(i, s);
-                              }},
-                      Refusal{"command:28",
-                              [](CallsTest& t, long i, unsigned short* s) {
-                                  return static_cast<RefusalTest&>(t).commitAfterWrite(i, s);
-                              }},
-                      Refusal{"command:29",
-                              [](CallsTest& t, long i, unsigned short* s) {
-                                  return static_cast<RefusalTest&>(t).play(i, s);
-                              }},
-                      Refusal{"command:129",
-                              [](CallsTest& t, long i, unsigned short* s) {
-                                  return static_cast<RefusalTest&>(t).linkState(i, s);
-                              }}),
-    [](const ::testing::TestParamInfo<Refusal>& info) {
-        std::string name = info.param.fault;
-        for (char& c : name) {
-            if (c == ':') c = '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryRefusableCall, RefusalTest,
+                         ::testing::Values(Refusal{"read:19", &RefusalTest::readInfo},
+                                           Refusal{"write:25", &RefusalTest::writeSome},
+                                           Refusal{"command:28", &RefusalTest::commitAfterWrite},
+                                           Refusal{"command:29", &RefusalTest::play},
+                                           Refusal{"command:129", &RefusalTest::linkState}),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             std::string name = info.param.fault;
+                             for (char& c : name) {
+                                 if (c == ':') c = '_';
+                             }
+                             return name;
+                         });
 
 TEST_F(CallsTest, NoTerminalListeningIsALinkFailureNotARefusal) {
     startTermsim();
     ASSERT_TRUE(termsim_->stop());
-    const long index = dev_.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, nullptr, nullptr, nullptr);
+    const long index = takeIndex();
     ASSERT_GE(index, 1);
     const uint64_t started = nowMs();
     const long result = dev_.ZQ_OpenCommPort(index);
@@ -227,8 +211,7 @@ TEST_F(CallsTest, UnknownOrFreedIndexIsNotOpen) {
     auto everyCall = [&](long index) {
         return std::vector<long>{
             dev_.ZQ_OpenCommPort(index),
-            dev_.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, &info, 48, 0, nullptr, nullptr, 0,
-                                   nullptr),
+            readDeviceInfo(index, info),
             dev_.FV_WriteDataToZQ(index, DATA_WAVE_PACKAGE, package.data(), dataTotal(package), 0,
                                   nullptr, nullptr, 0, nullptr),
             dev_.FV_SendCommandToZQ(index, CMD_LINK_STATE, 0, nullptr, nullptr, 0),
@@ -249,8 +232,7 @@ TEST_F(CallsTest, UnknownOrFreedIndexIsNotOpen) {
 
 TEST_F(CallsTest, DataCallsBeforeOpenAreNotOpen) {
     startTermsim();
-    const long index = dev_.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, nullptr, nullptr, nullptr);
+    const long index = takeIndex();
     ASSERT_GE(index, 1);
     EXPECT_EQ(ZQ_ERR_NOT_OPEN, command(index, CMD_LINK_STATE, 0));
     EXPECT_EQ(ZQ_OK, dev_.ZQ_OpenCommPort(index));
@@ -262,8 +244,7 @@ TEST_F(CallsTest, DataCallsBeforeOpenAreNotOpen) {
 TEST_F(CallsTest, IndicesRunOutAndFreedOnesComeBack) {
     std::vector<long> indices;
     for (;;) {
-        const long index = dev_.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr,
-                                                            nullptr, nullptr, nullptr, nullptr);
+        const long index = takeIndex();
         if (index < 1) break;
         indices.push_back(index);
         ASSERT_LE(indices.size(), 100u) << "the table never fills";
@@ -273,19 +254,16 @@ TEST_F(CallsTest, IndicesRunOutAndFreedOnesComeBack) {
         EXPECT_EQ(static_cast<long>(i) + 1, indices[i]);
     }
     dev_.FV_DisConnect(indices[1]);
-    EXPECT_EQ(indices[1], dev_.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr,
-                                                           nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(indices[1], takeIndex());
     for (long index : indices) dev_.FV_DisConnect(index);
 }
 
 // Settings changed after the index was taken apply from the next index on.
 TEST_F(CallsTest, IndexKeepsTheSettingsOfTheMomentItWasTaken) {
     startTermsim();
-    const long first = dev_.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, nullptr, nullptr, nullptr);
+    const long first = takeIndex();
     WritePrivateProfileStringA("COMM", "Port", "1", settingsFile_.c_str());
-    const long second = dev_.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr,
-                                                         nullptr, nullptr, nullptr, nullptr);
+    const long second = takeIndex();
     EXPECT_EQ(ZQ_OK, dev_.ZQ_OpenCommPort(first));
     EXPECT_EQ(ZQ_ERR_LINK, dev_.ZQ_OpenCommPort(second));
     dev_.FV_DisConnect(first);
@@ -295,8 +273,7 @@ TEST_F(CallsTest, IndexKeepsTheSettingsOfTheMomentItWasTaken) {
 TEST_F(CallsTest, InvalidSettingsInTheFileFailTheOpen) {
     startTermsim();
     WritePrivateProfileStringA("COMM", "Port", "70000", settingsFile_.c_str());
-    const long index = dev_.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, nullptr, nullptr, nullptr);
+    const long index = takeIndex();
     ASSERT_GE(index, 1);
     EXPECT_EQ(ZQ_ERR_SETTINGS, dev_.ZQ_OpenCommPort(index));
     dev_.FV_DisConnect(index);

@@ -38,8 +38,7 @@ TEST_P(CorruptionTest, DamagedFramesAreResentAndThePackageArrivesWhole) {
     startTermsim({"--corrupt-every", GetParam()});
     const long index = openConnection();
     DeviceInfo info = {};
-    long result =
-        dev_.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, &info, 48, 0, nullptr, nullptr, 0, nullptr);
+    long result = readDeviceInfo(index, info);
     EXPECT_EQ(ZQ_OK, result) << describe(result);
     EXPECT_EQ(0x0102, info.hwRevision);
     const std::vector<uint8_t> package = makePackage({20000, 100, 5000, 17, 9000, 3});
@@ -71,11 +70,7 @@ TEST_F(FaultsTest, SilentTerminalTimesOutWithinTheTimeOut) {
         std::function<long(unsigned long)> run;
     };
     const Case cases[] = {
-        {"read", 800,
-         [&](unsigned long t) {
-             return dev_.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, &info, 48, 0, nullptr, nullptr,
-                                           t, nullptr);
-         }},
+        {"read", 800, [&](unsigned long t) { return readDeviceInfo(index, info, nullptr, t); }},
         {"write", 800, [&](unsigned long t) { return writePackage(index, package, nullptr, t); }},
         {"command", 800, [&](unsigned long t) { return command(index, CMD_LINK_STATE, 0, t); }},
         {"command with time-out 0", 0,

@@ -82,8 +82,7 @@ TEST_F(ProgressTest, ReentryFromTheProgressMessageIsBusy) {
         reentered = {
             dev_.FV_WriteDataToZQ(index, DATA_WAVE_PACKAGE, other.data(), dataTotal(other), 0,
                                   &status, nullptr, 4000, window.handle()),
-            dev_.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, &info, 48, 0, &status, nullptr, 0,
-                                   nullptr),
+            readDeviceInfo(index, info, &status),
             dev_.FV_SendCommandToZQ(index, CMD_WAVE_WRITE_END, 0, &status, nullptr, 6000),
             dev_.ZQ_OpenCommPort(index),
         };

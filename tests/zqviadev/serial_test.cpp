@@ -20,8 +20,7 @@ TEST_F(SerialTest, FullWriteCommitAndPlayOverACommPort) {
 
     const long index = openConnection();
     DeviceInfo info = {};
-    long result =
-        dev_.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, &info, 48, 0, nullptr, nullptr, 0, nullptr);
+    long result = readDeviceInfo(index, info);
     ASSERT_EQ(ZQ_OK, result) << describe(result);
     EXPECT_EQ(0x0102, info.hwRevision);
     EXPECT_EQ(ZQ_OK, command(index, CMD_LINK_STATE, 0, 15000));

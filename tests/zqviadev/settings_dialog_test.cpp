@@ -56,16 +56,8 @@ long runDialog(CZQViaDev& dev, const std::function<void(uidriver::Driver&)>& scr
         }));
 }
 
-class SettingsDialogTest : public ::testing::Test {
-protected:
-    SettingsDialogTest() : settingsFile_(testSettingsFile()), dev_(settingsFile_.c_str()) {
-        termsim_fixture::removeSettingsFile(settingsFile_);
-    }
-    ~SettingsDialogTest() override { termsim_fixture::removeSettingsFile(settingsFile_); }
-
-    const std::string settingsFile_;
-    CZQViaDev dev_;
-};
+// Only the settings file of DeviceTest; no termsim.
+class SettingsDialogTest : public DeviceTest {};
 
 TEST_F(SettingsDialogTest, ShowsTheDefaultsAndCancelWritesNothing) {
     Fields seen = {};

@@ -96,13 +96,23 @@ void DeviceTest::startTermsim(const std::vector<std::string>& arguments) {
     if (termsim_->port() != 0) termsim_fixture::writeTcpSettings(settingsFile_, termsim_->port());
 }
 
+long DeviceTest::takeIndex() {
+    return dev_.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
+}
+
 long DeviceTest::openConnection() {
-    const long index = dev_.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, nullptr, nullptr, nullptr);
+    const long index = takeIndex();
     EXPECT_GE(index, 1) << describe(index);
     const long opened = dev_.ZQ_OpenCommPort(index);
     EXPECT_EQ(ZQ_OK, opened) << describe(opened);
     return index;
+}
+
+long DeviceTest::readDeviceInfo(long index, DeviceInfo& info, unsigned short* status,
+                                unsigned long timeoutMs) {
+    return dev_.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, &info, 48, 0, status, nullptr, timeoutMs,
+                                  nullptr);
 }
 
 long DeviceTest::writePackage(long index, const std::vector<uint8_t>& package, HWND window,

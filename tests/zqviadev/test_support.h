@@ -22,7 +22,7 @@ std::vector<uint8_t> makePackage(const std::vector<uint16_t>& blockLengths);
 // The package's data total T, as the program passes it.
 unsigned long dataTotal(const std::vector<uint8_t>& package);
 
-// "ZQ_ERR_TIMEOUT (-2: the terminal did not answer in time)" for messages.
+// "-2 (the terminal did not answer in time)" for messages.
 std::string describe(long result);
 
 // A settings file name of the running test's own, in the Windows directory.
@@ -58,8 +58,13 @@ protected:
 
     // Starts termsim with `arguments` and points the settings at it (over TCP).
     void startTermsim(const std::vector<std::string>& arguments = {});
+    // Takes a connection index with the settings file as it is now.
+    long takeIndex();
     // Takes a connection index and opens it; fails the test when either fails.
     long openConnection();
+    // Reads the device information record, 48 bytes as the program asks for it.
+    long readDeviceInfo(long index, DeviceInfo& info, unsigned short* status = nullptr,
+                        unsigned long timeoutMs = 0);
     long writePackage(long index, const std::vector<uint8_t>& package, HWND window = nullptr,
                       unsigned long timeoutMs = 4000);
     long command(long index, long code, unsigned long argument = 0, unsigned long timeoutMs = 6000,
