@@ -9,10 +9,10 @@
 #include "ZQViaDev.h"
 #include "framework.h"
 #include "resource.h"
+#include "slot_table.h"
 
 constexpr int kPackageAreaSize = 786432;  // 0xC0000
 constexpr int kPathBufferSize = 260;
-constexpr int kSlotCount = 6;
 
 class CWaveSettingDlg : public CDialog {
 public:
@@ -62,10 +62,10 @@ public:
     CZQViaDev m_dev;
     CProgressCtrl m_progress;
     unsigned char m_package[kPackageAreaSize];
-    int m_slotValid[kSlotCount];
+    int m_slotValid[SLOT_COUNT];
     int m_autoPlay;
     int m_progressBase;
     char m_iniFile[kPathBufferSize];
-    char m_slotPath[kSlotCount][kPathBufferSize];
+    char m_slotPath[SLOT_COUNT][kPathBufferSize];
     HICON m_hIcon;
 };

@@ -2,3 +2,4 @@
 
 unsigned char g_sendBuffer[kSendBufferSize];
 int g_sendLength = 0;
+unsigned char g_fileBuffer[kFileBufferSize];

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 
-// The package build reads one wave file into a buffer of this size, so no
-// longer file can be sent.
-constexpr unsigned long kLargestWaveFile = 786432;  // 0xC0000
+#include "wave_extract.h"
+
+// The package build reads one wave file into its file area, so no longer file
+// can be sent.
+constexpr unsigned long kLargestWaveFile = wavebuild::kFileAreaSize;
 
 // Room for the longest size text, "768.00", and its NUL.
 constexpr std::size_t kWaveSizeTextSize = 16;

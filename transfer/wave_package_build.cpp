@@ -11,8 +11,6 @@
 #include "slot_table.h"
 #include "wave_extract.h"
 
-unsigned char g_fileBuffer[kFileBufferSize];
-
 static_assert(kFileBufferSize == wavebuild::kFileAreaSize, "file area size");
 static_assert(kPackageAreaSize == wavebuild::kPackageAreaSize, "package area size");
 static_assert(kSendBufferSize == wavebuild::kSendAreaSize, "send area size");
