@@ -30,10 +30,6 @@ RECT WorkArea() {
     return area;
 }
 
-bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 }  // namespace
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent) {}
@@ -133,7 +129,7 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
     RECT after = {};
     ::GetWindowRect(m_hWnd, &after);
     // A dialog that its initialisation did not place opens centred.
-    if (SameRect(before, after)) CenterOverOwner();
+    if (::EqualRect(&before, &after)) CenterOverOwner();
     return result;
 }
 

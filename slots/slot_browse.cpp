@@ -42,7 +42,6 @@ void CWaveSettingDlg::OnBrowseSlot(int slot) {
 }
 
 void CWaveSettingDlg::LoadSlotFromPath(int slot, const char* path) {
-    m_slotValid[slot] = 0;
     SetDlgItemText(kSlots[slot].pathEditId, path);
     ApplySizeRule(*this, slot, GetWaveFileSize(path));
 }
@@ -52,8 +51,7 @@ unsigned long CWaveSettingDlg::BrowseForWave(char* path) {
     LoadFilterString(filter, IDS_WAVE_FILTER);
     std::memset(path, 0, 4);
     if (!ChooseWaveFile(path, filter)) return 0;
-    if (path[0] == '\0') return 0;
-    return GetWaveFileSize(path);
+    return GetWaveFileSize(path);  // 0 for an empty path
 }
 
 void CWaveSettingDlg::LoadFilterString(char* dst, unsigned id) {

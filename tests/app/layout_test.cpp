@@ -168,10 +168,6 @@ std::string Describe(const RECT& r) {
            "x" + std::to_string(r.bottom);
 }
 
-bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 class LayoutTest : public ::testing::TestWithParam<const Variant*> {};
 
 // What is shipped: the template itself, item by item.
@@ -216,7 +212,7 @@ TEST_P(LayoutTest, LiveDialogPlacesEveryControl) {
     run.Run([&](uidriver::Driver& ui) { seen = Observe(ui, variant); });
 
     EXPECT_EQ(seen.caption, AsEightBitWindowShowsIt(variant.caption));
-    EXPECT_TRUE(SameRect(seen.client, seen.expectedClient))
+    EXPECT_TRUE(EqualRect(&seen.client, &seen.expectedClient))
         << "client " << Describe(seen.client) << ", expected " << Describe(seen.expectedClient);
     ASSERT_EQ(seen.controls.size(), std::size(kRows));
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
@@ -224,7 +220,7 @@ TEST_P(LayoutTest, LiveDialogPlacesEveryControl) {
         SCOPED_TRACE("control #" + std::to_string(i + 1) + " id " + std::to_string(kRows[i].id));
         EXPECT_EQ(control.id, kRows[i].id);
         EXPECT_STRCASEEQ(control.className.c_str(), kRows[i].kind->className);
-        EXPECT_TRUE(SameRect(control.pixels, control.expected))
+        EXPECT_TRUE(EqualRect(&control.pixels, &control.expected))
             << "at " << Describe(control.pixels) << ", expected " << Describe(control.expected);
     }
 }
