@@ -35,17 +35,6 @@ void WriteSettings(const std::string (&values)[SLOT_COUNT]) {
     WriteFileBytes(SettingsFilePath(), TypeSection(values));
 }
 
-struct SlotView {
-    std::string path;
-    bool pathEnabled;
-    std::string size;
-};
-
-SlotView ViewSlot(uidriver::Driver& ui, int slot) {
-    return {ui.Text(kSlots[slot].pathEditId), ui.IsEnabled(kSlots[slot].pathEditId),
-            ui.Text(kSlots[slot].sizeEditId)};
-}
-
 void ExpectSlot(const SlotView& view, const std::string& path, bool enabled,
                 const std::string& size, int slot) {
     EXPECT_EQ(view.path, path) << "slot " << slot;
@@ -90,8 +79,7 @@ TEST_P(CloseRequest, SavesAcceptedSlotsThatComeBackWithoutAClick) {
     RunDialog([&](uidriver::Driver& ui, CWaveSettingDlg&) {
         WaitReady(ui);
         for (int slot = 0; slot < SLOT_COUNT; ++slot) {
-            ChooseForSlot(ui, slot, paths[slot]);
-            WaitSizeText(ui, slot, shown[slot]);
+            ChooseAndSettle(ui, slot, paths[slot], shown[slot]);
         }
         RequestClose(ui, GetParam());
     });
@@ -133,12 +121,9 @@ TEST(SettingsFile, CancelledAndTypedPathsAreSavedAndCheckedAtTheNextStart) {
 
     RunDialog([&](uidriver::Driver& ui, CWaveSettingDlg&) {
         WaitReady(ui);
-        ChooseForSlot(ui, SLOT_PASS_ERROR, accepted);
-        WaitSizeText(ui, SLOT_PASS_ERROR, "1.50");
-        ChooseForSlot(ui, SLOT_PASS_ERROR, "");  // cancelled: the path edit empties
-        ExpectRefusal(ui);
-        ChooseForSlot(ui, SLOT_REVERIFY, accepted);
-        WaitSizeText(ui, SLOT_REVERIFY, "1.50");
+        ChooseAndSettle(ui, SLOT_PASS_ERROR, accepted, "1.50");
+        ChooseAndSettle(ui, SLOT_PASS_ERROR, "", nullptr);  // cancelled: the path edit empties
+        ChooseAndSettle(ui, SLOT_REVERIFY, accepted, "1.50");
         TypeIntoPathEdit(ui, SLOT_REVERIFY, typedTarget);
         RequestClose(ui, CloseRoute::WindowMessage);
     });
@@ -224,8 +209,7 @@ TEST_P(EndWithoutClose, LeavesTheFileAsItWas) {
 
     RunDialog([&](uidriver::Driver& ui, CWaveSettingDlg&) {
         WaitReady(ui);
-        ChooseForSlot(ui, SLOT_CARD_ERROR, after);
-        WaitSizeText(ui, SLOT_CARD_ERROR, "0.01");
+        ChooseAndSettle(ui, SLOT_CARD_ERROR, after, "0.01");
         // Enter ends the dialog only while no push button has the focus.
         ui.FocusControl(kSlots[SLOT_CARD_ERROR].pathEditId);
         ui.PressKey(GetParam().key);
@@ -268,9 +252,7 @@ TEST_P(LongValues, BellKeepsAtMost255CharactersTheOthers259) {
     for (int slot = 0; slot < SLOT_BELL; ++slot) EXPECT_EQ(shown[slot], remembered[slot]);
     EXPECT_EQ(shown[SLOT_BELL], remembered[SLOT_BELL].substr(0, 255));
 
-    std::string saved[SLOT_COUNT];
-    for (int slot = 0; slot < SLOT_COUNT; ++slot) saved[slot] = shown[slot];
-    EXPECT_EQ(ExtractTypeSection(ReadFileBytes(SettingsFilePath())), TypeSection(saved));
+    EXPECT_EQ(ExtractTypeSection(ReadFileBytes(SettingsFilePath())), TypeSection(shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, LongValues, testing::Values(255, 256, 257, 258, 259),

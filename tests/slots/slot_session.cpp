@@ -54,6 +54,20 @@ void ExpectRefusal(uidriver::Driver& ui) {
     }
 }
 
+void ChooseAndSettle(uidriver::Driver& ui, int slot, const std::string& path, const char* shown) {
+    ChooseForSlot(ui, slot, path);
+    if (shown != nullptr) {
+        WaitSizeText(ui, slot, shown);
+    } else {
+        ExpectRefusal(ui);
+    }
+}
+
+SlotView ViewSlot(uidriver::Driver& ui, int slot) {
+    return {ui.Text(kSlots[slot].pathEditId), ui.IsEnabled(kSlots[slot].pathEditId),
+            ui.Text(kSlots[slot].sizeEditId)};
+}
+
 void WaitSizeText(uidriver::Driver& ui, int slot, const std::string& text) {
     const int id = kSlots[slot].sizeEditId;
     ui.WaitUntil([&] { return ui.Text(id) == text; }, "size edit " + std::to_string(id) +

@@ -34,6 +34,19 @@ void ChooseForSlot(uidriver::Driver& ui, int slot, const std::string& windowsPat
 // Expects the refusal box, checks its text and presses OK.
 void ExpectRefusal(uidriver::Driver& ui);
 
+// Chooses `path` for the slot (cancels the chooser when it is empty) and waits
+// until the slot has settled: its size edit shows `shown`, or, when `shown` is
+// null, the size rule's refusal has been answered.
+void ChooseAndSettle(uidriver::Driver& ui, int slot, const std::string& path, const char* shown);
+
+// What the slot's controls show.
+struct SlotView {
+    std::string path;
+    bool pathEnabled = false;
+    std::string size;
+};
+SlotView ViewSlot(uidriver::Driver& ui, int slot);
+
 // Waits until the slot's size edit shows `text`.
 void WaitSizeText(uidriver::Driver& ui, int slot, const std::string& text);
 

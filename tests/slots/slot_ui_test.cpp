@@ -20,31 +20,12 @@ namespace {
 // The chooser's file type list (cmb1 of the platform's template).
 constexpr int kFileTypeComboId = 0x470;
 
-struct SlotState {
-    std::string path;
-    bool pathEnabled = false;
-    std::string size;
+struct SlotState : SlotView {
     int flag = -1;
 };
 
 SlotState ReadSlot(uidriver::Driver& ui, CWaveSettingDlg& dialog, int slot) {
-    SlotState state;
-    state.path = ui.Text(kSlots[slot].pathEditId);
-    state.pathEnabled = ui.IsEnabled(kSlots[slot].pathEditId);
-    state.size = ui.Text(kSlots[slot].sizeEditId);
-    state.flag = SlotFlag(ui, dialog, slot);
-    return state;
-}
-
-// What the slot shows after one choice: the size text when the file is
-// accepted, nullptr when the rule refuses it.
-void ChooseAndSettle(uidriver::Driver& ui, int slot, const std::string& path, const char* shown) {
-    ChooseForSlot(ui, slot, path);
-    if (shown != nullptr) {
-        WaitSizeText(ui, slot, shown);
-    } else {
-        ExpectRefusal(ui);
-    }
+    return {ViewSlot(ui, slot), SlotFlag(ui, dialog, slot)};
 }
 
 // --- The size rule, one file per case, each case on a different slot so that
