@@ -18,8 +18,9 @@ struct MainDialogRun {
 
     explicit MainDialogRun(LANGID language = 0) { dialog->SetTemplateLanguage(language); }
 
-    INT_PTR Run(const std::function<void(uidriver::Driver&)>& script) {
-        endCode = uidriver::RunModal([&] { return dialog->DoModal(); }, script);
+    INT_PTR Run(const std::function<void(uidriver::Driver&)>& script,
+                DWORD timeoutMs = uidriver::kDefaultTimeoutMs) {
+        endCode = uidriver::RunModal([&] { return dialog->DoModal(); }, script, timeoutMs);
         return endCode;
     }
 };

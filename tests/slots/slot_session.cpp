@@ -1,7 +1,6 @@
 #include "slot_session.h"
 
-#include <memory>
-
+#include "main_dialog_run.h"
 #include "slot_table.h"
 
 namespace slot_tests {
@@ -14,10 +13,8 @@ constexpr DWORD kStepTimeoutMs = 30000;
 }  // namespace
 
 INT_PTR RunDialog(const std::function<void(uidriver::Driver&, CWaveSettingDlg&)>& script) {
-    // The dialog embeds the package area, too large for a test thread's stack.
-    auto dialog = std::make_unique<CWaveSettingDlg>();
-    return uidriver::RunModal([&] { return dialog->DoModal(); },
-                              [&](uidriver::Driver& ui) { script(ui, *dialog); }, kStepTimeoutMs);
+    MainDialogRun run;
+    return run.Run([&](uidriver::Driver& ui) { script(ui, *run.dialog); }, kStepTimeoutMs);
 }
 
 void WaitReady(uidriver::Driver& ui) {
