@@ -10,6 +10,7 @@
 #include "client_session.h"
 #include "connection_table.h"
 #include "link_settings.h"
+#include "messages.h"
 #include "settings_dialog.h"
 #include "wave_package.h"
 #include "wave_progress.h"
@@ -34,6 +35,14 @@ static_assert(sizeof(long) == 4, "the block size is a 32-bit word");
 static_assert(ZQ_DEFAULT_TIMEOUT_MS == proto::kDefaultTimeoutMs, "one default time-out");
 static_assert(ZQ_MIN_BLOCK_SIZE == proto::kMinBlockSize, "one smallest block");
 static_assert(ZQ_MAX_BLOCK_SIZE == proto::kMaxBlockSize, "one largest block");
+static_assert(DATA_DEVICE_INFO == proto::kDataDeviceInfo &&
+                  DATA_WAVE_PACKAGE == proto::kDataWavePackage,
+              "the data kinds are the terminal's");
+static_assert(CMD_WAVE_WRITE_END == proto::kCommandWriteEnd &&
+                  CMD_PLAY_WAVE == proto::kCommandPlayWave &&
+                  CMD_LINK_STATE == proto::kCommandLinkState,
+              "the command codes are the terminal's");
+static_assert(sizeof(DeviceInfo) == proto::kDeviceRecordSize, "one device record size");
 
 // For the wave package the program passes the data total T; the buffer holds
 // the header too. Returns the bytes to send, or 0 when the header's lengths do
