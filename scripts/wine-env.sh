@@ -17,13 +17,10 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG="${TAVROLIN_LANG:-en_US.UTF-8}"
 unset LC_ALL
-if [ "$WINEARCH" = win64 ]; then
-    WINE=/usr/lib/wine/wine64
-    export WINESERVER=/usr/lib/wine/wineserver64
-else
-    WINE=/usr/lib/wine/wine
-    export WINESERVER=/usr/lib/wine/wineserver32
-fi
+# The wineserver that serves prefixes of one architecture.
+_wine_server_for() { if [ "$1" = win64 ]; then echo /usr/lib/wine/wineserver64; else echo /usr/lib/wine/wineserver32; fi; }
+if [ "$WINEARCH" = win64 ]; then WINE=/usr/lib/wine/wine64; else WINE=/usr/lib/wine/wine; fi
+export WINESERVER="$(_wine_server_for "$WINEARCH")"
 export WINELOADER="$WINE"
 
 # fd 9 is the harness lock: no background process may inherit it.
@@ -93,11 +90,13 @@ wine_up() {
     exec 9>&-
 }
 
+# Stops the wineserver of every prefix in the build tree, each with the server
+# of its own architecture (the caller may have named another), and the Xvfb.
 wine_down() {
     local prefix
     for prefix in "$TAVROLIN_WINE_STATE"/prefix-*; do
         [ -d "$prefix" ] || continue
-        WINEPREFIX="$prefix" _wine_detached "$WINESERVER" -k || true
+        WINEPREFIX="$prefix" _wine_detached "$(_wine_server_for "${prefix##*/prefix-}")" -k || true
     done
     local pidfile="$TAVROLIN_WINE_STATE/xvfb.pid"
     if [ -f "$pidfile" ]; then
