@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     }
     termsim::holdStopRequests();
 
-    termsim::Store store(options.storeDir, options.wav);
+    termsim::Store store(options.storeDir, options.wav, termsim::CrashPoint::fromEnvironment());
     std::vector<uint8_t> committed;
     if (!store.prepare(error) || !store.restore(committed, error)) return fail(error);
     termsim::RequestLog log(store.path("requests.jsonl"));

@@ -25,8 +25,8 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     return false;
 }
 
-Store::Store(std::string directory, const WavFormat& format)
-    : directory_(std::move(directory)), format_(format) {}
+Store::Store(std::string directory, const WavFormat& format, CrashPoint crashPoint)
+    : directory_(std::move(directory)), format_(format), crashPoint_(crashPoint) {}
 
 bool Store::prepare(std::string& error) { return makeDirectory(directory_, error); }
 
@@ -40,17 +40,20 @@ bool Store::commit(const std::vector<uint8_t>& package, std::string& error) {
     for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
         const std::string raw = path(slotName(slot, ".raw"));
         const std::string wav = wavPath(slot);
+        crashPoint_.beforeFileOperation();
         if (!header.present[slot]) {
             if (!removeFile(raw, error) || !removeFile(wav, error)) return false;
             continue;
         }
         const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
         const std::vector<uint8_t> samples(block, block + header.length[slot]);
+        crashPoint_.beforeFileOperation();
         if (!writeFileAtomically(raw, samples, error) ||
             !writeFileAtomically(wav, makeWav(samples.data(), samples.size(), format_), error)) {
             return false;
         }
     }
+    crashPoint_.beforeFileOperation();
     if (!writeFileAtomically(path("package.bin"), package, error)) return false;
     syncDirectory(directory_);
     return true;

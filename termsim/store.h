@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "crash_point.h"
 #include "options.h"
 
 namespace termsim {
 
 class Store {
 public:
-    Store(std::string directory, const WavFormat& format);
+    Store(std::string directory, const WavFormat& format, CrashPoint crashPoint = CrashPoint());
 
     // Creates the directory if needed.
     bool prepare(std::string& error);
@@ -36,6 +37,7 @@ public:
 private:
     std::string directory_;
     WavFormat format_;
+    CrashPoint crashPoint_;
 };
 
 // Writes `bytes` to a temporary file beside `path`, syncs it and renames it

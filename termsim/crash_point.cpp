@@ -1,0 +1,21 @@
+#include "crash_point.h"
+
+#include <cstdlib>
+
+#include "platform.h"
+
+namespace termsim {
+
+CrashPoint CrashPoint::fromEnvironment() {
+    CrashPoint point;
+    if (const char* text = std::getenv("TERMSIM_KILL_AT_FILE_OP")) {
+        point.target_ = std::strtoul(text, nullptr, 10);
+    }
+    return point;
+}
+
+void CrashPoint::beforeFileOperation() {
+    if (target_ != 0 && ++done_ == target_) endAbruptly();
+}
+
+}  // namespace termsim
