@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -19,6 +21,21 @@ std::string systemMessage(DWORD code) {
     return message.empty() ? "error " + std::to_string(code) : message;
 }
 
+std::string failure(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + systemMessage(GetLastError());
+}
+
+bool notThere(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+// A reparse point (a symbolic link or a junction) counts as a link, whatever
+// it points to.
+EntryKind kindOf(DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Directory;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::Other;
+    return EntryKind::File;
+}
+
 bool writeAll(HANDLE file, const std::vector<uint8_t>& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -34,23 +51,76 @@ bool writeAll(HANDLE file, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+EntryKind entryKind(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return notThere(GetLastError()) ? EntryKind::Missing : EntryKind::Other;
+    }
+    return kindOf(attributes);
+}
+
+bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>& entries,
+                   std::string& error) {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        error = failure("cannot read", directory);
+        return false;
+    }
+    entries.clear();
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") entries.push_back({name, kindOf(found.dwFileAttributes)});
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return true;
+}
+
 bool makeDirectory(const std::string& path, std::string& error) {
-    if (CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) {
+    if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+        error = failure("cannot create store", path);
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return true;
     }
-    error = "cannot create store " + path + ": " + systemMessage(GetLastError());
+    error = "store " + path + " is not a folder";
     return false;
 }
 
-bool writeDurably(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = "cannot create " + path + ": " + systemMessage(GetLastError());
+        error = failure("cannot read", path);
+        return false;
+    }
+    bytes.clear();
+    uint8_t chunk[65536];
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != 0) && got > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (!ok) error = failure("cannot read", path);
+    CloseHandle(file);
+    return ok;
+}
+
+// CREATE_NEW fails on any name already there, a link included, so nothing
+// planted after the removal is followed.
+bool writeDurably(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    if (!removeFile(path, error)) return false;
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = failure("cannot create", path);
         return false;
     }
     const bool synced = writeAll(file, bytes) && FlushFileBuffers(file);
-    if (!synced) error = "cannot write " + path + ": " + systemMessage(GetLastError());
+    if (!synced) error = failure("cannot write", path);
     CloseHandle(file);
     return synced;
 }
@@ -61,18 +131,57 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
-    error = "cannot write " + to + ": " + systemMessage(GetLastError());
+    error = failure("cannot write", to);
     return false;
 }
 
+// A link to a folder is removed as a folder; either way the link goes, not
+// what it points to.
 bool removeFile(const std::string& path, std::string& error) {
-    if (DeleteFileA(path.c_str())) return true;
-    const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
-    error = "cannot remove " + path + ": " + systemMessage(code);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES && notThere(GetLastError())) return true;
+    const bool linkedFolder = attributes != INVALID_FILE_ATTRIBUTES &&
+                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                              (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (linkedFolder ? RemoveDirectoryA(path.c_str()) : DeleteFileA(path.c_str())) return true;
+    if (notThere(GetLastError())) return true;
+    error = failure("cannot remove", path);
+    return false;
+}
+
+bool removeTree(const std::string& path, std::string& error) {
+    if (entryKind(path) != EntryKind::Directory) return removeFile(path, error);
+    std::vector<DirectoryEntry> entries;
+    if (!listDirectory(path, entries, error)) return false;
+    for (const DirectoryEntry& entry : entries) {
+        if (!removeTree(path + "\\" + entry.name, error)) return false;
+    }
+    if (RemoveDirectoryA(path.c_str())) return true;
+    error = failure("cannot remove", path);
     return false;
 }
 
 void syncDirectory(const std::string&) {}
+
+FILE* openForAppend(const std::string& path, std::string& error) {
+    const HANDLE handle =
+        CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = failure("cannot open", path);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_APPEND | _O_BINARY);
+    FILE* file = fd < 0 ? nullptr : _fdopen(fd, "ab");
+    if (!file) {
+        error = "cannot open " + path;
+        if (fd >= 0) {
+            _close(fd);
+        } else {
+            CloseHandle(handle);
+        }
+    }
+    return file;
+}
 
 }  // namespace termsim

@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
 
     termsim::Store store(options.storeDir, options.wav, termsim::CrashPoint::fromEnvironment());
     std::vector<uint8_t> committed;
-    if (!store.prepare(error) || !store.restore(committed, error)) return fail(error);
+    if (!store.open(committed, error)) return fail(error);
     termsim::RequestLog log(store.path("requests.jsonl"));
-    if (!log.isOpen()) return fail("cannot open " + store.path("requests.jsonl"));
+    if (!log.isOpen()) return fail(log.openError());
     const termsim::Player player(store, options.wav, options.playCommand);
     termsim::Terminal terminal(options.device, options.faults, store, log, player,
                                std::move(committed));

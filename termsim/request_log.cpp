@@ -2,6 +2,8 @@
 
 #include <cinttypes>
 
+#include "file_ops.h"
+
 namespace termsim {
 namespace {
 
@@ -51,8 +53,9 @@ std::string toJson(const LogEntry& entry, uint64_t sequence) {
     return out + "}";
 }
 
-// Binary, so that the lines end the same way on every platform.
-RequestLog::RequestLog(const std::string& path) : file_(std::fopen(path.c_str(), "ab")) {}
+// Binary, so that the lines end the same way on every platform; never
+// through a link planted under the log's name.
+RequestLog::RequestLog(const std::string& path) : file_(openForAppend(path, openError_)) {}
 
 RequestLog::~RequestLog() {
     if (file_) std::fclose(file_);

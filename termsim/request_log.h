@@ -33,12 +33,15 @@ public:
     RequestLog& operator=(const RequestLog&) = delete;
 
     bool isOpen() const { return file_ != nullptr; }
+    // Why the file could not be opened.
+    const std::string& openError() const { return openError_; }
     void record(const LogEntry& entry);
 
     // A line on stdout that is not about a request (start, stop, playing).
     static void note(const std::string& text);
 
 private:
+    std::string openError_;
     FILE* file_;
     uint64_t counter_ = 0;
 };

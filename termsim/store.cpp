@@ -1,24 +1,48 @@
 #include "store.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
-#include "file_ops.h"
+#include "request_log.h"
 #include "wav_file.h"
 #include "wave_package.h"
 
 namespace termsim {
 namespace {
 
+const char kPackageName[] = "package.bin";
+const char kLogName[] = "requests.jsonl";
+const std::string kTemporary = ".tmp";
+
 std::string slotName(int slot, const char* extension) {
     return "slot" + std::to_string(slot) + extension;
+}
+
+std::vector<std::string> allSlotNames() {
+    std::vector<std::string> names;
+    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+        names.push_back(slotName(slot, ".raw"));
+        names.push_back(slotName(slot, ".wav"));
+    }
+    return names;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The names termsim keeps in the store; each must be a regular file.
+bool isStoreName(const std::string& name) {
+    const std::vector<std::string> slots = allSlotNames();
+    return name == kPackageName || name == kLogName ||
+           std::find(slots.begin(), slots.end(), name) != slots.end();
 }
 
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = path + kTemporary;
     if (writeDurably(temporary, bytes, error) && replaceFile(temporary, path, error)) return true;
     std::string ignored;
     removeFile(temporary, ignored);
@@ -28,50 +52,135 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 Store::Store(std::string directory, const WavFormat& format, CrashPoint crashPoint)
     : directory_(std::move(directory)), format_(format), crashPoint_(crashPoint) {}
 
-bool Store::prepare(std::string& error) { return makeDirectory(directory_, error); }
-
 std::string Store::wavPath(int slot) const { return path(slotName(slot, ".wav")); }
 
-// package.bin, the record of what is committed, is written last; a kill in
-// the middle of a commit leaves it naming the old set, and the next start
-// rebuilds the slot files from it (restore).
-bool Store::commit(const std::vector<uint8_t>& package, std::string& error) {
-    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
-        const std::string raw = path(slotName(slot, ".raw"));
-        const std::string wav = wavPath(slot);
-        crashPoint_.beforeFileOperation();
-        if (!header.present[slot]) {
-            if (!removeFile(raw, error) || !removeFile(wav, error)) return false;
-            continue;
-        }
-        const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
-        const std::vector<uint8_t> samples(block, block + header.length[slot]);
-        crashPoint_.beforeFileOperation();
-        if (!writeFileAtomically(raw, samples, error) ||
-            !writeFileAtomically(wav, makeWav(samples.data(), samples.size(), format_), error)) {
-            return false;
-        }
+bool Store::open(std::vector<uint8_t>& package, std::string& error) {
+    std::vector<DirectoryEntry> entries;
+    if (!makeDirectory(directory_, error) || !listDirectory(directory_, entries, error) ||
+        !checkEntries(entries, error) || !removeLeftovers(entries, error) ||
+        !loadCommitted(package, error) || !writeSlotFiles(package, error)) {
+        return false;
     }
-    crashPoint_.beforeFileOperation();
-    if (!writeFileAtomically(path("package.bin"), package, error)) return false;
     syncDirectory(directory_);
     return true;
 }
 
-bool Store::restore(std::vector<uint8_t>& package, std::string& error) {
-    if (!loadCommitted(package)) return true;
-    return commit(package, error);
+bool Store::checkEntries(const std::vector<DirectoryEntry>& entries, std::string& error) const {
+    for (const DirectoryEntry& entry : entries) {
+        if (isStoreName(entry.name) && entry.kind != EntryKind::File) {
+            error = "store " + directory_ + ": " + entry.name + " is not a regular file";
+            return false;
+        }
+    }
+    return true;
 }
 
-bool Store::loadCommitted(std::vector<uint8_t>& package) const {
-    std::ifstream in(path("package.bin"), std::ios::binary);
-    if (!in) return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (!wavepkg::isWellFormed(bytes.data(), bytes.size())) return false;
+// Only a commit writes names ending in .tmp, and only until it renames
+// them: any found at start belong to a commit that was cut short.
+bool Store::removeLeftovers(const std::vector<DirectoryEntry>& entries, std::string& error) {
+    for (const DirectoryEntry& entry : entries) {
+        if (endsWith(entry.name, kTemporary) && !removeTree(path(entry.name), error)) return false;
+    }
+    return true;
+}
+
+bool Store::loadCommitted(std::vector<uint8_t>& package, std::string& error) const {
+    package.clear();
+    if (entryKind(path(kPackageName)) == EntryKind::Missing) return true;
+    std::vector<uint8_t> bytes;
+    if (!readFileBytes(path(kPackageName), bytes, error)) return false;
+    if (!wavepkg::isWellFormed(bytes.data(), bytes.size())) {
+        error = "store " + directory_ + ": " + kPackageName + " is not a wave package";
+        return false;
+    }
     package = std::move(bytes);
     return true;
+}
+
+std::vector<Store::Staged> Store::slotFiles(const std::vector<uint8_t>& package) const {
+    std::vector<Staged> files;
+    if (package.empty()) return files;
+    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
+    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+        if (!header.present[slot]) continue;
+        const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
+        std::vector<uint8_t> samples(block, block + header.length[slot]);
+        std::vector<uint8_t> wav = makeWav(samples.data(), samples.size(), format_);
+        files.push_back({slotName(slot, ".raw"), std::move(samples)});
+        files.push_back({slotName(slot, ".wav"), std::move(wav)});
+    }
+    return files;
+}
+
+// At start: the slot files are made again from the committed package, each
+// replaced atomically, so that a kill here only means doing it again.
+bool Store::writeSlotFiles(const std::vector<uint8_t>& package, std::string& error) {
+    const std::vector<Staged> files = slotFiles(package);
+    for (const Staged& file : files) {
+        if (!writeFileAtomically(path(file.name), file.bytes, error)) return false;
+    }
+    for (const std::string& name : allSlotNames()) {
+        const bool wanted = std::any_of(files.begin(), files.end(),
+                                        [&name](const Staged& file) { return file.name == name; });
+        if (!wanted && !removeFile(path(name), error)) return false;
+    }
+    return true;
+}
+
+// Every file of the new set is written and synced beside its name first;
+// renaming package.bin into place is the commit point. The slot files are
+// renamed after it: a kill before the commit point leaves the old set with
+// leftovers that the next start removes, a kill after it leaves the new
+// package.bin from which the next start makes the slot files.
+bool Store::commit(const std::vector<uint8_t>& package, std::string& error) {
+    std::vector<Staged> files = slotFiles(package);
+    files.push_back({kPackageName, package});
+    if (!stage(files, error)) {
+        discard(files);
+        return false;
+    }
+    step();
+    if (!replaceFile(path(kPackageName) + kTemporary, path(kPackageName), error)) {
+        discard(files);
+        return false;
+    }
+    step();
+    syncDirectory(directory_);
+    files.pop_back();
+    std::string late;
+    if (!publish(files, late)) {
+        RequestLog::note("termsim: committed; the slot files are made again at the next start: " +
+                         late);
+    }
+    return true;
+}
+
+bool Store::stage(const std::vector<Staged>& files, std::string& error) {
+    for (const Staged& file : files) {
+        step();
+        if (!writeDurably(path(file.name) + kTemporary, file.bytes, error)) return false;
+    }
+    return true;
+}
+
+bool Store::publish(const std::vector<Staged>& files, std::string& error) {
+    bool complete = true;
+    for (const std::string& name : allSlotNames()) {
+        const bool staged = std::any_of(files.begin(), files.end(),
+                                        [&name](const Staged& file) { return file.name == name; });
+        step();
+        complete = (staged ? replaceFile(path(name) + kTemporary, path(name), error)
+                           : removeFile(path(name), error)) &&
+                   complete;
+    }
+    step();
+    syncDirectory(directory_);
+    return complete;
+}
+
+void Store::discard(const std::vector<Staged>& files) {
+    std::string ignored;
+    for (const Staged& file : files) removeFile(path(file.name) + kTemporary, ignored);
 }
 
 }  // namespace termsim

@@ -1,7 +1,9 @@
 // The terminal's permanent memory: the committed package and, derived from
-// it, each slot's raw block and a playable WAV file. Every file is replaced
-// atomically and only on a verified commit, so a failed or broken-off
-// transfer, or a kill of termsim, leaves the previous prompts in place.
+// it, each slot's raw block and a playable WAV file. package.bin is the
+// record: its rename is a commit's one commit point. Everything else a
+// commit writes is derived from it, so a commit killed at any point leaves,
+// once termsim has started again, exactly the previous set or exactly the
+// new one (open() finishes or undoes what a broken commit left).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "crash_point.h"
+#include "file_ops.h"
 #include "options.h"
 
 namespace termsim {
@@ -17,24 +20,40 @@ class Store {
 public:
     Store(std::string directory, const WavFormat& format, CrashPoint crashPoint = CrashPoint());
 
-    // Creates the directory if needed.
-    bool prepare(std::string& error);
+    // Creates the folder if needed and brings it to its committed state:
+    // leftovers of a broken commit (names ending in .tmp) are removed and
+    // the slot files are made again from package.bin, or removed when
+    // nothing is committed. `package` gets the committed package, empty when
+    // there is none. False, with one line in `error`, when the folder holds
+    // something termsim cannot take for its own (package.bin that is not a
+    // regular file or not a wave package, a store name that is a folder or
+    // a link).
+    bool open(std::vector<uint8_t>& package, std::string& error);
 
     // Replaces the whole set with `package` (already checked well formed);
-    // slot files of absent slots are removed.
+    // slot files of absent slots are removed. False when nothing changed.
     bool commit(const std::vector<uint8_t>& package, std::string& error);
-
-    // The package committed by an earlier run, if package.bin holds one.
-    bool loadCommitted(std::vector<uint8_t>& package) const;
-
-    // At start: loads the committed package and makes the slot files match
-    // it. True with an empty `package` when nothing was committed yet.
-    bool restore(std::vector<uint8_t>& package, std::string& error);
 
     std::string path(const std::string& name) const { return directory_ + "/" + name; }
     std::string wavPath(int slot) const;
 
 private:
+    // One file of the set and its contents.
+    struct Staged {
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+
+    std::vector<Staged> slotFiles(const std::vector<uint8_t>& package) const;
+    bool checkEntries(const std::vector<DirectoryEntry>& entries, std::string& error) const;
+    bool removeLeftovers(const std::vector<DirectoryEntry>& entries, std::string& error);
+    bool loadCommitted(std::vector<uint8_t>& package, std::string& error) const;
+    bool writeSlotFiles(const std::vector<uint8_t>& package, std::string& error);
+    bool stage(const std::vector<Staged>& files, std::string& error);
+    bool publish(const std::vector<Staged>& files, std::string& error);
+    void discard(const std::vector<Staged>& files);
+    void step() { crashPoint_.beforeFileOperation(); }
+
     std::string directory_;
     WavFormat format_;
     CrashPoint crashPoint_;
