@@ -104,6 +104,8 @@ const OptionRule kRules[] = {
      [](const std::string& v, Options& o) { return setNumber(v, 0, 600000, o.faults.delayMs); }},
     {"--line-rate",
      [](const std::string& v, Options& o) { return setNumber(v, 50, 10000000, o.lineRate); }},
+    {"--idle-timeout",
+     [](const std::string& v, Options& o) { return setNumber(v, 0, 86400, o.idleTimeoutSeconds); }},
 };
 
 const OptionRule* findRule(const std::string& name) {
@@ -153,6 +155,7 @@ const char* usageText() {
            "  --baud N               its speed (default 115200)\n"
            "  --ready-file PATH      write the listening port and a newline once ready\n"
            "  --line-rate BAUD       pace traffic like a serial line of that speed\n"
+           "  --idle-timeout SECONDS close a TCP client idle that long (default 60; 0: never)\n"
            "\n"
            "Store:\n"
            "  --store DIR            committed package, slot files, requests.jsonl\n"

@@ -42,6 +42,9 @@ struct Options {
     std::string playCommand;
     Faults faults;
     long lineRate = 0;  // 0: unpaced
+    // A TCP client that sends nothing for this long, while termsim owes it
+    // nothing, is closed so that the next one can be served. 0: never.
+    unsigned idleTimeoutSeconds = 60;
 };
 
 enum class ParseOutcome { Run, Help, Error };

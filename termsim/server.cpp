@@ -16,6 +16,12 @@ constexpr auto kIdleWake = 200ms;
 constexpr auto kRefusedLinger = 2s;
 constexpr auto kSerialReopen = 200ms;
 constexpr auto kInterByte = std::chrono::milliseconds(proto::kInterByteTimeoutMs);
+// Replies a client has not taken yet, beyond which its requests are left
+// unread (TCP then holds the client back) until it reads some.
+constexpr size_t kMostPendingReplyBytes = 64 * 1024;
+// Reads of the served link, when a new client connects, to learn whether
+// the served one is still there.
+constexpr int kMostSettlingReads = 64;
 
 std::vector<uint8_t> refusalFrame() {
     proto::StatusReply reply;
@@ -91,7 +97,7 @@ bool Server::serveOnce() {
     std::vector<Watched> watched(3);
     watched[0] = {stopWatch_, true, false};
     watched[1] = {listener_, true, false};
-    watched[2] = {link_, inPacer_.allowance(now, 1) > 0,
+    watched[2] = {link_, mayRead(now),
                   outputSent_ < output_.size() && outPacer_.allowance(now, 1) > 0};
     for (const Refused& peer : refused_) watched.push_back({peer.socket, true, false});
 
@@ -100,12 +106,23 @@ bool Server::serveOnce() {
 
     now = Clock::now();
     const size_t refusedWatched = refused_.size();
+    // The served link before the listener: a client that has just left is
+    // gone before the next one is looked at. Reported readable without being
+    // read from, a link has hung up or failed.
+    if (link_ != kNoHandle && watched[2].readable) {
+        if (watched[2].wantRead) {
+            readInput(now);
+        } else {
+            RequestLog::note("termsim: the link failed");
+            closeLink();
+        }
+    }
     if (watched[1].readable) acceptClient();
-    if (link_ != kNoHandle && watched[2].readable) readInput(now);
     for (size_t i = refusedWatched; i-- > 0;) {
         serviceRefused(now, watched[3 + i].readable, i);
     }
     expirePartialFrame(now);
+    closeIfIdle(now);
     return true;
 }
 
@@ -121,17 +138,25 @@ Server::Clock::duration Server::nextWake(Clock::time_point now) const {
         wake = std::min(wake, inPacer_.freeAt(now));
     if (decoder_.midFrame()) wake = std::min(wake, lastInput_ + kInterByte);
     if (serial() && link_ == kNoHandle) wake = std::min(wake, reopenAt_);
+    if (link_ != kNoHandle) wake = std::min(wake, idleAt());
     return wake - now;
+}
+
+bool Server::mayRead(Clock::time_point now) const {
+    return link_ != kNoHandle && inPacer_.allowance(now, 1) > 0 &&
+           pendingReplyBytes() < kMostPendingReplyBytes;
 }
 
 void Server::acceptClient() {
     const Handle socket = acceptConnection(listener_);
     if (socket == kNoHandle) return;
+    if (link_ != kNoHandle) settleLink(Clock::now());
     if (link_ != kNoHandle) {
         refuseClient(socket);
         return;
     }
     link_ = socket;
+    lastTraffic_ = Clock::now();
     decoder_ = proto::FrameDecoder();
     terminal_.onConnected();
     RequestLog::note("termsim: client connected");
@@ -161,21 +186,49 @@ void Server::serviceRefused(Clock::time_point now, bool readable, size_t index) 
     }
 }
 
-void Server::readInput(Clock::time_point now) {
+// A client that closed its link just before the next one connected has left
+// the end of its link, and maybe its last requests, unread: they are taken
+// first, so that a client that has gone is not taken for one still served.
+void Server::settleLink(Clock::time_point now) {
+    writeOutput(now);
+    for (int reads = 0; reads < kMostSettlingReads && mayRead(now) && readInput(now); ++reads) {
+    }
+}
+
+// True when something was read.
+bool Server::readInput(Clock::time_point now) {
     uint8_t chunk[4096];
     const size_t allowed = inPacer_.allowance(now, sizeof chunk);
-    if (allowed == 0) return;
+    if (allowed == 0) return false;
     const int got = receiveSome(link_, chunk, allowed);
-    if (got == 0) return;
+    if (got == 0) return false;
     if (got < 0) {
         RequestLog::note("termsim: client closed the link");
         closeLink();
-        return;
+        return false;
     }
     inPacer_.consume(now, static_cast<size_t>(got));
     lastInput_ = now;
+    lastTraffic_ = now;
     decoder_.feed(chunk, static_cast<size_t>(got));
     decodeInput();
+    return true;
+}
+
+// Idle: nothing received or sent for the idle time while no reply is held
+// back on purpose (--delay-ms). A client that stopped reading its replies
+// becomes idle too, once they no longer go out. A serial port is never
+// closed for idleness: it is the one client for as long as termsim runs.
+void Server::closeIfIdle(Clock::time_point now) {
+    if (serial() || link_ == kNoHandle || !delayed_.empty() || now < idleAt()) return;
+    RequestLog::note("termsim: client idle for " + std::to_string(options_.idleTimeoutSeconds) +
+                     " s, closing the link");
+    closeLink();
+}
+
+Server::Clock::time_point Server::idleAt() const {
+    if (options_.idleTimeoutSeconds == 0 || serial()) return Clock::time_point::max();
+    return lastTraffic_ + std::chrono::seconds(options_.idleTimeoutSeconds);
 }
 
 void Server::decodeInput() {
@@ -220,7 +273,10 @@ void Server::expirePartialFrame(Clock::time_point now) {
 
 void Server::queueReplies(Outbox& outbox) {
     const Clock::time_point due = Clock::now() + std::chrono::milliseconds(options_.faults.delayMs);
-    for (std::vector<uint8_t>& frame : outbox) delayed_.push_back({due, std::move(frame)});
+    for (std::vector<uint8_t>& frame : outbox) {
+        delayedBytes_ += frame.size();
+        delayed_.push_back({due, std::move(frame)});
+    }
     releaseDueReplies(Clock::now());
 }
 
@@ -238,6 +294,7 @@ void Server::releaseDueReplies(Clock::time_point now) {
     while (!delayed_.empty() && delayed_.front().due <= now) {
         const std::vector<uint8_t>& bytes = delayed_.front().bytes;
         output_.insert(output_.end(), bytes.begin(), bytes.end());
+        delayedBytes_ -= bytes.size();
         delayed_.pop_front();
     }
 }
@@ -245,15 +302,19 @@ void Server::releaseDueReplies(Clock::time_point now) {
 void Server::writeOutput(Clock::time_point now) {
     while (link_ != kNoHandle && outputSent_ < output_.size()) {
         const size_t allowed = outPacer_.allowance(now, output_.size() - outputSent_);
-        if (allowed == 0) return;
-        const long written = sendSome(link_, output_.data() + outputSent_, allowed);
-        if (written == 0) return;
+        const long written =
+            allowed == 0 ? 0 : sendSome(link_, output_.data() + outputSent_, allowed);
+        if (written == 0) {
+            dropSentOutput();
+            return;
+        }
         if (written < 0) {
             closeLink();
             return;
         }
         outPacer_.consume(now, static_cast<size_t>(written));
         outputSent_ += static_cast<size_t>(written);
+        lastTraffic_ = now;
     }
     output_.clear();
     outputSent_ = 0;
@@ -268,6 +329,14 @@ void Server::writeOutput(Clock::time_point now) {
     }
 }
 
+// What went out is dropped once it is worth the copy, so that a client that
+// reads slowly but never quite catches up does not grow the buffer.
+void Server::dropSentOutput() {
+    if (outputSent_ < kMostPendingReplyBytes) return;
+    output_.erase(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(outputSent_));
+    outputSent_ = 0;
+}
+
 // A serial port is reopened after a pause; a TCP listener waits for the next
 // client.
 void Server::closeLink() {
@@ -276,6 +345,7 @@ void Server::closeLink() {
     terminal_.onDisconnected();
     decoder_ = proto::FrameDecoder();
     delayed_.clear();
+    delayedBytes_ = 0;
     output_.clear();
     outputSent_ = 0;
     closeWhenFlushed_ = false;

@@ -1,7 +1,8 @@
 // termsim's event loop: one client link (a TCP connection or the serial
-// port), replies delayed and paced as configured, later TCP clients refused,
-// and a clean stop on request (SIGTERM or SIGINT; Ctrl+C or closing the
-// console on Windows). The sockets themselves are behind net_io.h.
+// port), replies delayed and paced as configured, later TCP clients refused
+// while the one served is still there, an idle TCP client closed, and a
+// clean stop on request (SIGTERM or SIGINT; Ctrl+C or closing the console on
+// Windows). The sockets themselves are behind net_io.h.
 #pragma once
 
 #include <chrono>
@@ -52,13 +53,19 @@ private:
     void acceptClient();
     void refuseClient(Handle socket);
     void serviceRefused(Clock::time_point now, bool readable, size_t index);
-    void readInput(Clock::time_point now);
+    bool readInput(Clock::time_point now);
+    bool mayRead(Clock::time_point now) const;
+    void settleLink(Clock::time_point now);
+    void closeIfIdle(Clock::time_point now);
+    Clock::time_point idleAt() const;
+    size_t pendingReplyBytes() const { return delayedBytes_ + output_.size() - outputSent_; }
     void decodeInput();
     void expirePartialFrame(Clock::time_point now);
     void queueReplies(Outbox& outbox);
     void apply(LinkAction action);
     void releaseDueReplies(Clock::time_point now);
     void writeOutput(Clock::time_point now);
+    void dropSentOutput();
     void closeLink();
 
     const Options& options_;
@@ -71,7 +78,9 @@ private:
     std::vector<Refused> refused_;
     proto::FrameDecoder decoder_;
     Clock::time_point lastInput_{};
+    Clock::time_point lastTraffic_{};  // last byte either way on the link
     std::deque<Delayed> delayed_;
+    size_t delayedBytes_ = 0;
     std::vector<uint8_t> output_;
     size_t outputSent_ = 0;
     bool closeWhenFlushed_ = false;
