@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Windows build of termsim (termsim.exe under Wine) as a client meets it
 over TCP: the device record options, each fault, line pacing, a second client
-refused, the option it leaves out, and a clean stop on Ctrl+C.
+refused, the store's commit and start-up repair, the option it leaves out, and
+a clean stop on Ctrl+C.
 
 Usage: termsim_exe_test.py WINE_RUN BUILD_DIR ARCH TERMSIM.exe
 """
@@ -22,8 +23,9 @@ WINE_RUN, BUILD_DIR, ARCH, TERMSIM = sys.argv[1:5]
 START_TIMEOUT_S = 120
 REPLY_TIMEOUT_S = 10
 
-READ, WRITE_BEGIN, WRITE_DATA, COMMAND = 0x01, 0x02, 0x03, 0x05
+READ, WRITE_BEGIN, WRITE_DATA, WRITE_END, COMMAND = 0x01, 0x02, 0x03, 0x04, 0x05
 DEVICE_INFO, WAVE_PACKAGE = 19, 25
+WAVE_WRITE_END = 28
 
 
 def frame(kind, sequence, payload):
@@ -38,6 +40,13 @@ def read_text(path):
 
 def windows_path(path):
     return "Z:" + path.replace("/", "\\")
+
+
+def wave_package(blocks):
+    """Six flags, six lengths and the blocks of the present slots (None: absent)."""
+    flags = bytes(1 if block is not None else 0 for block in blocks)
+    lengths = struct.pack("<6H", *(len(block or b"") for block in blocks))
+    return flags + lengths + b"".join(block or b"" for block in blocks)
 
 
 class Reply:
@@ -192,6 +201,51 @@ class TermsimExeTest(unittest.TestCase):
             self.assertEqual(receive_reply(first).status, 0)
         self.assertIn('"op":"refused-client","status":"busy"',
                       read_text(os.path.join(terminal.folder, "store", "requests.jsonl")))
+
+    def test_store_commits_and_repairs_leftovers_at_start(self):
+        folder = tempfile.mkdtemp(prefix="termsim-exe-store.")
+        self.addCleanup(shutil.rmtree, folder, True)
+        store = os.path.join(folder, "store")
+        os.makedirs(os.path.join(store, "package.bin.tmp"))
+        with open(os.path.join(store, "package.bin.tmp", "inner"), "wb") as leftover:
+            leftover.write(b"x")
+        with open(os.path.join(store, "slot3.raw.tmp"), "wb") as leftover:
+            leftover.write(b"half a slot")
+        with open(os.path.join(store, "slot4.wav"), "wb") as stray:
+            stray.write(b"a slot nothing committed")
+        terminal = self.start(["--store", windows_path(store)])
+        self.assertEqual(sorted(os.listdir(store)), ["requests.jsonl"])
+
+        package = wave_package([bytes(range(200)), None, None, None, None, b"\x80" * 300])
+        with terminal.connect() as link:
+            link.sendall(frame(WRITE_BEGIN, 1, struct.pack("<IIH", WAVE_PACKAGE, len(package),
+                                                           1024)))
+            self.assertEqual(receive_reply(link).status, 0)
+            link.sendall(frame(WRITE_DATA, 1, struct.pack("<I", 0) + package))
+            self.assertEqual(receive_reply(link).status, 0)
+            link.sendall(frame(WRITE_END, 2, struct.pack("<I", len(package))))
+            self.assertEqual(receive_reply(link).status, 0)
+            link.sendall(frame(COMMAND, 3, struct.pack("<IIII", WAVE_WRITE_END, 0, len(package),
+                                                       zlib.crc32(package))))
+            self.assertEqual(receive_reply(link).status, 0)
+        self.assertEqual(sorted(os.listdir(store)),
+                         ["package.bin", "requests.jsonl", "slot0.raw", "slot0.wav", "slot5.raw",
+                          "slot5.wav"])
+        with open(os.path.join(store, "package.bin"), "rb") as committed:
+            self.assertEqual(committed.read(), package)
+        with open(os.path.join(store, "slot0.raw"), "rb") as slot:
+            self.assertEqual(slot.read(), bytes(range(200)))
+
+    def test_store_it_cannot_take_stops_it_with_status_one(self):
+        folder = tempfile.mkdtemp(prefix="termsim-exe-store.")
+        self.addCleanup(shutil.rmtree, folder, True)
+        os.makedirs(os.path.join(folder, "store", "package.bin"))
+        result = subprocess.run([WINE_RUN, BUILD_DIR, ARCH, TERMSIM, "--listen", "127.0.0.1:0",
+                                 "--store", windows_path(os.path.join(folder, "store"))],
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=START_TIMEOUT_S)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("package.bin is not a regular file", result.stderr)
 
     def test_ctrl_c_stops_cleanly(self):
         terminal = self.start()
