@@ -18,6 +18,7 @@
 #include "client_session.h"
 #include "frame.h"
 #include "messages.h"
+#include "scoped_environment.h"
 #include "tcp_link.h"
 #include "test_fixtures.h"
 
@@ -132,6 +133,11 @@ TEST_F(TermsimServer, AClientThatLeftWithoutADisconnectMakesWayForTheNextAtOnce)
 }
 
 TEST_F(TermsimServer, RepliesToAClientThatNeverReadsStayBounded) {
+    // AddressSanitizer keeps freed memory aside (up to 256 MB) to catch
+    // late uses; kept small, what termsim holds shows in its size.
+    const char* const current = std::getenv("ASAN_OPTIONS");
+    const ScopedEnvironment sanitizer(
+        "ASAN_OPTIONS", (current ? std::string(current) + ":" : "") + "quarantine_size_mb=1");
     ASSERT_NO_FATAL_FAILURE(start({}));
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);

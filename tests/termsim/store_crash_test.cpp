@@ -3,7 +3,6 @@
 // package, and slot files that match it byte for byte.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "client_session.h"
 #include "messages.h"
+#include "scoped_environment.h"
 #include "test_fixtures.h"
 #include "wav_file.h"
 #include "wave_package.h"
@@ -66,17 +66,6 @@ std::string names(const StoreFiles& files) {
         out += file.first + "(" + std::to_string(file.second.size()) + ") ";
     return out.empty() ? "nothing" : out;
 }
-
-// TERMSIM_KILL_AT_FILE_OP for the terminals started while it lives.
-class KillAtFileOperation {
-public:
-    explicit KillAtFileOperation(unsigned operation) {
-        setenv("TERMSIM_KILL_AT_FILE_OP", std::to_string(operation).c_str(), 1);
-    }
-    ~KillAtFileOperation() { unsetenv("TERMSIM_KILL_AT_FILE_OP"); }
-    KillAtFileOperation(const KillAtFileOperation&) = delete;
-    KillAtFileOperation& operator=(const KillAtFileOperation&) = delete;
-};
 
 struct CrashCase {
     const char* name;
@@ -174,7 +163,7 @@ TEST_F(StoreCrash, AKillAtAnyFileOperationOfACommitLeavesTheOldOrTheNewStore) {
             int status = 0;
             long result = 0;
             {
-                const KillAtFileOperation kill(operation);
+                const ScopedEnvironment kill("TERMSIM_KILL_AT_FILE_OP", std::to_string(operation));
                 auto terminal = start();
                 ASSERT_TRUE(terminal);
                 result = commit(*terminal, c.after);
