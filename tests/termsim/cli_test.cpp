@@ -35,6 +35,8 @@ TEST(TermsimCli, BadOptionsEndWithStatusTwoAndAReason) {
         {{"--corrupt-every", "both:3"}, 2, "for --corrupt-every"},
         {{"--line-rate", "fast"}, 2, "for --line-rate"},
         {{"--delay-ms", "1e3"}, 2, "for --delay-ms"},
+        {{"--idle-timeout", "-1"}, 2, "for --idle-timeout"},
+        {{"--idle-timeout", "86401"}, 2, "for --idle-timeout"},
         {{"--listen", "999.0.0.1:0", "--store", work + "/store"}, 1, "not an IPv4 address"},
         {{"--serial", work + "/missing", "--store", work + "/store"}, 1, "cannot open"},
     };
@@ -52,8 +54,9 @@ TEST(TermsimCli, HelpListsTheOptions) {
     const std::string work = termsim::makeTempDirectory("cli-");
     std::string output, errors;
     EXPECT_EQ(termsim::runTermsim({"--help"}, work, 5000, output, errors), 0);
-    for (const char* option : {"--listen", "--serial", "--ready-file", "--store", "--refuse",
-                               "--drop-after", "--corrupt-every", "--line-rate", "--play"}) {
+    for (const char* option :
+         {"--listen", "--serial", "--ready-file", "--store", "--refuse", "--drop-after",
+          "--corrupt-every", "--line-rate", "--play", "--idle-timeout"}) {
         EXPECT_NE(output.find(option), std::string::npos) << option;
     }
     std::filesystem::remove_all(work);
