@@ -73,7 +73,7 @@ struct CrashCase {
     std::vector<uint8_t> after;
 };
 
-class StoreCrash : public ::testing::Test {
+class StoreCrash : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         work_ = termsim::makeTempDirectory("store-crash-");
@@ -145,47 +145,59 @@ protected:
     std::string work_;
 };
 
-TEST_F(StoreCrash, AKillAtAnyFileOperationOfACommitLeavesTheOldOrTheNewStore) {
-    const std::vector<CrashCase> cases = {
-        {"empty store", {}, termsim::makePackage({300, 0, 500, 700, 0, 90}, 1)},
-        {"full store", termsim::makePackage({400, 410, 420, 430, 440, 450}, 2),
+const CrashCase& crashCase(const std::string& name) {
+    static const CrashCase cases[] = {
+        {"EmptyStore", {}, termsim::makePackage({300, 0, 500, 700, 0, 90}, 1)},
+        {"FullStore", termsim::makePackage({400, 410, 420, 430, 440, 450}, 2),
          termsim::makePackage({0, 600, 0, 0, 800, 0}, 3)},
     };
     for (const CrashCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string pristine = work_ + "/pristine";
-        makeStore(c.before, pristine);
-        bool committed = false;
-        unsigned operation = 1;
-        for (; operation < kMostOperations; ++operation) {
-            fs::remove_all(store());
-            fs::copy(pristine, store(), fs::copy_options::recursive);
-            int status = 0;
-            long result = 0;
-            {
-                const ScopedEnvironment kill("TERMSIM_KILL_AT_FILE_OP", std::to_string(operation));
-                auto terminal = start();
-                ASSERT_TRUE(terminal);
-                result = commit(*terminal, c.after);
-                status = terminal->process().stop();
-            }
-            if (status == 0) {  // the commit ended before this operation
-                EXPECT_EQ(result, ZQ_OK);
-                EXPECT_EQ(filesIn(store()), filesFor(c.after)) << names(filesIn(store()));
-                break;
-            }
-            EXPECT_EQ(status, kKilledBySigkill) << "operation " << operation;
-            EXPECT_NE(result, ZQ_OK) << "operation " << operation;
-            const bool isAfter = restartAndCheck(c, operation);
-            // One commit point: before it every kill keeps the old store,
-            // after it every kill gives the new one.
-            EXPECT_FALSE(committed && !isAfter) << "operation " << operation;
-            committed = committed || isAfter;
-            if (HasFailure()) return;
-        }
-        EXPECT_LT(operation, kMostOperations) << "the commit never finished";
-        EXPECT_GT(operation, 3u) << "a commit takes more than a few file operations";
+        if (name == c.name) return c;
     }
+    return cases[0];
 }
+
+TEST_P(StoreCrash, AKillAtAnyFileOperationOfACommitLeavesTheOldOrTheNewStore) {
+    const CrashCase& c = crashCase(GetParam());
+    const std::string pristine = work_ + "/pristine";
+    ASSERT_NO_FATAL_FAILURE(makeStore(c.before, pristine));
+    bool killedBefore = false;
+    bool committed = false;
+    unsigned operation = 1;
+    for (; operation < kMostOperations; ++operation) {
+        fs::remove_all(store());
+        fs::copy(pristine, store(), fs::copy_options::recursive);
+        int status = 0;
+        long result = 0;
+        {
+            const ScopedEnvironment kill("TERMSIM_KILL_AT_FILE_OP", std::to_string(operation));
+            auto terminal = start();
+            ASSERT_TRUE(terminal);
+            result = commit(*terminal, c.after);
+            status = terminal->process().stop();
+        }
+        if (status == 0) {  // the commit ended before this operation
+            EXPECT_EQ(result, ZQ_OK);
+            EXPECT_EQ(filesIn(store()), filesFor(c.after)) << names(filesIn(store()));
+            break;
+        }
+        EXPECT_EQ(status, kKilledBySigkill) << "operation " << operation;
+        EXPECT_NE(result, ZQ_OK) << "operation " << operation;
+        const bool isAfter = restartAndCheck(c, operation);
+        // One commit point: before it every kill keeps the old store, after
+        // it every kill gives the new one.
+        EXPECT_FALSE(committed && !isAfter) << "operation " << operation;
+        killedBefore = killedBefore || !isAfter;
+        committed = committed || isAfter;
+        if (HasFailure()) return;
+    }
+    EXPECT_LT(operation, kMostOperations) << "the commit never finished";
+    EXPECT_TRUE(killedBefore && committed) << "kills fell on both sides of the commit point";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreCrash, ::testing::Values("EmptyStore", "FullStore"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
 
 }  // namespace
