@@ -40,6 +40,11 @@ bool isStoreName(const std::string& name) {
 
 }  // namespace
 
+bool Store::holds(const std::vector<Staged>& files, const std::string& name) {
+    return std::any_of(files.begin(), files.end(),
+                       [&name](const Staged& file) { return file.name == name; });
+}
+
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
     const std::string temporary = path + kTemporary;
@@ -120,9 +125,7 @@ bool Store::writeSlotFiles(const std::vector<uint8_t>& package, std::string& err
         if (!writeFileAtomically(path(file.name), file.bytes, error)) return false;
     }
     for (const std::string& name : allSlotNames()) {
-        const bool wanted = std::any_of(files.begin(), files.end(),
-                                        [&name](const Staged& file) { return file.name == name; });
-        if (!wanted && !removeFile(path(name), error)) return false;
+        if (!holds(files, name) && !removeFile(path(name), error)) return false;
     }
     return true;
 }
@@ -166,11 +169,9 @@ bool Store::stage(const std::vector<Staged>& files, std::string& error) {
 bool Store::publish(const std::vector<Staged>& files, std::string& error) {
     bool complete = true;
     for (const std::string& name : allSlotNames()) {
-        const bool staged = std::any_of(files.begin(), files.end(),
-                                        [&name](const Staged& file) { return file.name == name; });
         step();
-        complete = (staged ? replaceFile(path(name) + kTemporary, path(name), error)
-                           : removeFile(path(name), error)) &&
+        complete = (holds(files, name) ? replaceFile(path(name) + kTemporary, path(name), error)
+                                       : removeFile(path(name), error)) &&
                    complete;
     }
     step();

@@ -44,6 +44,7 @@ private:
         std::vector<uint8_t> bytes;
     };
 
+    static bool holds(const std::vector<Staged>& files, const std::string& name);
     std::vector<Staged> slotFiles(const std::vector<uint8_t>& package) const;
     bool checkEntries(const std::vector<DirectoryEntry>& entries, std::string& error) const;
     bool removeLeftovers(const std::vector<DirectoryEntry>& entries, std::string& error);
