@@ -160,6 +160,7 @@ TEST_P(HostileTerminalCalls, EveryCallEndsWithinItsTimeOut) {
         std::printf("  %-7s %-8s %-19s %s after %5ld ms (bound %ld ms)\n",
                     termsim::linkKindName(kind), hostile::modeName(mode.mode), call.name,
                     ZQ_ResultText(result), elapsedMs, boundMs);
+        std::fflush(stdout);
         EXPECT_EQ(result, ZQ_ERR_TIMEOUT) << call.name << ": " << ZQ_ResultText(result);
         EXPECT_LE(elapsedMs, boundMs + kSlackMs) << call.name;
         // Nothing ends a wait early: the hostile output never passes for an answer.

@@ -111,12 +111,14 @@ TEST_P(HostileDevice, EveryCallEndsWithinItsTimeOut) {
         const uint64_t began = nowMs();
         const long result = call.run(index);
         const uint64_t elapsed = nowMs() - began;
-        std::printf("  %-6s %-8s %-18s %s after %5llu ms (bound %llu ms)\n",
-                    std::get<0>(GetParam()) == Link::Tcp ? "TCP" : "serial",
-                    std::get<1>(GetParam()).mode, call.name,
-                    call.hasResult ? describe(result).c_str() : "returned",
-                    static_cast<unsigned long long>(elapsed),
-                    static_cast<unsigned long long>(call.boundMs));
+        // Standard error: under Wine, what this process writes to standard output
+        // around the start of a host program can go missing.
+        std::fprintf(stderr, "  %-6s %-8s %-18s %s after %5llu ms (bound %llu ms)\n",
+                     std::get<0>(GetParam()) == Link::Tcp ? "TCP" : "serial",
+                     std::get<1>(GetParam()).mode, call.name,
+                     call.hasResult ? describe(result).c_str() : "returned",
+                     static_cast<unsigned long long>(elapsed),
+                     static_cast<unsigned long long>(call.boundMs));
         if (call.hasResult) {
             EXPECT_EQ(ZQ_ERR_TIMEOUT, result) << call.name << ": " << describe(result);
         }
