@@ -12,8 +12,6 @@ namespace {
 
 constexpr unsigned kMaxRepeats = 4;
 
-using Clock = std::chrono::steady_clock;
-
 unsigned effectiveTimeout(unsigned timeoutMs) {
     return timeoutMs == 0 ? kDefaultTimeoutMs : timeoutMs;
 }
@@ -27,22 +25,25 @@ ClientSession::ClientSession(Link& link, TraceFn trace)
 
 // Sends a request and waits for its reply. A damaged reply, a damaged-frame
 // notice or a reply of the wrong type sends the same request again under the
-// same sequence number, which the terminal answers from its memory.
+// same sequence number, which the terminal answers from its memory. The
+// request and its repeats share one deadline: the caller's time-out bounds
+// the wait for the one answer the call needs.
 long ClientSession::exchange(FrameType type, const std::vector<uint8_t>& payload,
                              unsigned timeoutMs, Frame& reply, uint16_t* status) {
     const uint32_t sequence = nextSequence_++;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    pump_.dropExpiredPartial();
     for (unsigned attempt = 0; attempt <= kMaxRepeats; ++attempt) {
         if (!pump_.send(type, sequence, payload)) return ZQ_ERR_LINK;
         bool repeat = false;
-        const long result = awaitReply(type, sequence, timeoutMs, reply, status, repeat);
+        const long result = awaitReply(type, sequence, deadline, reply, status, repeat);
         if (!repeat) return result;
     }
     return ZQ_ERR_BAD_REPLY;
 }
 
-long ClientSession::awaitReply(FrameType type, uint32_t sequence, unsigned timeoutMs, Frame& reply,
-                               uint16_t* status, bool& repeat) {
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+long ClientSession::awaitReply(FrameType type, uint32_t sequence, Clock::time_point deadline,
+                               Frame& reply, uint16_t* status, bool& repeat) {
     for (;;) {
         switch (pump_.receive(reply, remainingMs(deadline))) {
             case PumpResult::TimedOut:
@@ -65,13 +66,10 @@ long ClientSession::awaitReply(FrameType type, uint32_t sequence, unsigned timeo
             return ZQ_ERR_BAD_REPLY;
         }
         // Answers to earlier requests (acknowledgements of frames sent twice,
-        // repeated replies) are still in the pipe: pass over them. The
-        // terminal is working through what was sent before, so the wait for
-        // its next answer starts again; there are only as many as were sent.
-        if (reply.sequence != sequence) {
-            deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-            continue;
-        }
+        // repeated replies) may still be in the pipe: pass over them. They do
+        // not put the deadline off, or a terminal that keeps sending them
+        // would hold the call for ever.
+        if (reply.sequence != sequence) continue;
         repeat = reply.type != replyTypeFor(type);
         return repeat ? ZQ_ERR_BAD_REPLY : ZQ_OK;
     }

@@ -3,6 +3,7 @@
 // Portable; the library wraps it, the host tests drive it against termsim.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -50,7 +51,9 @@ public:
 private:
     long exchange(FrameType type, const std::vector<uint8_t>& payload, unsigned timeoutMs,
                   Frame& reply, uint16_t* status);
-    long awaitReply(FrameType type, uint32_t sequence, unsigned timeoutMs, Frame& reply,
+    using Clock = std::chrono::steady_clock;
+
+    long awaitReply(FrameType type, uint32_t sequence, Clock::time_point deadline, Frame& reply,
                     uint16_t* status, bool& repeat);
     long statusExchange(FrameType type, const std::vector<uint8_t>& payload, unsigned timeoutMs,
                         uint16_t* status);

@@ -30,23 +30,34 @@ PumpResult FramePump::classify(DecodeResult result, Frame& out) {
     return PumpResult::Frame;
 }
 
+unsigned FramePump::interByteLeftMs() const {
+    return remainingMs(lastByteAt_ + std::chrono::milliseconds(kInterByteTimeoutMs));
+}
+
+void FramePump::dropExpiredPartial() {
+    Frame dropped;
+    while (decoder_.midFrame() && interByteLeftMs() == 0) decoder_.expire(dropped);
+}
+
 PumpResult FramePump::receive(Frame& out, unsigned waitMs) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     uint8_t chunk[kMaxFrame];
     for (;;) {
         const DecodeResult pending = decoder_.next(out);
         if (pending != DecodeResult::NeedMore) return classify(pending, out);
-        const unsigned wait = decoder_.midFrame() ? kInterByteTimeoutMs : remainingMs(deadline);
-        if (wait == 0) return PumpResult::TimedOut;
+        if (decoder_.midFrame() && interByteLeftMs() == 0) {
+            return classify(decoder_.expire(out), out);
+        }
+        const unsigned left = remainingMs(deadline);
+        const unsigned wait = decoder_.midFrame() ? std::min(interByteLeftMs(), left) : left;
+        if (left == 0) return PumpResult::TimedOut;
         const int got = link_.readSome(chunk, std::min(decoder_.wanted(), sizeof chunk), wait);
         if (got < 0) return PumpResult::LinkFailed;
         if (got > 0) {
+            lastByteAt_ = Clock::now();
             decoder_.feed(chunk, static_cast<size_t>(got));
-        } else if (decoder_.midFrame()) {
-            return classify(decoder_.expire(out), out);
-        } else {
-            return PumpResult::TimedOut;
         }
+        // Nothing came: the loop checks which of the two waits ran out.
     }
 }
 

@@ -39,7 +39,7 @@ WindowSender::WindowSender(FramePump& pump, uint32_t sequence, const uint8_t* da
 
 long WindowSender::run(uint16_t* status) {
     reportProgress();
-    lastAnswer_ = Clock::now();
+    lastAnswer_ = lastProgress_ = Clock::now();
     while (ackedBytes_ < length_) {
         long result = fillWindow();
         if (result == ZQ_OK) result = awaitAnswer(status);
@@ -91,8 +91,13 @@ long WindowSender::sendBlock(Block& block) {
     return ZQ_OK;
 }
 
+// The time-out runs from the last acknowledgement that took the count of
+// acknowledged bytes up. Answers that move nothing (repeated
+// acknowledgements, damaged-frame notices, frames of other requests) still
+// steer the resending but never put the time-out off: a terminal sending
+// nothing else would hold the write for ever.
 long WindowSender::awaitAnswer(uint16_t* status) {
-    const unsigned silentMs = elapsedMs(lastAnswer_);
+    const unsigned silentMs = elapsedMs(lastProgress_);
     if (silentMs >= timeoutMs_) return ZQ_ERR_TIMEOUT;
     Frame frame;
     const unsigned waitMs = std::min(retransmitMs(), timeoutMs_ - silentMs);
@@ -104,7 +109,7 @@ long WindowSender::awaitAnswer(uint16_t* status) {
             // the retransmission time-out makes up for it.
             return ZQ_OK;
         case PumpResult::TimedOut:
-            if (elapsedMs(lastAnswer_) >= timeoutMs_) return ZQ_ERR_TIMEOUT;
+            if (elapsedMs(lastProgress_) >= timeoutMs_) return ZQ_ERR_TIMEOUT;
             markOldestLost();
             backoff_ = std::min(backoff_ + 1, kMaxBackoffShift);
             return ZQ_OK;
@@ -141,6 +146,7 @@ long WindowSender::handleAck(const DataAck& ack, uint16_t* status) {
         return ZQ_ERR_REFUSED;
     }
     noteAnswer();
+    const uint32_t ackedBefore = ackedBytes_;
     for (size_t i = firstUnacked_; i < nextNew_; ++i) {
         Block& block = blocks_[i];
         if (block.offset + block.length > ack.contiguous) break;
@@ -154,6 +160,7 @@ long WindowSender::handleAck(const DataAck& ack, uint16_t* status) {
     // acknowledgement may answer either copy, so it shows nothing.
     if (firstAck && block.sends == 1) markLostSentBefore(block.sentOrder);
     while (firstUnacked_ < blocks_.size() && blocks_[firstUnacked_].acked) ++firstUnacked_;
+    if (ackedBytes_ != ackedBefore) lastProgress_ = lastAnswer_;
     reportProgress();
     return ZQ_OK;
 }

@@ -30,6 +30,8 @@ public:
 
     // Sends every block and returns once all are acknowledged (ZQ_OK) or the
     // write has failed; `*status` gets the status of a refusing acknowledgement.
+    // Fails with ZQ_ERR_TIMEOUT once the time-out passes without an
+    // acknowledgement of data not acknowledged before.
     long run(uint16_t* status);
 
 private:
@@ -79,6 +81,7 @@ private:
     unsigned backoff_ = 0;
     double answerGapMs_ = 0;  // smoothed time between answers; 0 until measured
     Clock::time_point lastAnswer_;
+    Clock::time_point lastProgress_;  // when the acknowledged count last grew
 };
 
 }  // namespace proto

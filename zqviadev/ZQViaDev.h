@@ -8,8 +8,20 @@
 //
 // Every call returns a ZqResult (zq_result.h): ZQ_OK (1) for success, -6
 // (ZQ_ERR_REFUSED) when the terminal answered and refused, other negative values
-// for local failures. Time-outs are in milliseconds and bound each wait for the
-// terminal's next answer, not the whole call; 0 means ZQ_DEFAULT_TIMEOUT_MS.
+// for local failures. Time-outs are in milliseconds; 0 means
+// ZQ_DEFAULT_TIMEOUT_MS. A call ends within its time-out T after the last
+// moment the terminal moved it forward, plus a small fixed margin (the time
+// the link takes to accept what is sent), whatever else the terminal sends:
+//   - FV_ReadDataFromZQ, FV_SendCommandToZQ: within T of the start; repeats
+//     of the request after a damaged reply share that T.
+//   - FV_WriteDataToZQ: the begin's reply, each acknowledgement of data not
+//     acknowledged before and the end-of-data reply each come within T of the
+//     one before (the first within T of the start); a terminal that stops
+//     acknowledging holds the call at most T after its last acknowledgement.
+//   - FV_DisConnect: 1000 ms at most; ZQ_OpenCommPort: ZQ_DEFAULT_TIMEOUT_MS
+//     at most for a TCP connection.
+// A terminal that answers nothing the call needs, silent or sending stray
+// frames, garbage or trickled bytes, gives ZQ_ERR_TIMEOUT.
 #pragma once
 
 #include <windows.h>

@@ -33,18 +33,32 @@ std::unique_ptr<TermsimProcess> TermsimProcess::start(
         error = "cannot make a directory under /tmp";
         return nullptr;
     }
-    if (!process->launch(extraArguments, timeoutMs, error)) return nullptr;
+    std::string command = shellQuote(TAVROLIN_TERMSIM) + " --listen 127.0.0.1:0 --ready-file " +
+                          shellQuote(process->dir_.unixFile("ready")) + " --store " +
+                          shellQuote(process->storeUnixPath());
+    for (const std::string& argument : extraArguments) command += " " + shellQuote(argument);
+    if (!process->launch(command, timeoutMs, error)) return nullptr;
+    return process;
+}
+
+std::unique_ptr<TermsimProcess> TermsimProcess::startPeer(const std::string& unixProgram,
+                                                          const std::vector<std::string>& arguments,
+                                                          std::string& error, unsigned timeoutMs) {
+    std::unique_ptr<TermsimProcess> process(new TermsimProcess());
+    if (!process->dir_.valid()) {
+        error = "cannot make a directory under /tmp";
+        return nullptr;
+    }
+    std::string command =
+        shellQuote(unixProgram) + " --ready-file " + shellQuote(process->dir_.unixFile("ready"));
+    for (const std::string& argument : arguments) command += " " + shellQuote(argument);
+    if (!process->launch(command, timeoutMs, error)) return nullptr;
     return process;
 }
 
 // termsim runs under a shell that records its pid and, once it has ended, its
 // exit status: the only ways to learn either from the Windows side.
-bool TermsimProcess::launch(const std::vector<std::string>& extraArguments, unsigned timeoutMs,
-                            std::string& error) {
-    std::string command = shellQuote(TAVROLIN_TERMSIM) + " --listen 127.0.0.1:0 --ready-file " +
-                          shellQuote(dir_.unixFile("ready")) + " --store " +
-                          shellQuote(storeUnixPath());
-    for (const std::string& argument : extraArguments) command += " " + shellQuote(argument);
+bool TermsimProcess::launch(const std::string& command, unsigned timeoutMs, std::string& error) {
     const std::string script =
         "exec </dev/null >" + shellQuote(dir_.unixFile("output")) + " 2>&1; " + command +
         " & echo $! > " + shellQuote(dir_.unixFile("pid.tmp")) + "; mv " +

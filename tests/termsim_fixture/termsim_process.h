@@ -41,6 +41,13 @@ public:
     static std::unique_ptr<TermsimProcess> start(const std::vector<std::string>& extraArguments,
                                                  std::string& error,
                                                  unsigned timeoutMs = kTermsimStartTimeoutMs);
+    // Another terminal program with termsim's conventions (--ready-file,
+    // stopped by SIGTERM), e.g. a test peer: `unixProgram --ready-file F
+    // <arguments>`. It has no store.
+    static std::unique_ptr<TermsimProcess> startPeer(const std::string& unixProgram,
+                                                     const std::vector<std::string>& arguments,
+                                                     std::string& error,
+                                                     unsigned timeoutMs = kTermsimStartTimeoutMs);
     ~TermsimProcess();
     TermsimProcess(const TermsimProcess&) = delete;
     TermsimProcess& operator=(const TermsimProcess&) = delete;
@@ -69,8 +76,7 @@ public:
 
 private:
     TermsimProcess() : dir_("termsim") {}
-    bool launch(const std::vector<std::string>& extraArguments, unsigned timeoutMs,
-                std::string& error);
+    bool launch(const std::string& command, unsigned timeoutMs, std::string& error);
     bool signal(const char* name);
     bool hasExited() const;
 

@@ -1,0 +1,181 @@
+// ClientSession against a terminal that turns hostile at one request and from
+// then on sends what answers nothing: stray sequence numbers, a lone marker
+// byte at a time, a frame trickled byte by byte, or valid frames that answer
+// nothing new. Every call must still end within the bound of its time-out,
+// with the result a silent terminal gives.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "client_session.h"
+#include "hostile_terminal.h"
+#include "messages.h"
+#include "runner.h"
+#include "serial_port.h"
+#include "tcp_link.h"
+#include "test_fixtures.h"
+
+namespace {
+
+using hostile::Behaviour;
+using hostile::Mode;
+using proto::FrameType;
+using termsim::LinkKind;
+using Clock = std::chrono::steady_clock;
+
+// Room for a loaded machine: the bound itself is the time-out.
+constexpr long kSlackMs = 1000;
+// The terminal gives up this long after its time-out has passed, so that a
+// call that overruns still ends and the overrun is measured.
+constexpr unsigned kHoldBeyondMs = 3000;
+
+struct ModeCase {
+    Mode mode;
+    unsigned everyMs;
+};
+
+void PrintTo(const ModeCase& mode, std::ostream* out) {
+    *out << hostile::modeName(mode.mode) << " every " << mode.everyMs << " ms";
+}
+
+// Each period is shorter than the time-outs below, and the trickle's shorter
+// than the inter-byte time-out, so that none of them lets a wait run out on
+// its own.
+constexpr ModeCase kModes[] = {
+    {Mode::StraySequence, 300},
+    {Mode::GarbageByte, 100},
+    {Mode::TrickledFrame, 400},
+    {Mode::EndlessFrames, 20},
+};
+
+struct CallCase {
+    const char* name;
+    FrameType at;  // the request the terminal turns hostile at
+    unsigned timeoutMs;
+    std::function<long(proto::ClientSession&, unsigned timeoutMs)> run;
+};
+
+long readDeviceInfo(proto::ClientSession& session, unsigned timeoutMs) {
+    uint8_t record[proto::kDeviceRecordSize];
+    return session.readData(proto::kDataDeviceInfo, record, sizeof record, nullptr, nullptr,
+                            timeoutMs);
+}
+
+long writePackage(proto::ClientSession& session, unsigned timeoutMs) {
+    // More blocks than the window holds, so that the window fills and slides.
+    const std::vector<uint8_t> package = termsim::makePackage({4000, 3000, 2000, 1000, 500, 0}, 3);
+    return session.writeData(proto::kDataWavePackage, package.data(),
+                             static_cast<uint32_t>(package.size()), 1024, nullptr, timeoutMs,
+                             nullptr);
+}
+
+// The honest part before the hostile request (a begin, some data) takes a
+// few milliseconds on these links: the slack covers it.
+const std::vector<CallCase>& callCases() {
+    static const std::vector<CallCase> cases = {
+        {"read", FrameType::ReadRequest, 1000, readDeviceInfo},
+        {"write, begin", FrameType::WriteBegin, 1000, writePackage},
+        {"write, data", FrameType::WriteData, 1000, writePackage},
+        {"write, end of data", FrameType::WriteEnd, 1000, writePackage},
+        {"write-end command", FrameType::Command, 1500,
+         [](proto::ClientSession& session, unsigned timeoutMs) {
+             return session.command(proto::kCommandWriteEnd, 0, nullptr, timeoutMs);
+         }},
+        {"disconnect", FrameType::Disconnect, 1000,
+         [](proto::ClientSession& session, unsigned timeoutMs) {
+             return session.disconnect(timeoutMs);
+         }},
+    };
+    return cases;
+}
+
+// A hostile terminal on one link kind and a client link to it.
+class HostileLink {
+public:
+    HostileLink(LinkKind kind, const Behaviour& behaviour, const std::string& work,
+                std::string& error) {
+        if (kind == LinkKind::Tcp) {
+            terminal_ = hostile::HostileTerminal::listen(behaviour, error);
+            if (terminal_) link_ = termsim::TcpLink::connect("127.0.0.1", terminal_->port(), 2000);
+            if (terminal_ && !link_) error = "cannot connect to the hostile terminal";
+            return;
+        }
+        pty_ = termsim::PtyPair::open(work, error);
+        if (!pty_) return;
+        terminal_ = hostile::HostileTerminal::serveSerial(behaviour, pty_->terminalEnd(),
+                                                          termsim::kTestBaud, error);
+        if (terminal_)
+            link_ = termsim::SerialLink::open(pty_->clientEnd(), termsim::kTestBaud, error);
+    }
+
+    proto::Link* link() { return link_.get(); }
+
+private:
+    std::unique_ptr<termsim::PtyPair> pty_;
+    std::unique_ptr<hostile::HostileTerminal> terminal_;
+    std::unique_ptr<proto::Link> link_;
+};
+
+using Param = std::tuple<LinkKind, ModeCase>;
+
+class HostileTerminalCalls : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override {
+        work_ = termsim::makeTempDirectory("hostile-");
+        ASSERT_FALSE(work_.empty());
+    }
+    void TearDown() override {
+        if (!work_.empty()) std::filesystem::remove_all(work_);
+    }
+
+    std::string work_;
+};
+
+TEST_P(HostileTerminalCalls, EveryCallEndsWithinItsTimeOut) {
+    const LinkKind kind = std::get<0>(GetParam());
+    const ModeCase mode = std::get<1>(GetParam());
+    for (const CallCase& call : callCases()) {
+        Behaviour behaviour;
+        behaviour.mode = mode.mode;
+        behaviour.at = call.at;
+        behaviour.everyMs = mode.everyMs;
+        behaviour.holdMs = call.timeoutMs + kHoldBeyondMs;
+        std::string error;
+        HostileLink peer(kind, behaviour, work_, error);
+        ASSERT_TRUE(peer.link()) << error;
+        proto::ClientSession session(*peer.link());
+
+        const Clock::time_point began = Clock::now();
+        const long result = call.run(session, call.timeoutMs);
+        const long elapsedMs = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count());
+        const long boundMs = static_cast<long>(call.timeoutMs);
+        std::printf("  %-7s %-8s %-19s %s after %5ld ms (bound %ld ms)\n",
+                    termsim::linkKindName(kind), hostile::modeName(mode.mode), call.name,
+                    ZQ_ResultText(result), elapsedMs, boundMs);
+        std::fflush(stdout);
+        EXPECT_EQ(result, ZQ_ERR_TIMEOUT) << call.name << ": " << ZQ_ResultText(result);
+        EXPECT_LE(elapsedMs, boundMs + kSlackMs) << call.name;
+        // Nothing ends a wait early: the hostile output never passes for an answer.
+        EXPECT_GE(elapsedMs, boundMs - 50) << call.name;
+    }
+}
+
+std::string paramName(const ::testing::TestParamInfo<Param>& info) {
+    return std::string(termsim::linkKindName(std::get<0>(info.param))) + "_" +
+           hostile::modeName(std::get<1>(info.param).mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinksAndModes, HostileTerminalCalls,
+                         ::testing::Combine(::testing::Values(LinkKind::Tcp, LinkKind::Serial),
+                                            ::testing::ValuesIn(kModes)),
+                         paramName);
+
+}  // namespace
