@@ -59,6 +59,9 @@ LRESULT CWnd::CallSuper(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::CallWindowProcA(m_superProc, m_hWnd, message, wParam, lParam);
 }
 
+// The procedure is installed in its 8-bit form: handlers get their messages
+// as an 8-bit window does (texts in the system code page), whichever call
+// created the window.
 void CWnd::SubclassWindow(HWND window) {
     m_hWnd = window;
     ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
