@@ -66,10 +66,14 @@ private:
     };
 
     static LRESULT CALLBACK RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK RouteWideMessage(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT CallSuper(UINT message, WPARAM wParam, LPARAM lParam);
     void ReleaseWindow();
 
-    WNDPROC m_superProc = nullptr;
+    WNDPROC m_superProc = nullptr;      // the window's own procedure, called 8-bit
+    WNDPROC m_wideSuperProc = nullptr;  // the same, called wide (Unicode windows only)
+    WNDPROC m_routeFromWide = nullptr;  // RouteMessage as a wide caller reaches it
     CurrentMessage m_current = {};
 };
