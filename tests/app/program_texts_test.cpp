@@ -32,6 +32,7 @@ struct SeenTexts {
     std::string caption;
     std::vector<std::string> controls;  // in template order
     std::string aboutCaption;
+    std::string aboutCaptionAsked;  // WM_GETTEXT, as Wine's title bar asks for it
     std::string aboutOk;
 };
 
@@ -48,6 +49,7 @@ TEST(ProgramTexts, AboutBoxIsChineseAndTheMainDialogShowsItsTemplate) {
         ui.SysCommand(IDM_ABOUTBOX);
         HWND about = ui.WaitForOtherDialog("the About box");
         seen.aboutCaption = uidriver::StoredWindowText(about);
+        seen.aboutCaptionAsked = uidriver::WindowText(about);
         seen.aboutOk = uidriver::StoredWindowText(GetDlgItem(about, IDOK));
         ui.PressDialogButton(about, IDOK);
         ui.PressKey(VK_ESCAPE);
@@ -55,6 +57,7 @@ TEST(ProgramTexts, AboutBoxIsChineseAndTheMainDialogShowsItsTemplate) {
     ASSERT_EQ(failure, "");
 
     EXPECT_EQ(seen.aboutCaption, "关于 Tavrolin");
+    EXPECT_EQ(seen.aboutCaptionAsked, "关于 Tavrolin");
     EXPECT_EQ(seen.aboutOk, "确定");
 
     const DialogTemplate shipped =
