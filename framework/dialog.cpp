@@ -38,6 +38,7 @@ CDialog::~CDialog() = default;
 
 const MessageMap* CDialog::ClassMessageMap() {
     static constexpr MessageMapEntry kEntries[] = {
+        OnMessage<&CDialog::HandleNcCreate>(WM_NCCREATE),
         OnMessage<&CDialog::HandleInitDialog>(WM_INITDIALOG),
         OnCommand<&CDialog::OnOK>(IDOK),
         OnCommand<&CDialog::OnCancel>(IDCANCEL),
@@ -75,11 +76,15 @@ INT_PTR CDialog::DoModal() {
         static_cast<const DLGTEMPLATE*>(loaded ? ::LockResource(loaded) : nullptr);
     if (dialogTemplate == nullptr) return -1;
 
+    // Created with the wide call: the dialog manager then hands the template's
+    // UTF-16 texts to the windows unchanged. The 8-bit call would first convert
+    // them to the system code page (Wine does), losing every character the code
+    // page lacks, such as the Chinese texts on an English system.
     t_creatingDialog = this;
     t_creationHook =
-        ::SetWindowsHookExA(WH_CBT, &CDialog::CreationHook, nullptr, ::GetCurrentThreadId());
+        ::SetWindowsHookExW(WH_CBT, &CDialog::CreationHook, nullptr, ::GetCurrentThreadId());
     const INT_PTR result =
-        ::DialogBoxIndirectParamA(module, dialogTemplate, DefaultOwner(), &CDialog::DialogProc, 0);
+        ::DialogBoxIndirectParamW(module, dialogTemplate, DefaultOwner(), &CDialog::DialogProc, 0);
     StopCreationHook();
     return result;
 }
@@ -89,6 +94,7 @@ LRESULT CALLBACK CDialog::CreationHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND && t_creatingDialog != nullptr && IsDialogWindow(window)) {
         CDialog* dialog = t_creatingDialog;
         StopCreationHook();
+        dialog->KeepCaption(reinterpret_cast<const CBT_CREATEWNDW*>(lParam)->lpcs->lpszName);
         dialog->SubclassWindow(window);
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -121,6 +127,23 @@ void CDialog::OnOK() {
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::KeepCaption(LPCWSTR caption) {
+    m_caption.clear();
+    if (caption != nullptr && !IS_INTRESOURCE(caption)) m_caption = caption;
+}
+
+LRESULT CDialog::HandleNcCreate(WPARAM, LPARAM) {
+    const LRESULT result = Default();
+    // The window procedure is 8-bit, so the creation message reached it with
+    // the caption already in the system code page. The template's own text is
+    // stored directly, past the procedure, so that no conversion touches it.
+    if (result != FALSE && !m_caption.empty()) {
+        ::DefWindowProcW(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_caption.c_str()));
+    }
+    m_caption.clear();
+    return result;
+}
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
     RECT before = {};

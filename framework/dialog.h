@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "data_exchange.h"
@@ -40,6 +41,7 @@ public:
     const MessageMap* GetMessageMap() const override;
     static const MessageMap* ClassMessageMap();
 
+    LRESULT HandleNcCreate(WPARAM wParam, LPARAM lParam);
     LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
 
 protected:
@@ -47,6 +49,7 @@ protected:
 
 private:
     HRSRC FindTemplate() const;
+    void KeepCaption(LPCWSTR caption);
     HWND DefaultOwner() const;
     void CenterOverOwner();
     static LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam);
@@ -56,4 +59,5 @@ private:
     CWnd* m_pParentWnd;
     LANGID m_templateLanguage = 0;
     std::vector<CWnd*> m_boundControls;
+    std::wstring m_caption;  // the template's caption, from creation to WM_NCCREATE
 };

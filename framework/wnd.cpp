@@ -59,19 +59,42 @@ LRESULT CWnd::CallSuper(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::CallWindowProcA(m_superProc, m_hWnd, message, wParam, lParam);
 }
 
+// Handlers get their messages as an 8-bit window does (texts in the system
+// code page), whichever call created the window. A Unicode window stays
+// Unicode, though: its outermost procedure is a wide one that hands every
+// message on through the system's conversion to the 8-bit procedure, except
+// the text queries, which the window's own procedure answers in UTF-16. So
+// the window's text reaches a wide reader (the title bar Wine paints, another
+// program) whole, whatever the code page lacks.
 void CWnd::SubclassWindow(HWND window) {
     m_hWnd = window;
     ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    const bool unicode = ::IsWindowUnicode(window) != FALSE;
+    m_wideSuperProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC));
     m_superProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::RouteMessage)));
+    if (!unicode) {
+        m_wideSuperProc = nullptr;
+        return;
+    }
+    // Read in its wide form, the 8-bit procedure is a handle through which
+    // CallWindowProcW converts each message.
+    m_routeFromWide = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC));
+    ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::RouteWideMessage));
 }
 
 // Hands the window back to its own procedure and forgets it, so that no
 // message reaches this object once the window is gone.
 void CWnd::ReleaseWindow() {
-    ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_superProc));
+    if (m_wideSuperProc != nullptr) {
+        ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_wideSuperProc));
+    } else {
+        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_superProc));
+    }
     ::SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
     m_superProc = nullptr;
+    m_wideSuperProc = nullptr;
+    m_routeFromWide = nullptr;
     m_hWnd = nullptr;
     CWinApp* app = GetApp();
     if (app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
@@ -87,6 +110,15 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     m_current = outer;
     if (message == WM_NCDESTROY) ReleaseWindow();
     return result;
+}
+
+LRESULT CALLBACK CWnd::RouteWideMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* target = reinterpret_cast<CWnd*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (target == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_GETTEXT || message == WM_GETTEXTLENGTH) {
+        return ::CallWindowProcW(target->m_wideSuperProc, window, message, wParam, lParam);
+    }
+    return ::CallWindowProcW(target->m_routeFromWide, window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK CWnd::RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,8 +1,9 @@
 // CWnd: a thin wrapper of one window handle. A wrapper either just names a
 // window (controls reached by id, attached control wrappers) or owns the
 // window procedure of its window (dialogs), in which case every message
-// reaches the virtual WindowProc first and is dispatched through the class's
-// event table.
+// reaches the virtual WindowProc first, in its 8-bit form, and is dispatched
+// through the class's event table. Only the text queries of a Unicode window
+// (WM_GETTEXT, WM_GETTEXTLENGTH) go straight to the window's own procedure.
 #pragma once
 
 #include <windows.h>
@@ -66,10 +67,14 @@ private:
     };
 
     static LRESULT CALLBACK RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK RouteWideMessage(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT CallSuper(UINT message, WPARAM wParam, LPARAM lParam);
     void ReleaseWindow();
 
-    WNDPROC m_superProc = nullptr;
+    WNDPROC m_superProc = nullptr;      // the window's own procedure, called 8-bit
+    WNDPROC m_wideSuperProc = nullptr;  // the same, called wide (Unicode windows only)
+    WNDPROC m_routeFromWide = nullptr;  // RouteMessage as a wide caller reaches it
     CurrentMessage m_current = {};
 };

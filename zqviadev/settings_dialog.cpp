@@ -135,8 +135,11 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 bool runSettingsDialog(const std::string& settingsFile) {
     std::string file = settingsFile;
+    // Created with the wide call so that the template's texts reach the
+    // windows unchanged whatever the system code page; the fields are still
+    // read and set through the 8-bit calls, in the system code page.
     const INT_PTR result =
-        DialogBoxParamA(thisModule(), MAKEINTRESOURCEA(IDD_ZQ_COMM_SETTINGS), GetActiveWindow(),
+        DialogBoxParamW(thisModule(), MAKEINTRESOURCEW(IDD_ZQ_COMM_SETTINGS), GetActiveWindow(),
                         settingsDialogProc, reinterpret_cast<LPARAM>(&file));
     return result == IDOK;
 }

@@ -28,9 +28,8 @@ std::wstring MenuText(HMENU menu, int position) {
     return text;
 }
 
-bool IsAboutBox(HWND window) {
-    return uidriver::WindowText(window) == AsEightBitWindowShowsIt(kAboutCaption);
-}
+// The caption whole on any system: the About box exists only in Chinese.
+bool IsAboutBox(HWND window) { return uidriver::StoredWindowText(window) == kAboutCaption; }
 
 int FocusedId(DWORD threadId) {
     GUITHREADINFO info = {};

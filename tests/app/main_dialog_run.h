@@ -25,7 +25,5 @@ struct MainDialogRun {
     }
 };
 
-using uidriver::AsEightBitWindowShowsIt;
-
 constexpr LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 constexpr LANGID kChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);

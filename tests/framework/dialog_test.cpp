@@ -225,8 +225,6 @@ TEST(DialogCreation, NestedDialogWithoutParentIsOwnedByTheRunningOne) {
     EXPECT_EQ(innerOwner, outerWindow);
 }
 
-using uidriver::AsEightBitWindowShowsIt;
-
 struct LanguageCase {
     const char* name;
     LANGID language;
@@ -241,10 +239,11 @@ TEST_P(TemplateLanguageTest, OverrideLoadsThatVariant) {
     std::string caption;
     RunProbe(probe, [&](uidriver::Driver& ui) {
         ui.WaitShown();
-        caption = ui.Caption();
+        caption = uidriver::StoredWindowText(ui.MainDialog());
         ui.Click(IDCANCEL);
     });
-    EXPECT_EQ(caption, AsEightBitWindowShowsIt(GetParam().caption));
+    // The template's caption whole, whatever the system code page.
+    EXPECT_EQ(caption, GetParam().caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(

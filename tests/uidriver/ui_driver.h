@@ -147,6 +147,10 @@ std::string ToUtf8(const std::wstring& text);
 
 // Window helpers, usable on windows of any thread or process.
 std::string WindowText(HWND window, DWORD timeoutMs = kDefaultTimeoutMs);
+// The text the window itself holds, in UTF-16, read without a message through
+// its procedure (as another process's GetWindowTextW reads it). An 8-bit
+// procedure would hand WM_GETTEXT back through the system code page.
+std::string StoredWindowText(HWND window);
 
 // What an 8-bit window shows of a UTF-8 text: its texts pass through the
 // system code page, where characters it lacks become question marks.

@@ -49,6 +49,12 @@ std::string WindowText(HWND window, DWORD timeoutMs) {
     return ToUtf8(text);
 }
 
+std::string StoredWindowText(HWND window) {
+    wchar_t text[512] = {};
+    InternalGetWindowText(window, text, 512);
+    return ToUtf8(text);
+}
+
 std::string WindowClass(HWND window) {
     char name[256] = {};
     GetClassNameA(window, name, sizeof name);
