@@ -11,6 +11,13 @@ namespace {
 
 using tavctl::TerminalAddress;
 
+// A serial terminal as the platform names it.
+#ifdef _WIN32
+#define TEST_SERIAL_LINE "COM4@9600"
+#else
+#define TEST_SERIAL_LINE "/dev/ttyUSB0@9600"
+#endif
+
 TEST(TavctlTerminals, AddressesParseToTheirCanonicalForm) {
     struct Case {
         const char* text;
@@ -21,9 +28,6 @@ TEST(TavctlTerminals, AddressesParseToTheirCanonicalForm) {
         {"10.0.0.5", "10.0.0.5:7420", "10.0.0.5-7420"},
         {"10.0.0.5:7421", "10.0.0.5:7421", "10.0.0.5-7421"},
         {"gate-1.site.example", "gate-1.site.example:7420", "gate-1.site.example-7420"},
-        {"/dev/ttyUSB0", "/dev/ttyUSB0@115200", "ttyUSB0"},
-        {"/dev/ttyS1@9600", "/dev/ttyS1@9600", "ttyS1"},
-        {"/dev/serial/by-id/x@19200", "/dev/serial/by-id/x@19200", "serial-by-id-x"},
         {"", nullptr, "empty terminal address"},
         {"10.0.0.5:0", nullptr, "bad port \"0\""},
         {"10.0.0.5:65536", nullptr, "bad port \"65536\""},
@@ -32,18 +36,24 @@ TEST(TavctlTerminals, AddressesParseToTheirCanonicalForm) {
         {"host name", nullptr, "bad host \"host name\""},
         {"a..b", nullptr, "bad host"},
         {":7420", nullptr, "bad host \"\""},
-        {"/dev/ttyS0@1234", nullptr, "bad baud rate \"1234\""},
-        {"/dev/ttyS0@", nullptr, "bad baud rate \"\""},
-        {"/tmp/site/A", "/tmp/site/A@115200", "tmp-site-A"},
-        {"/", nullptr, "bad serial port \"/\""},
-        {"/dev/@9600", nullptr, "bad serial port \"/dev/\""},
 #ifdef _WIN32
         {"COM3", "COM3@115200", "COM3"},
         {"com12@57600", "COM12@57600", "COM12"},
         {"COM0", nullptr, "bad serial port \"COM0\""},
         {"COM257", nullptr, "bad serial port \"COM257\""},
+        {"COM3@1234", nullptr, "bad baud rate \"1234\""},
+        {"COM3@", nullptr, "bad baud rate \"\""},
+        {"/dev/ttyS0", nullptr, "bad serial port \"/dev/ttyS0\""},
 #else
         {"COM3", nullptr, "\"COM3\": COM ports are Windows names"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0@115200", "ttyUSB0"},
+        {"/dev/ttyS1@9600", "/dev/ttyS1@9600", "ttyS1"},
+        {"/dev/serial/by-id/x@19200", "/dev/serial/by-id/x@19200", "serial-by-id-x"},
+        {"/dev/ttyS0@1234", nullptr, "bad baud rate \"1234\""},
+        {"/dev/ttyS0@", nullptr, "bad baud rate \"\""},
+        {"/tmp/site/A", "/tmp/site/A@115200", "tmp-site-A"},
+        {"/", nullptr, "bad serial port \"/\""},
+        {"/dev/@9600", nullptr, "bad serial port \"/dev/\""},
 #endif
     };
     for (const Case& c : cases) {
@@ -66,8 +76,8 @@ TEST(TavctlTerminals, AFileListsTerminalsWithNamesAndComments) {
         "# hall\n"
         "10.0.0.21:7420   gate-1\n"
         "\n"
-        "   10.0.0.22\t# no name\r\n"
-        "/dev/ttyUSB0@9600  canteen_2  # by the door\n"
+        "   10.0.0.22\t# no name\r\n" TEST_SERIAL_LINE
+        "  canteen_2  # by the door\n"
         "#10.0.0.99 retired\n";
     std::vector<TerminalAddress> terminals;
     std::string error;
