@@ -50,6 +50,12 @@ void writeJson(JsonWriter& json, const PromptCheck& check, const char* label) {
     json.key("size").value(static_cast<uint64_t>(check.size));
     json.key("accepted").value(check.accepted);
     json.key("dataTag").value(check.tagFound);
+    json.key("tagOffset");
+    if (check.tagFound) {
+        json.value(static_cast<uint64_t>(check.tagOffset));
+    } else {
+        json.null();
+    }
     json.key("statedBytes").value(static_cast<uint64_t>(check.stated));
     json.key("sentBytes").value(static_cast<uint64_t>(check.sent));
     json.key("zeroFilledBytes").value(static_cast<uint64_t>(check.zeroFilled));

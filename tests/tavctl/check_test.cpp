@@ -154,7 +154,10 @@ TEST_F(TavctlCheck, JsonCarriesTheSameFindings) {
     EXPECT_EQ(run({"check", "--json", good, cut}), 1);
     const std::string& json = output_.out;
     EXPECT_EQ(json.find("{\"files\":[{\"path\":\"" + good + "\",\"slot\":null,"), 0u) << json;
-    EXPECT_NE(json.find("\"statedBytes\":70000,\"sentBytes\":65535,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"dataTag\":true,\"tagOffset\":36,\"statedBytes\":70000,"
+                        "\"sentBytes\":65535,"),
+              std::string::npos)
+        << json;
     EXPECT_NE(json.find("\"format\":{\"stated\":true,\"sampleRate\":8000,\"bits\":8,\"channels\":1,"
                         "\"encoding\":\"PCM\"},\"flags\":[]"),
               std::string::npos)
