@@ -31,6 +31,15 @@ public:
     long readData(uint32_t kind, uint8_t* out, uint32_t capacity, uint32_t* received,
                   uint16_t* status, unsigned timeoutMs);
 
+    // Reads the terminal's committed wave package into `out` in pieces of
+    // `blockSize` bytes (clamped like a write's), asking for one piece at a
+    // time. `*length` gets the package's length, also when it is larger than
+    // `capacity`: then nothing more is read and the result is ZQ_ERR_ARGUMENT.
+    // The pieces must agree on the package's length and CRC-32 and the whole
+    // must match that CRC-32, else ZQ_ERR_BAD_REPLY. Defined in package_read.cpp.
+    long readPackage(uint8_t* out, uint32_t capacity, uint32_t blockSize, uint32_t* length,
+                     uint16_t* status, unsigned timeoutMs);
+
     // Writes `length` bytes as data kind `kind` in frames of `blockSize` bytes
     // with a sliding window; lost or damaged frames are resent. The terminal
     // only stages the data: it is committed by the write-end command.

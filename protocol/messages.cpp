@@ -78,6 +78,28 @@ std::vector<uint8_t> encode(const DataAck& message) {
     return out;
 }
 
+std::vector<uint8_t> encode(const BlockReadRequest& message) {
+    std::vector<uint8_t> out(12);
+    putU32(&out[0], message.kind);
+    putU32(&out[4], message.capacity);
+    putU32(&out[8], message.offset);
+    return out;
+}
+
+std::vector<uint8_t> encode(const BlockReadReply& message) {
+    if (message.status != static_cast<uint16_t>(Status::Ok)) {
+        std::vector<uint8_t> out(2);
+        putU16(&out[0], message.status);
+        return out;
+    }
+    std::vector<uint8_t> out(10 + message.bytes.size());
+    putU16(&out[0], message.status);
+    putU32(&out[2], message.total);
+    putU32(&out[6], message.crc);
+    std::copy(message.bytes.begin(), message.bytes.end(), out.begin() + 10);
+    return out;
+}
+
 bool decode(const std::vector<uint8_t>& payload, ReadRequest& out) {
     if (payload.size() != 8) return false;
     out.kind = getU32(&payload[0]);
@@ -135,6 +157,30 @@ bool decode(const std::vector<uint8_t>& payload, DataAck& out) {
     out.status = getU16(&payload[0]);
     out.offset = getU32(&payload[2]);
     out.contiguous = getU32(&payload[6]);
+    return true;
+}
+
+bool decode(const std::vector<uint8_t>& payload, BlockReadRequest& out) {
+    if (payload.size() != 12) return false;
+    out.kind = getU32(&payload[0]);
+    out.capacity = getU32(&payload[4]);
+    out.offset = getU32(&payload[8]);
+    return true;
+}
+
+// A refusal is the status alone, as for a record read; an ok answer carries
+// the length, the CRC-32 and at most one block.
+bool decode(const std::vector<uint8_t>& payload, BlockReadReply& out) {
+    if (payload.size() < 2) return false;
+    out.status = getU16(&payload[0]);
+    out.total = 0;
+    out.crc = 0;
+    out.bytes.clear();
+    if (out.status != static_cast<uint16_t>(Status::Ok)) return payload.size() == 2;
+    if (payload.size() < 10 || payload.size() > 10 + kMaxBlockSize) return false;
+    out.total = getU32(&payload[2]);
+    out.crc = getU32(&payload[6]);
+    out.bytes.assign(payload.begin() + 10, payload.end());
     return true;
 }
 

@@ -63,6 +63,26 @@ struct ReadReply {
     std::vector<uint8_t> record;
 };
 
+// A piece of the committed package: a read request of 12 bytes, the record
+// read's kind and capacity followed by the offset of the piece. A terminal
+// that knows only the 8-byte record read answers it with bad-request.
+struct BlockReadRequest {
+    uint32_t kind = 0;
+    uint32_t capacity = 0;  // bytes wanted, 1..kMaxBlockSize
+    uint32_t offset = 0;
+};
+
+// Its answer, a read reply: the status and, when it is ok, the whole
+// package's length and CRC-32 and then the bytes from the offset on (fewer
+// than asked for only at the package's end). Length and CRC-32 come with
+// every piece, so that a reader sees when the package changed between them.
+struct BlockReadReply {
+    uint16_t status = 0;
+    uint32_t total = 0;
+    uint32_t crc = 0;
+    std::vector<uint8_t> bytes;
+};
+
 struct DataAck {
     uint16_t status = 0;
     uint32_t offset = 0;
@@ -75,7 +95,7 @@ constexpr size_t kMaxRecord = 64;  // largest data record a read can answer
 // header states the same numbers under its own names; client and terminal
 // take them from here so the two sides cannot drift apart.
 constexpr uint32_t kDataDeviceInfo = 19;     // read only: the device record
-constexpr uint32_t kDataWavePackage = 25;    // write only: the staged package
+constexpr uint32_t kDataWavePackage = 25;    // written whole, read back in blocks
 constexpr uint32_t kCommandWriteEnd = 28;    // verify and commit the staged package
 constexpr uint32_t kCommandPlayWave = 29;    // play one stored prompt
 constexpr uint32_t kCommandLinkState = 129;  // report the link's state
@@ -89,6 +109,8 @@ std::vector<uint8_t> encode(const CommandRequest& message);
 std::vector<uint8_t> encode(const StatusReply& message);
 std::vector<uint8_t> encode(const ReadReply& message);
 std::vector<uint8_t> encode(const DataAck& message);
+std::vector<uint8_t> encode(const BlockReadRequest& message);
+std::vector<uint8_t> encode(const BlockReadReply& message);
 
 bool decode(const std::vector<uint8_t>& payload, ReadRequest& out);
 bool decode(const std::vector<uint8_t>& payload, WriteBegin& out);
@@ -98,5 +120,7 @@ bool decode(const std::vector<uint8_t>& payload, CommandRequest& out);
 bool decode(const std::vector<uint8_t>& payload, StatusReply& out);
 bool decode(const std::vector<uint8_t>& payload, ReadReply& out);
 bool decode(const std::vector<uint8_t>& payload, DataAck& out);
+bool decode(const std::vector<uint8_t>& payload, BlockReadRequest& out);
+bool decode(const std::vector<uint8_t>& payload, BlockReadReply& out);
 
 }  // namespace proto

@@ -113,6 +113,8 @@ LinkAction Terminal::onRequest(const Frame& frame, Outbox& out) {
 }
 
 std::vector<uint8_t> Terminal::onRead(const Frame& frame, LogEntry& entry) {
+    proto::BlockReadRequest piece;
+    if (proto::decode(frame.payload, piece)) return onBlockRead(piece, entry);
     proto::ReadReply reply;
     proto::ReadRequest request;
     Status status = Status::Ok;
@@ -126,6 +128,35 @@ std::vector<uint8_t> Terminal::onRead(const Frame& frame, LogEntry& entry) {
     }
     reply.status = static_cast<uint16_t>(status);
     entry.status = proto::statusName(reply.status);
+    return proto::encode(reply);
+}
+
+// One piece of the committed package, or of the empty package (six absent
+// slots) when nothing is committed. Only the first piece of a read is logged,
+// and any piece that is not answered ok.
+std::vector<uint8_t> Terminal::onBlockRead(const proto::BlockReadRequest& request,
+                                           LogEntry& entry) {
+    static const std::vector<uint8_t> kEmptyPackage(wavepkg::kHeaderSize, 0);
+    const std::vector<uint8_t>& package = committed_.empty() ? kEmptyPackage : committed_;
+    proto::BlockReadReply reply;
+    Status status = Status::Ok;
+    if (refuses("read", request.kind) || request.kind != proto::kDataWavePackage) {
+        status = Status::Refused;
+    } else if (request.capacity == 0 || request.capacity > proto::kMaxBlockSize ||
+               request.offset > package.size()) {
+        status = Status::BadRequest;
+    } else {
+        const size_t count = std::min<size_t>(request.capacity, package.size() - request.offset);
+        reply.total = static_cast<uint32_t>(package.size());
+        reply.crc = proto::crc32(package.data(), package.size());
+        reply.bytes.assign(package.begin() + request.offset,
+                           package.begin() + request.offset + count);
+    }
+    reply.status = static_cast<uint16_t>(status);
+    entry.kind = request.kind;
+    entry.bytes = reply.total;
+    entry.status = proto::statusName(reply.status);
+    if (status == Status::Ok && request.offset > 0) entry.status.clear();
     return proto::encode(reply);
 }
 

@@ -58,6 +58,7 @@ private:
     LinkAction onData(const proto::Frame& frame, Outbox& out);
     proto::Status checkData(const proto::Frame& frame, const proto::WriteData& data) const;
     std::vector<uint8_t> onRead(const proto::Frame& frame, LogEntry& entry);
+    std::vector<uint8_t> onBlockRead(const proto::BlockReadRequest& request, LogEntry& entry);
     std::vector<uint8_t> onBegin(const proto::Frame& frame, LogEntry& entry);
     std::vector<uint8_t> onEnd(const proto::Frame& frame, LogEntry& entry);
     std::vector<uint8_t> onCommand(const proto::Frame& frame, LogEntry& entry);

@@ -39,7 +39,7 @@
 // Data kinds of FV_ReadDataFromZQ / FV_WriteDataToZQ.
 enum : long {
     DATA_DEVICE_INFO = 19,   // 48-byte DeviceInfo record, read only
-    DATA_WAVE_PACKAGE = 25,  // the wave package, write only
+    DATA_WAVE_PACKAGE = 25,  // the wave package: written, and read back as committed
 };
 
 // Commands of FV_SendCommandToZQ.
@@ -109,6 +109,12 @@ public:
     // ZQ_ERR_NOT_OPEN (unknown index or link not open), ZQ_ERR_BUSY (a call on
     // this connection is under way), ZQ_ERR_ARGUMENT, ZQ_ERR_TIMEOUT,
     // ZQ_ERR_LINK, ZQ_ERR_BAD_REPLY, ZQ_ERR_REFUSED.
+    // DATA_WAVE_PACKAGE reads the terminal's committed package (an 18-byte
+    // package of six absent slots when it holds none) in pieces of m_blockSize
+    // bytes; `*count` gets the package's length. A buffer shorter than the
+    // package gives ZQ_ERR_ARGUMENT with that length in `*count` and nothing
+    // copied. A terminal that cannot send its package back answers
+    // bad-request (2): ZQ_ERR_REFUSED.
     long FV_ReadDataFromZQ(long index, long kind, void* buffer, unsigned long length,
                            unsigned long reserved, unsigned short* status, unsigned long* count,
                            unsigned long timeoutMs, HWND hwnd);
@@ -137,6 +143,9 @@ public:
     void FV_DisConnect(long index);
 
 private:
+    long readWavePackage(long index, void* buffer, unsigned long length, unsigned short* status,
+                         unsigned long* count, unsigned long timeoutMs);
+
     struct Impl;
     Impl* m_impl;
 };

@@ -106,12 +106,30 @@ long CZQViaDev::FV_ReadDataFromZQ(long index, long kind, void* buffer, unsigned 
                                   unsigned long* count, unsigned long timeoutMs, HWND) {
     if (count) *count = 0;
     if (reserved != 0 || kind < 0 || (buffer == nullptr && length > 0)) return ZQ_ERR_ARGUMENT;
+    if (kind == DATA_WAVE_PACKAGE)
+        return readWavePackage(index, buffer, length, status, count, timeoutMs);
     return m_impl->withSession(index, [&](proto::ClientSession& session) {
         uint32_t received = 0;
         const long result = session.readData(
             static_cast<uint32_t>(kind), static_cast<uint8_t*>(buffer),
             static_cast<uint32_t>(length), &received, status, static_cast<unsigned>(timeoutMs));
         if (count) *count = received;
+        return result;
+    });
+}
+
+// The package comes back in pieces of m_blockSize bytes, like a write's
+// frames; `*count` gets its length, also when the buffer is too small for it.
+long CZQViaDev::readWavePackage(long index, void* buffer, unsigned long length,
+                                unsigned short* status, unsigned long* count,
+                                unsigned long timeoutMs) {
+    const uint32_t blockSize = static_cast<uint32_t>(std::max(m_blockSize, 0L));
+    return m_impl->withSession(index, [&](proto::ClientSession& session) {
+        uint32_t packageLength = 0;
+        const long result = session.readPackage(
+            static_cast<uint8_t*>(buffer), static_cast<uint32_t>(length), blockSize, &packageLength,
+            status, static_cast<unsigned>(timeoutMs));
+        if (count) *count = packageLength;
         return result;
     });
 }

@@ -53,6 +53,14 @@ std::vector<PayloadCase> payloadCases() {
     proto::DataAck ack;
     ack.offset = 1024;
     ack.contiguous = 2048;
+    proto::BlockReadRequest blockRead;
+    blockRead.kind = proto::kDataWavePackage;
+    blockRead.capacity = 1024;
+    blockRead.offset = 2048;
+    proto::BlockReadReply blockReply;
+    blockReply.total = 4000;
+    blockReply.crc = 0xCAFEF00D;
+    blockReply.bytes.assign(1024, 0x5A);
     return {
         {"read request", encode(read), decoderOf<proto::ReadRequest>(), false},
         {"write begin", encode(begin), decoderOf<proto::WriteBegin>(), false},
@@ -62,6 +70,8 @@ std::vector<PayloadCase> payloadCases() {
         {"status reply", encode(status), decoderOf<proto::StatusReply>(), false},
         {"read reply", encode(reply), decoderOf<proto::ReadReply>(), true},
         {"data ack", encode(ack), decoderOf<proto::DataAck>(), false},
+        {"block read request", encode(blockRead), decoderOf<proto::BlockReadRequest>(), false},
+        {"block read reply", encode(blockReply), decoderOf<proto::BlockReadReply>(), true},
     };
 }
 
@@ -86,6 +96,31 @@ TEST(Payloads, VariableLengthsStayWithinTheirBounds) {
     EXPECT_TRUE(decoderOf<proto::ReadReply>()(Payload(2)));  // a refusal carries no record
     EXPECT_TRUE(decoderOf<proto::ReadReply>()(Payload(2 + proto::kMaxRecord)));
     EXPECT_FALSE(decoderOf<proto::ReadReply>()(Payload(2 + proto::kMaxRecord + 1)));
+}
+
+// An ok piece carries length, CRC-32 and at most one block; a refusal is the
+// status alone, as an older terminal sends it.
+TEST(Payloads, BlockReadRepliesStayWithinTheirBounds) {
+    const auto decodes = decoderOf<proto::BlockReadReply>();
+    EXPECT_TRUE(decodes(Payload(10)));
+    EXPECT_FALSE(decodes(Payload(9)));
+    EXPECT_TRUE(decodes(Payload(10 + proto::kMaxBlockSize)));
+    EXPECT_FALSE(decodes(Payload(10 + proto::kMaxBlockSize + 1)));
+    Payload refusal = {static_cast<uint8_t>(proto::Status::BadRequest), 0};
+    EXPECT_TRUE(decodes(refusal));
+    refusal.push_back(0);
+    EXPECT_FALSE(decodes(refusal));
+
+    proto::BlockReadReply sent;
+    sent.total = 393228;
+    sent.crc = 0x01020304;
+    sent.bytes = {9, 8, 7};
+    proto::BlockReadReply got;
+    ASSERT_TRUE(proto::decode(encode(sent), got));
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.total, 393228u);
+    EXPECT_EQ(got.crc, 0x01020304u);
+    EXPECT_EQ(got.bytes, sent.bytes);
 }
 
 TEST(Payloads, FieldsSurviveTheRoundTrip) {

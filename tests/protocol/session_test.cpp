@@ -199,7 +199,7 @@ TEST_F(Refusals, AnsweredRefusalsGiveMinusSix) {
         {"read of unknown kind",
          {},
          [](Session& s) { return static_cast<Refusals&>(s).readKind(7); }},
-        {"read of write-only kind",
+        {"record read of the package kind",
          {},
          [](Session& s) { return static_cast<Refusals&>(s).readKind(kDataWavePackage); }},
         {"write refused by option",

@@ -105,4 +105,35 @@ TEST_F(Malformed, WrongPayloadsAndStrayFramesAreAnsweredNotActedOn) {
                            {FrameType::ReadReply, Status::Ok}});
 }
 
+// Piece reads of the package: the empty package here is 18 bytes long.
+TEST_F(Malformed, PieceReadsOutsideThePackageAreBadRequests) {
+    const auto piece = [](uint32_t kind, uint32_t capacity, uint32_t offset) {
+        proto::BlockReadRequest request;
+        request.kind = kind;
+        request.capacity = capacity;
+        request.offset = offset;
+        return proto::encode(request);
+    };
+    const uint32_t package = proto::kDataWavePackage;
+    const std::vector<std::vector<uint8_t>> requests = {
+        piece(package, 0, 0),     piece(package, proto::kMaxBlockSize + 1, 0),
+        piece(package, 16, 19),   piece(proto::kDataDeviceInfo, 16, 0),
+        std::vector<uint8_t>(11), piece(package, 16, 18),
+        piece(package, 16, 0),
+    };
+    std::vector<uint8_t> stream;
+    uint32_t sequence = 1;
+    for (const auto& payload : requests) {
+        const std::vector<uint8_t> frame = encodeFrame(FrameType::ReadRequest, sequence++, payload);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    expectAnswers(stream, {{FrameType::ReadReply, Status::BadRequest},
+                           {FrameType::ReadReply, Status::BadRequest},
+                           {FrameType::ReadReply, Status::BadRequest},
+                           {FrameType::ReadReply, Status::Refused},
+                           {FrameType::ReadReply, Status::BadRequest},
+                           {FrameType::ReadReply, Status::Ok},
+                           {FrameType::ReadReply, Status::Ok}});
+}
+
 }  // namespace

@@ -1,0 +1,111 @@
+// tavctl check: each file through the dialog's rules, as text or JSON.
+#include <cstdio>
+
+#include "commands.h"
+#include "json_writer.h"
+#include "prompt_check.h"
+#include "slot_names.h"
+
+namespace tavctl {
+namespace {
+
+// Six files are the six slots; any other number is just a list.
+const char* slotLabel(size_t index, size_t count) {
+    return count == wavepkg::kSlotCount ? kSlotNames[index].label : nullptr;
+}
+
+std::string details(const PromptCheck& check) {
+    char text[256];
+    if (!check.tagFound) {
+        std::snprintf(text, sizeof text, "  no data tag, nothing sent; format %s\n",
+                      describeFormat(check.format).c_str());
+    } else {
+        std::snprintf(
+            text, sizeof text, "  data tag at %lu, %lu bytes sent, %.2f s at 8000 Hz; format %s\n",
+            static_cast<unsigned long>(check.tagOffset), static_cast<unsigned long>(check.sent),
+            check.seconds(), describeFormat(check.format).c_str());
+    }
+    return text;
+}
+
+std::string asText(const PromptCheck& check, const char* label) {
+    std::string text = label ? std::string(label) + ": " + check.path + "\n" : check.path + "\n";
+    if (check.accepted) text += details(check);
+    for (const PromptFlag& flag : check.flags) {
+        text += "  ! " + std::string(flag.code) + ": " + flag.message + "\n";
+    }
+    if (check.flags.empty()) text += "  ok\n";
+    return text;
+}
+
+void writeJson(JsonWriter& json, const PromptCheck& check, const char* label) {
+    json.beginObject();
+    json.key("path").value(check.path);
+    json.key("slot");
+    if (label) {
+        json.value(label);
+    } else {
+        json.null();
+    }
+    json.key("size").value(static_cast<uint64_t>(check.size));
+    json.key("accepted").value(check.accepted);
+    json.key("dataTag").value(check.tagFound);
+    json.key("tagOffset");
+    if (check.tagFound) {
+        json.value(static_cast<uint64_t>(check.tagOffset));
+    } else {
+        json.null();
+    }
+    json.key("statedBytes").value(static_cast<uint64_t>(check.stated));
+    json.key("sentBytes").value(static_cast<uint64_t>(check.sent));
+    json.key("zeroFilledBytes").value(static_cast<uint64_t>(check.zeroFilled));
+    json.key("seconds").value(check.seconds(), 3);
+    json.key("format").beginObject();
+    json.key("stated").value(check.format.stated);
+    if (check.format.stated) {
+        json.key("sampleRate").value(static_cast<uint64_t>(check.format.sampleRate));
+        json.key("bits").value(static_cast<uint64_t>(check.format.sampleBits));
+        json.key("channels").value(static_cast<uint64_t>(check.format.channels));
+        json.key("encoding").value(encodingName(check.format.encoding));
+    }
+    json.endObject();
+    json.key("flags").beginArray();
+    for (const PromptFlag& flag : check.flags) {
+        json.beginObject().key("code").value(flag.code).key("message").value(flag.message);
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+}  // namespace
+
+int runCheck(const ParsedArguments& arguments, CommandOutput& output) {
+    const std::vector<std::string>& paths = arguments.operands;
+    if (paths.empty()) return usageError(output, "check: no prompt file given");
+    std::vector<PromptCheck> checks;
+    size_t flagged = 0;
+    for (const std::string& path : paths) {
+        checks.push_back(checkPrompt(path));
+        if (!checks.back().flags.empty()) ++flagged;
+    }
+    if (arguments.has("--json")) {
+        JsonWriter json;
+        json.beginObject().key("files").beginArray();
+        for (size_t i = 0; i < checks.size(); ++i)
+            writeJson(json, checks[i], slotLabel(i, paths.size()));
+        json.endArray().key("flagged").value(static_cast<uint64_t>(flagged)).endObject();
+        output.out += json.text() + "\n";
+    } else {
+        for (size_t i = 0; i < checks.size(); ++i) {
+            output.out += asText(checks[i], slotLabel(i, paths.size()));
+        }
+        output.out +=
+            std::to_string(checks.size()) + (checks.size() == 1 ? " file, " : " files, ") +
+            (flagged == 0 ? std::string("none flagged") : std::to_string(flagged) + " flagged") +
+            "\n";
+    }
+    return flagged == 0 ? kExitOk : kExitFlagged;
+}
+
+}  // namespace tavctl

@@ -1,0 +1,76 @@
+#include "commands.h"
+
+#include "help_texts.h"
+
+namespace tavctl {
+namespace {
+
+std::string overview() {
+    std::string list;
+    for (const Command& command : allCommands()) {
+        std::string name = command.name;
+        name.resize(8, ' ');
+        list += "  " + name + command.summary + "\n";
+    }
+    std::string text = kOverviewHelp;
+    const std::string marker = "%COMMANDS%\n";
+    text.replace(text.find(marker), marker.size(), list);
+    return text;
+}
+
+const Command* findCommand(const std::string& name) {
+    for (const Command& command : allCommands()) {
+        if (name == command.name) return &command;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<Command>& allCommands() {
+    static const std::vector<Command> kCommands = {
+        {"check",
+         "tell what the terminal gets from each prompt file",
+         kCheckHelp,
+         {{"--json", false, false}},
+         &runCheck},
+        {"read",
+         "save the package a terminal holds, and its prompts as WAV files",
+         kReadHelp,
+         {{"--terminal", true, false}, {"--timeout", true, false}, {"--json", false, false}},
+         &runRead},
+    };
+    return kCommands;
+}
+
+int usageError(CommandOutput& output, const std::string& message) {
+    output.err += "tavctl: " + message + "\n";
+    return kExitUsage;
+}
+
+int runTavctl(const std::vector<std::string>& arguments, CommandOutput& output) {
+    if (arguments.empty()) return usageError(output, "no command; see tavctl --help");
+    const std::string& first = arguments[0];
+    if (first == "--help" || first == "-h" || first == "help") {
+        const Command* command = arguments.size() > 1 ? findCommand(arguments[1]) : nullptr;
+        output.out += command ? command->help : overview();
+        return kExitOk;
+    }
+    const Command* command = findCommand(first);
+    if (command == nullptr) {
+        return usageError(output, "unknown command \"" + first + "\"; see tavctl --help");
+    }
+    ParsedArguments parsed;
+    std::string error;
+    if (!parseArguments(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
+                        command->options, parsed, error)) {
+        return usageError(output, first + ": " + error + "; see tavctl " + first + " --help");
+    }
+    if (parsed.help) {
+        output.out += command->help;
+        return kExitOk;
+    }
+    return command->run(parsed, output);
+}
+
+}  // namespace tavctl

@@ -1,0 +1,84 @@
+#include "help_texts.h"
+
+namespace tavctl {
+
+const char kOverviewHelp[] =
+    R"(Usage: tavctl COMMAND [OPTIONS] [ARGUMENTS]
+
+The command-line companion of the Tavrolin dialog for sites with many
+terminals. It builds what it sends with the dialog's own rules.
+
+Commands:
+%COMMANDS%
+Run "tavctl COMMAND --help" for a command's options.
+
+Exit status: 0 when everything went well, 1 when a file was flagged or a
+terminal's job failed, 2 when the command line is wrong. Errors are one line
+on standard error.
+)";
+
+const char kCheckHelp[] =
+    R"(Usage: tavctl check [--json] PROMPT...
+
+Tells, for each WAV file, what a terminal gets from it when the dialog (or
+tavctl) writes it, and whether that is what the terminal plays. Give the six
+prompts in slot order (Pass Error, FP Error, Verify OK, Reverify, Card Error,
+Bell) to see them by slot name, or any list of files.
+
+For each file:
+  data tag   found or not, and where; the package takes the bytes after the
+             first "data" and its 32-bit length, wherever it stands
+  sent       the sample bytes sent, after the cut to 65535 bytes, and their
+             playing time at 8000 Hz
+  format     the rate, bits, channels and encoding its header states
+
+A file is flagged, with a line that says what to do, when:
+  unreadable  it cannot be read
+  refused     the dialog refuses it: empty, or longer than 786432 bytes
+  no-tag      it has no "data" tag: the slot is sent empty
+  cut         its data is longer than 65535 bytes (8.19 s): the rest is cut
+  short       it ends before the data it states: the rest is sent as zeros
+  format      it is not 8000 Hz 8-bit unsigned mono PCM: it plays as noise
+
+Options:
+  --json      one JSON document on standard output instead of the text
+
+Exit status: 0 when no file is flagged, 1 when any is, 2 on a usage error.
+)";
+
+const char kReadHelp[] =
+    R"(Usage: tavctl read --terminal TERMINAL [--timeout MS] [--json] OUTDIR
+
+Reads the wave package a terminal has committed and saves it in OUTDIR
+(created when missing):
+  package.bin        the package exactly as the terminal holds it
+  1-pass-error.wav   one playable WAV per slot the package holds (8000 Hz,
+  2-fp-error.wav     8-bit unsigned, mono); a slot the package does not hold
+  3-verify-ok.wav    has no file, and such a file left in OUTDIR by an
+  4-reverify.wav     earlier read is removed
+  5-card-error.wav
+  6-bell.wav
+A terminal that holds no package sends an empty one: package.bin of 18
+bytes and no WAV. Nothing on the terminal changes.
+
+TERMINAL is one of
+  HOST[:PORT]        TCP; PORT defaults to 7420
+  COMn[@BAUD]        a serial port on Windows, COM1 to COM256
+  /PATH[@BAUD]       a serial device elsewhere, /dev/ttyUSB0
+BAUD is a standard rate from 1200 to 921600, 115200 by default.
+
+Options:
+  --terminal TERMINAL  the terminal to read (exactly one)
+  --timeout MS         the longest wait for each answer of the terminal, in
+                       milliseconds (default 3000)
+  --json               the report as one JSON document on standard output
+
+The report says where the package went, its size and the time taken, or the
+stage that failed (connect, read, save) and why. A terminal whose software
+cannot send its package back refuses the read with "bad-request".
+
+Exit status: 0 when the package was saved, 1 when the read failed, 2 on a
+usage error.
+)";
+
+}  // namespace tavctl

@@ -1,0 +1,10 @@
+// The texts of "tavctl --help" and "tavctl COMMAND --help".
+#pragma once
+
+namespace tavctl {
+
+extern const char kOverviewHelp[];
+extern const char kCheckHelp[];
+extern const char kReadHelp[];
+
+}  // namespace tavctl

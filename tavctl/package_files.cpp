@@ -1,0 +1,61 @@
+#include "package_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "slot_names.h"
+#include "wav_file.h"
+#include "wave_package.h"
+
+namespace tavctl {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool writeFile(const fs::path& path, const uint8_t* bytes, size_t length, std::string& error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+    file.close();
+    if (!file) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool savePackage(const std::vector<uint8_t>& package, const std::string& directory,
+                 std::vector<SavedPrompt>& saved, std::string& error) {
+    saved.clear();
+    if (!wavepkg::isWellFormed(package.data(), package.size())) {
+        error = "the terminal sent a package that is not well formed";
+        return false;
+    }
+    std::error_code failure;
+    const fs::path folder(directory);
+    fs::create_directories(folder, failure);
+    if (failure || !fs::is_directory(folder)) {
+        error = "cannot create the folder " + directory;
+        return false;
+    }
+    if (!writeFile(folder / kPackageFileName, package.data(), package.size(), error)) return false;
+    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
+    const termsim::WavFormat terminalFormat;  // 8000 Hz, 8-bit, mono
+    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+        const fs::path path = folder / kSlotNames[slot].fileName;
+        if (!header.present[slot]) {
+            fs::remove(path, failure);
+            continue;
+        }
+        const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
+        const std::vector<uint8_t> wav =
+            termsim::makeWav(block, header.length[slot], terminalFormat);
+        if (!writeFile(path, wav.data(), wav.size(), error)) return false;
+        saved.push_back({slot, kSlotNames[slot].fileName, header.length[slot]});
+    }
+    return true;
+}
+
+}  // namespace tavctl

@@ -1,0 +1,123 @@
+#include "prompt_check.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "dialog_rules.h"
+#include "wave_extract.h"
+
+namespace tavctl {
+namespace {
+
+constexpr const char* kConvert = "Convert it: sox IN -r 8000 -b 8 -e unsigned-integer -c 1 OUT.";
+
+std::string seconds(uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s",
+                  static_cast<double>(bytes) / kTerminalBytesPerSecond);
+    return text;
+}
+
+// Why a file the dialog refuses is refused.
+PromptFlag refusal(const std::string& path) {
+    std::error_code failure;
+    if (std::filesystem::is_directory(path, failure)) {
+        return {"unreadable", "is a folder; the dialog refuses it. Give a WAV file."};
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return {"unreadable", std::string("cannot be read (") + std::strerror(errno) +
+                                  "); the dialog refuses it. Check the path."};
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff length = file.tellg();
+    if (length == 0) {
+        return {"refused", "is empty; the dialog refuses it. Choose a recorded prompt."};
+    }
+    if (length < 0) {
+        return {"unreadable", "its length cannot be read; the dialog refuses it. Check the path."};
+    }
+    return {"refused", "is " + std::to_string(length) + " bytes, more than the " +
+                           std::to_string(dialogLargestFile()) +
+                           " a slot takes; the dialog refuses it. Shorten the prompt to at most " +
+                           seconds(wavepkg::kMaxBlock) + "."};
+}
+
+std::vector<uint8_t> readStart(const std::string& path, uint32_t count) {
+    std::vector<uint8_t> bytes(count);
+    std::ifstream file(path, std::ios::binary);
+    file.read(reinterpret_cast<char*>(bytes.data()), count);
+    bytes.resize(file ? count : static_cast<size_t>(file.gcount()));
+    return bytes;
+}
+
+void flagContent(PromptCheck& check) {
+    if (!check.tagFound) {
+        check.flags.push_back({"no-tag",
+                               "has no \"data\" tag: the slot is sent empty and the terminal "
+                               "stays silent. Save it as a WAV file."});
+        return;
+    }
+    if (check.stated > check.sent) {
+        check.flags.push_back({"cut", "states " + std::to_string(check.stated) + " data bytes (" +
+                                          seconds(check.stated) + "); only the first " +
+                                          std::to_string(check.sent) + " (" + seconds(check.sent) +
+                                          ") are sent. Shorten it to at most " +
+                                          seconds(wavepkg::kMaxBlock) + "."});
+    }
+    if (check.zeroFilled > 0) {
+        check.flags.push_back({"short", "ends " + std::to_string(check.zeroFilled) +
+                                            " bytes before the data it states; they are sent "
+                                            "as zeros. Save the file again."});
+    }
+    if (!isTerminalFormat(check.format)) {
+        const std::string stated = check.format.stated
+                                       ? "is " + describeFormat(check.format)
+                                       : "states no format (no RIFF \"fmt \" chunk)";
+        check.flags.push_back({"format", stated +
+                                             ", not 8000 Hz 8-bit unsigned mono PCM: the "
+                                             "terminal plays it as noise. " +
+                                             kConvert});
+    }
+}
+
+}  // namespace
+
+PromptCheck checkPrompt(const std::string& path) {
+    PromptCheck check;
+    check.path = path;
+    check.size = dialogFileSize(path);
+    check.accepted = dialogAcceptsSize(check.size);
+    if (!check.accepted) {
+        check.flags.push_back(refusal(path));
+        return check;
+    }
+    const BuiltPackage built = buildDialogPackage({path});
+    const uint32_t count = wavebuild::fileReadCount(static_cast<uint32_t>(check.size));
+    const std::vector<uint8_t> bytes = readStart(path, count);
+    if (bytes.size() != count) {
+        check.flags.push_back({"unreadable",
+                               "could not be read whole; the slot is sent empty. "
+                               "Check the file."});
+        return check;
+    }
+    const int tagEnd = wavebuild::findDataTag(bytes.data(), static_cast<int>(bytes.size()));
+    check.tagFound = built.header.present[0] != 0 && tagEnd > 0;
+    check.format = parseWaveFormat(bytes.data(), bytes.size());
+    if (check.tagFound) {
+        const uint32_t lengthAt = static_cast<uint32_t>(tagEnd);
+        check.tagOffset = lengthAt - 4;
+        check.stated = wavebuild::readLengthField(bytes.data(), count, lengthAt);
+        check.sent = built.header.length[0];
+        const uint32_t available = count > lengthAt + 4 ? count - (lengthAt + 4) : 0;
+        check.zeroFilled = check.sent > available ? check.sent - available : 0;
+    }
+    flagContent(check);
+    return check;
+}
+
+}  // namespace tavctl

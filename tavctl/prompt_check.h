@@ -1,0 +1,39 @@
+// What the terminal gets from one prompt file and whether it is what the
+// terminal plays. The tag search, the cut and the size rule are the dialog's
+// own (dialog_rules.h); only the stated format is read here besides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "wave_format.h"
+
+namespace tavctl {
+
+// The terminal plays 8000 samples of one byte per second.
+constexpr uint32_t kTerminalBytesPerSecond = 8000;
+
+struct PromptFlag {
+    const char* code;     // "unreadable", "refused", "no-tag", "cut", "short", "format"
+    std::string message;  // what is wrong and what to do
+};
+
+struct PromptCheck {
+    std::string path;
+    unsigned long size = 0;   // as the dialog measures it; 0 for an unreadable file
+    bool accepted = false;    // a slot takes the file
+    bool tagFound = false;    // a "data" tag lies within the bytes read
+    uint32_t tagOffset = 0;   // where the tag starts
+    uint32_t stated = 0;      // the length after the tag
+    uint32_t sent = 0;        // sample bytes the terminal gets
+    uint32_t zeroFilled = 0;  // of those, bytes past the end of the file, sent as 0
+    WaveFormat format;
+    std::vector<PromptFlag> flags;
+
+    double seconds() const { return static_cast<double>(sent) / kTerminalBytesPerSecond; }
+};
+
+PromptCheck checkPrompt(const std::string& path);
+
+}  // namespace tavctl

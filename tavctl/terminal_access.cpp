@@ -1,0 +1,28 @@
+#include "terminal_access.h"
+
+#include "messages.h"
+#include "zq_result.h"
+
+namespace tavctl {
+
+bool AccessResult::ok() const { return result == ZQ_OK; }
+
+AccessResult describeResult(long result, uint16_t status) {
+    AccessResult out;
+    out.result = result;
+    out.status = status;
+    if (result == ZQ_OK) return out;
+    if (result != ZQ_ERR_REFUSED) {
+        out.reason = ZQ_ResultText(result);
+        return out;
+    }
+    out.reason = std::string("refused by the terminal (") + proto::statusName(status) + ")";
+    // A terminal that knows only the record read takes a piece read for a
+    // malformed request.
+    if (status == static_cast<uint16_t>(proto::Status::BadRequest)) {
+        out.reason += ": it cannot send its package back";
+    }
+    return out;
+}
+
+}  // namespace tavctl

@@ -1,0 +1,174 @@
+#include "terminal_address.h"
+
+#include <cctype>
+
+namespace tavctl {
+namespace {
+
+constexpr size_t kMaxHostLength = 255;
+constexpr size_t kMaxNameLength = 64;
+constexpr int kHighestComPort = 256;
+constexpr long kStandardBauds[] = {1200,  2400,   4800,   9600,   19200, 38400,
+                                   57600, 115200, 230400, 460800, 921600};
+
+// A decimal number of digits only, within [minimum, maximum].
+bool parseDecimal(const std::string& text, long minimum, long maximum, long& out) {
+    if (text.empty() || text.size() > 9) return false;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < minimum || value > maximum) return false;
+    out = value;
+    return true;
+}
+
+bool isHostCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-';
+}
+
+bool isSaneHost(const std::string& host) {
+    if (host.empty() || host.size() > kMaxHostLength) return false;
+    if (host.front() == '.' || host.back() == '.' || host.find("..") != std::string::npos) {
+        return false;
+    }
+    for (char c : host) {
+        if (!isHostCharacter(c)) return false;
+    }
+    return true;
+}
+
+bool isStandardBaud(long baud) {
+    for (long standard : kStandardBauds) {
+        if (standard == baud) return true;
+    }
+    return false;
+}
+
+// Splits "LINE@BAUD" and checks the baud rate; no '@' gives the default.
+bool parseBaud(const std::string& text, std::string& line, long& baud, std::string& error) {
+    const size_t at = text.find('@');
+    line = text.substr(0, at);
+    baud = kDefaultBaud;
+    if (at == std::string::npos) return true;
+    const std::string rate = text.substr(at + 1);
+    if (!parseDecimal(rate, 1, 4000000, baud) || !isStandardBaud(baud)) {
+        error = "bad baud rate \"" + rate + "\" (1200 to 921600, a standard rate)";
+        return false;
+    }
+    return true;
+}
+
+bool startsWithCom(const std::string& text) {
+    return text.size() > 3 && std::toupper(static_cast<unsigned char>(text[0])) == 'C' &&
+           std::toupper(static_cast<unsigned char>(text[1])) == 'O' &&
+           std::toupper(static_cast<unsigned char>(text[2])) == 'M' &&
+           std::isdigit(static_cast<unsigned char>(text[3])) != 0;
+}
+
+bool parseSerial(const std::string& text, TerminalAddress& out, std::string& error) {
+    std::string line;
+    if (!parseBaud(text, line, out.baud, error)) return false;
+    out.kind = TerminalAddress::Kind::Serial;
+#ifdef _WIN32
+    long number = 0;
+    if (!startsWithCom(line) || !parseDecimal(line.substr(3), 1, kHighestComPort, number)) {
+        error = "bad serial port \"" + line + "\" (COM1 to COM256)";
+        return false;
+    }
+    out.comPort = static_cast<int>(number);
+#else
+    if (line.size() < 2 || line.back() == '/') {
+        error = "bad serial port \"" + line + "\" (the path of a serial device)";
+        return false;
+    }
+    out.serialPath = line;
+#endif
+    return true;
+}
+
+bool parseTcp(const std::string& text, TerminalAddress& out, std::string& error) {
+    const size_t colon = text.find(':');
+    out.kind = TerminalAddress::Kind::Tcp;
+    out.host = text.substr(0, colon);
+    out.port = kDefaultTcpPort;
+    if (!isSaneHost(out.host)) {
+        error = "bad host \"" + out.host + "\" (a host name or IPv4 address)";
+        return false;
+    }
+    if (colon == std::string::npos) return true;
+    long port = 0;
+    const std::string number = text.substr(colon + 1);
+    if (!parseDecimal(number, 1, 65535, port)) {
+        error = "bad port \"" + number + "\" (1 to 65535)";
+        return false;
+    }
+    out.port = static_cast<uint16_t>(port);
+    return true;
+}
+
+}  // namespace
+
+bool parseTerminalAddress(const std::string& text, TerminalAddress& out, std::string& error) {
+    out = TerminalAddress();
+    if (text.empty()) {
+        error = "empty terminal address";
+        return false;
+    }
+    bool parsed = false;
+    if (text[0] == '/' || startsWithCom(text)) {
+#ifdef _WIN32
+        parsed = parseSerial(text, out, error);
+#else
+        if (startsWithCom(text)) {
+            error = "\"" + text + "\": COM ports are Windows names; give the device, /dev/ttyS0";
+            return false;
+        }
+        parsed = parseSerial(text, out, error);
+#endif
+    } else {
+        parsed = parseTcp(text, out, error);
+    }
+    if (parsed) out.name = defaultTerminalName(out);
+    return parsed;
+}
+
+std::string formatTerminalAddress(const TerminalAddress& address) {
+    if (address.kind == TerminalAddress::Kind::Tcp) {
+        return address.host + ":" + std::to_string(address.port);
+    }
+    const std::string line =
+        address.serialPath.empty() ? "COM" + std::to_string(address.comPort) : address.serialPath;
+    return line + "@" + std::to_string(address.baud);
+}
+
+std::string defaultTerminalName(const TerminalAddress& address) {
+    std::string name;
+    if (address.kind == TerminalAddress::Kind::Tcp) {
+        name = address.host + "-" + std::to_string(address.port);
+    } else if (address.serialPath.empty()) {
+        name = "COM" + std::to_string(address.comPort);
+    } else {
+        const bool inDev = address.serialPath.compare(0, 5, "/dev/") == 0;
+        name = address.serialPath.substr(inDev ? 5 : 1);
+    }
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') c = '-';
+    }
+    if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+    if (name.front() == '.') name.front() = '-';
+    return name;
+}
+
+bool isValidTerminalName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') return false;
+    for (char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tavctl

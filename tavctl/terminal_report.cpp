@@ -1,0 +1,44 @@
+#include "terminal_report.h"
+
+#include <cstdio>
+
+namespace tavctl {
+
+TerminalReport TerminalReport::of(const TerminalAddress& terminal) {
+    TerminalReport report;
+    report.name = terminal.name;
+    report.address = formatTerminalAddress(terminal);
+    return report;
+}
+
+void TerminalReport::fail(const std::string& stage, const std::string& why) {
+    done = false;
+    failedStage = stage;
+    reason = why;
+}
+
+std::string reportLine(const TerminalReport& report) {
+    std::string line = report.name + "  " + report.address + "  ";
+    if (!report.done) return line + "FAILED at " + report.failedStage + ": " + report.reason;
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%llu bytes  %.2f s",
+                  static_cast<unsigned long long>(report.bytes), report.seconds);
+    line += report.outcome + "  " + figures;
+    if (!report.detail.empty()) line += "  " + report.detail;
+    return line;
+}
+
+void writeReportMembers(JsonWriter& json, const TerminalReport& report) {
+    json.key("name").value(report.name);
+    json.key("address").value(report.address);
+    json.key("ok").value(report.done);
+    json.key("outcome").value(report.done ? report.outcome : std::string("failed"));
+    if (!report.done) {
+        json.key("stage").value(report.failedStage);
+        json.key("reason").value(report.reason);
+    }
+    json.key("bytes").value(static_cast<uint64_t>(report.bytes));
+    json.key("seconds").value(report.seconds, 2);
+}
+
+}  // namespace tavctl

@@ -1,0 +1,36 @@
+// The outcome of one terminal's job (a read now; a write the same way):
+// done, or the stage that failed and why, with the bytes moved and the time
+// taken. One line of text per terminal, or one JSON object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "json_writer.h"
+#include "terminal_address.h"
+
+namespace tavctl {
+
+struct TerminalReport {
+    std::string name;
+    std::string address;
+    bool done = false;
+    std::string outcome;      // when done: "read", later "committed"
+    std::string failedStage;  // when not done: "connect", "read", "save", ...
+    std::string reason;
+    uint64_t bytes = 0;
+    double seconds = 0;
+    std::string detail;  // e.g. where the package was saved
+
+    static TerminalReport of(const TerminalAddress& terminal);
+    void fail(const std::string& stage, const std::string& why);
+};
+
+// "gate-1  10.0.0.21:7420  read  393228 bytes  3.52 s  -> backup/gate-1"
+// "gate-2  10.0.0.22:7420  FAILED at connect: cannot connect to 10.0.0.22:7420"
+std::string reportLine(const TerminalReport& report);
+
+// The report's members, written into an object the caller has begun.
+void writeReportMembers(JsonWriter& json, const TerminalReport& report);
+
+}  // namespace tavctl

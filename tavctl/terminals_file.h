@@ -1,0 +1,27 @@
+// The terminals file of a site: one terminal per line, its address and an
+// optional name, '#' to the end of a line a comment, blank lines ignored.
+//
+//     # hall
+//     10.0.0.21:7420   gate-1
+//     10.0.0.22        gate-2
+//     /dev/ttyUSB0@9600  canteen     (COM4@9600 on Windows)
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "terminal_address.h"
+
+namespace tavctl {
+
+// Parses the text of a terminals file. On failure returns false with `error`
+// naming the line: "line 3: bad port "99999" (1 to 65535)". Names must be
+// unique within the file; a terminal without a name gets its address's.
+bool parseTerminalsText(const std::string& text, std::vector<TerminalAddress>& out,
+                        std::string& error);
+
+// Reads and parses the file `path`; errors start with the path.
+bool readTerminalsFile(const std::string& path, std::vector<TerminalAddress>& out,
+                       std::string& error);
+
+}  // namespace tavctl

@@ -1,0 +1,205 @@
+// tavctl check over a table of WAV files made here: what it says is sent,
+// which flags it raises, and its exit status, as text and as JSON.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "test_fixtures.h"
+#include "wav_fixtures.h"
+
+namespace {
+
+using wavefix::Bytes;
+
+// The file with the format fields of its "fmt " chunk replaced.
+Bytes withFormat(Bytes file, uint32_t rate, uint16_t bits, uint16_t channels,
+                 uint16_t encoding = 1) {
+    const auto put = [&](size_t at, uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put(20, encoding, 2);
+    put(22, channels, 2);
+    put(24, rate, 4);
+    put(28, rate * channels * bits / 8, 4);
+    put(32, channels * bits / 8, 2);
+    put(34, bits, 2);
+    return file;
+}
+
+Bytes noTag() {
+    Bytes file = wavefix::wav(wavefix::samples(500, 1));
+    file[36] = 'D';  // "Data": no tag any more
+    return file;
+}
+
+struct CheckCase {
+    const char* name;
+    bool exists;
+    Bytes contents;
+    std::vector<std::string> flags;  // codes, in order
+    uint32_t sent;
+};
+
+std::vector<CheckCase> checkCases() {
+    wavefix::WavShape statesMore;
+    statesMore.statesOwnLength = false;
+    statesMore.statedLength = 3000;
+    const Bytes small = wavefix::samples(1000, 2);
+    return {
+        {"8000 Hz 8-bit mono PCM", true, wavefix::wav(small), {}, 1000},
+        {"44.1 kHz 16-bit stereo",
+         true,
+         withFormat(wavefix::wav(small), 44100, 16, 2),
+         {"format"},
+         1000},
+        {"mu-law", true, withFormat(wavefix::wav(small), 8000, 8, 1, 7), {"format"}, 1000},
+        {"over 65535 data bytes", true, wavefix::wav(wavefix::samples(70000, 3)), {"cut"}, 65535},
+        {"stated data past the end", true, wavefix::wav(small, statesMore), {"short"}, 3000},
+        {"no data tag", true, noTag(), {"no-tag"}, 0},
+        {"tag inside a LIST chunk",
+         true,
+         wavefix::wav(small, {wavefix::listChunkMentioningData({16, 0, 0, 0}), true, 0}),
+         {},
+         16},
+        {"empty file", true, {}, {"refused"}, 0},
+        {"one byte over the largest file", true, Bytes(786433, 0), {"refused"}, 0},
+        {"missing file", false, {}, {"unreadable"}, 0},
+    };
+}
+
+class TavctlCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work_ = termsim::makeTempDirectory("tavctl-check-");
+        ASSERT_FALSE(work_.empty());
+    }
+    void TearDown() override { std::filesystem::remove_all(work_); }
+
+    std::string place(const CheckCase& c, size_t index) {
+        const std::string path = work_ + "/prompt" + std::to_string(index) + ".wav";
+        if (c.exists) {
+            EXPECT_TRUE(wavefix::writeFile(path, c.contents)) << path;
+        }
+        return path;
+    }
+
+    int run(const std::vector<std::string>& arguments) {
+        output_ = tavctl::CommandOutput();
+        return tavctl::runTavctl(arguments, output_);
+    }
+
+    std::string work_;
+    tavctl::CommandOutput output_;
+};
+
+TEST_F(TavctlCheck, EachFileGetsItsFlagsAndTheExitStatusFollows) {
+    const std::vector<CheckCase> cases = checkCases();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const CheckCase& c = cases[i];
+        const std::string path = place(c, i);
+        const int status = run({"check", path});
+        EXPECT_EQ(status, c.flags.empty() ? 0 : 1) << c.name << "\n" << output_.out;
+        EXPECT_TRUE(output_.err.empty()) << c.name << ": " << output_.err;
+        std::vector<std::string> raised;
+        size_t at = 0;
+        while ((at = output_.out.find("  ! ", at)) != std::string::npos) {
+            at += 4;
+            raised.push_back(output_.out.substr(at, output_.out.find(':', at) - at));
+        }
+        EXPECT_EQ(raised, c.flags) << c.name << "\n" << output_.out;
+        if (c.sent > 0) {
+            EXPECT_NE(output_.out.find(", " + std::to_string(c.sent) + " bytes sent"),
+                      std::string::npos)
+                << c.name << "\n"
+                << output_.out;
+        }
+    }
+}
+
+TEST_F(TavctlCheck, FlagLinesSayWhatToDo) {
+    const std::vector<CheckCase> cases = checkCases();
+    std::vector<std::string> arguments = {"check"};
+    for (size_t i = 0; i < cases.size(); ++i) arguments.push_back(place(cases[i], i));
+    arguments.push_back(work_);
+    EXPECT_EQ(run(arguments), 1);
+    for (const char* advice :
+         {"the terminal plays it as noise. Convert it: sox IN -r 8000 -b 8 -e unsigned-integer -c "
+          "1",
+          "only the first 65535 (8.19 s) are sent. Shorten it to at most 8.19 s.",
+          "the slot is sent empty", "the dialog refuses it", "cannot be read (",
+          "is 786433 bytes, more than the 786432 a slot takes",
+          "format 44100 Hz, 16-bit signed, stereo, PCM", "  ! unreadable: is a folder",
+          "11 files, 9 flagged"}) {
+        EXPECT_NE(output_.out.find(advice), std::string::npos) << advice << "\n" << output_.out;
+    }
+}
+
+TEST_F(TavctlCheck, SixFilesAreNamedBySlot) {
+    const CheckCase good = checkCases()[0];
+    std::vector<std::string> arguments = {"check"};
+    for (size_t i = 0; i < 6; ++i) arguments.push_back(place(good, i));
+    EXPECT_EQ(run(arguments), 0) << output_.out;
+    EXPECT_EQ(output_.out.find("Pass Error: "), 0u) << output_.out;
+    EXPECT_NE(output_.out.find("\nBell: "), std::string::npos) << output_.out;
+    EXPECT_NE(output_.out.find("6 files, none flagged"), std::string::npos) << output_.out;
+}
+
+TEST_F(TavctlCheck, JsonCarriesTheSameFindings) {
+    const std::vector<CheckCase> cases = checkCases();
+    const std::string cut = place(cases[3], 3);
+    const std::string good = place(cases[0], 0);
+    EXPECT_EQ(run({"check", "--json", good, cut}), 1);
+    const std::string& json = output_.out;
+    EXPECT_EQ(json.find("{\"files\":[{\"path\":\"" + good + "\",\"slot\":null,"), 0u) << json;
+    EXPECT_NE(json.find("\"dataTag\":true,\"tagOffset\":36,\"statedBytes\":70000,"
+                        "\"sentBytes\":65535,"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"format\":{\"stated\":true,\"sampleRate\":8000,\"bits\":8,\"channels\":1,"
+                        "\"encoding\":\"PCM\"},\"flags\":[]"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"flags\":[{\"code\":\"cut\",\"message\":\"states 70000 data bytes"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("],\"flagged\":1}\n"), std::string::npos) << json;
+}
+
+TEST_F(TavctlCheck, UsageErrorsAreOneLineWithStatusTwo) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"check"},
+                                               {"check", "--jsn", "a.wav"},
+                                               {"chek", "a.wav"},
+                                               {},
+                                               {"check", "--json=yes", "a.wav"}}) {
+        EXPECT_EQ(run(arguments), 2);
+        EXPECT_TRUE(output_.out.empty());
+        EXPECT_EQ(output_.err.find("tavctl: "), 0u) << output_.err;
+        EXPECT_EQ(output_.err.find('\n'), output_.err.size() - 1) << output_.err;
+    }
+}
+
+// Every command is in the overview, and every option a command takes is in its help.
+TEST_F(TavctlCheck, HelpDocumentsEveryCommandAndOption) {
+    EXPECT_EQ(run({"--help"}), 0);
+    const std::string overview = output_.out;
+    for (const tavctl::Command& command : tavctl::allCommands()) {
+        EXPECT_NE(overview.find(std::string("  ") + command.name + " "), std::string::npos)
+            << command.name;
+        EXPECT_EQ(run({command.name, "--help"}), 0);
+        EXPECT_EQ(output_.out, command.help);
+        for (const tavctl::OptionSpec& option : command.options) {
+            EXPECT_NE(output_.out.find(option.name), std::string::npos)
+                << command.name << " " << option.name;
+        }
+    }
+    EXPECT_EQ(run({"check", "--help"}), 0);
+    for (const char* code : {"unreadable", "refused", "no-tag", "cut", "short", "format"}) {
+        EXPECT_NE(output_.out.find(code), std::string::npos) << code;
+    }
+}
+
+}  // namespace

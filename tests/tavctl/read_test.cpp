@@ -1,0 +1,185 @@
+// tavctl read against a real termsim over TCP and a pty serial line: the
+// committed package byte for byte, one playable WAV per present slot, and a
+// report line that names the failing stage.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client_session.h"
+#include "commands.h"
+#include "messages.h"
+#include "slot_names.h"
+#include "test_fixtures.h"
+#include "wav_file.h"
+#include "wave_format.h"
+#include "wave_package.h"
+
+namespace {
+
+using termsim::LinkKind;
+
+constexpr unsigned kTimeoutMs = 3000;
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    const std::string text = termsim::readWholeFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+class TavctlRead : public ::testing::Test {
+protected:
+    void TearDown() override {
+        terminal_.reset();
+        if (!work_.empty()) std::filesystem::remove_all(work_);
+    }
+
+    void start(const std::vector<std::string>& extra, LinkKind kind = LinkKind::Tcp) {
+        work_ = termsim::makeTempDirectory("tavctl-read-");
+        ASSERT_FALSE(work_.empty());
+        std::string error;
+        terminal_ = termsim::TerminalUnderTest::start(kind, work_, extra, error);
+        ASSERT_TRUE(terminal_) << error;
+        // The pty pair lives in the work folder: <work>/A is the client's end.
+        address_ = kind == LinkKind::Tcp
+                       ? "127.0.0.1:" + std::to_string(terminal_->process().port())
+                       : work_ + "/A@" + std::to_string(termsim::kTestBaud);
+    }
+
+    // Commits `package` as the dialog would, over a link of its own.
+    void commit(const std::vector<uint8_t>& package) {
+        std::string error;
+        std::unique_ptr<proto::Link> link = terminal_->connect(error);
+        ASSERT_TRUE(link) << error;
+        proto::ClientSession session(*link);
+        ASSERT_EQ(session.writeData(proto::kDataWavePackage, package.data(),
+                                    static_cast<uint32_t>(package.size()), 1024, nullptr,
+                                    kTimeoutMs, nullptr),
+                  ZQ_OK);
+        ASSERT_EQ(session.command(proto::kCommandWriteEnd, 0, nullptr, kTimeoutMs), ZQ_OK);
+        session.disconnect(kTimeoutMs);
+    }
+
+    int read(const std::string& folder, std::vector<std::string> more = {}) {
+        output_ = tavctl::CommandOutput();
+        std::vector<std::string> arguments = {"read", "--terminal", address_};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        arguments.push_back(folder);
+        return tavctl::runTavctl(arguments, output_);
+    }
+
+    std::string work_;
+    std::string address_;
+    std::unique_ptr<termsim::TerminalUnderTest> terminal_;
+    tavctl::CommandOutput output_;
+};
+
+class TavctlReadOverLink : public TavctlRead, public ::testing::WithParamInterface<LinkKind> {};
+
+TEST_P(TavctlReadOverLink, SavesThePackageAndAPlayableWavPerPresentSlot) {
+    start({}, GetParam());
+    const std::vector<uint8_t> package = termsim::makePackage({1200, 800, 0, 3001, 64, 20000}, 4);
+    commit(package);
+    const std::string folder = work_ + "/out";
+    // A prompt left by an earlier read of a slot the package no longer holds.
+    std::filesystem::create_directories(folder);
+    const std::string stale = folder + "/" + tavctl::kSlotNames[2].fileName;
+    { std::ofstream(stale) << "an old prompt"; }
+    ASSERT_TRUE(std::filesystem::exists(stale));
+
+    ASSERT_EQ(read(folder), 0) << output_.out << output_.err;
+    EXPECT_EQ(fileBytes(folder + "/package.bin"), package);
+    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
+    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+        const std::string path = folder + "/" + tavctl::kSlotNames[slot].fileName;
+        if (!header.present[slot]) {
+            EXPECT_FALSE(std::filesystem::exists(path)) << path;
+            continue;
+        }
+        const std::vector<uint8_t> wav = fileBytes(path);
+        const tavctl::WaveFormat format = tavctl::parseWaveFormat(wav.data(), wav.size());
+        EXPECT_TRUE(tavctl::isTerminalFormat(format)) << path;
+        const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
+        ASSERT_GE(wav.size(), 44u + header.length[slot]) << path;
+        EXPECT_EQ(std::vector<uint8_t>(wav.begin() + 44, wav.begin() + 44 + header.length[slot]),
+                  std::vector<uint8_t>(block, block + header.length[slot]))
+            << path;
+    }
+    const std::string name = GetParam() == LinkKind::Tcp ? "127.0.0.1-" : "tmp";
+    EXPECT_EQ(output_.out.find(name), 0u) << output_.out;
+    EXPECT_NE(output_.out.find("  read  " + std::to_string(package.size()) + " bytes  "),
+              std::string::npos)
+        << output_.out;
+    EXPECT_NE(output_.out.find("\n  6-bell.wav          20000 bytes  2.50 s\n"), std::string::npos)
+        << output_.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, TavctlReadOverLink,
+                         ::testing::Values(LinkKind::Tcp, LinkKind::Serial),
+                         [](const ::testing::TestParamInfo<LinkKind>& info) {
+                             return std::string(termsim::linkKindName(info.param));
+                         });
+
+TEST_F(TavctlRead, ATerminalWithoutAPackageGivesTheEmptyOne) {
+    start({});
+    const std::string folder = work_ + "/new/deeper";
+    ASSERT_EQ(read(folder, {"--json"}), 0) << output_.out << output_.err;
+    EXPECT_EQ(fileBytes(folder + "/package.bin"), std::vector<uint8_t>(wavepkg::kHeaderSize, 0));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_EQ(output_.out.find("{\"command\":\"read\",\"terminals\":[{\"name\":\"127.0.0.1-"), 0u)
+        << output_.out;
+    EXPECT_NE(output_.out.find("\"ok\":true,\"outcome\":\"read\",\"bytes\":18,"), std::string::npos)
+        << output_.out;
+    EXPECT_NE(output_.out.find("\"prompts\":[]}]}\n"), std::string::npos) << output_.out;
+}
+
+TEST_F(TavctlRead, FailuresNameTheStageAndTheReason) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;  // termsim's
+        bool stopTerminal;
+        const char* line;  // the report from "FAILED at" on
+    };
+    const Case cases[] = {
+        {"refused",
+         {"--refuse", "read:25"},
+         false,
+         "FAILED at read: refused by the terminal (refused)"},
+        {"silent", {"--silent"}, false, "FAILED at read: "},
+        {"not there", {}, true, "FAILED at connect: cannot connect to 127.0.0.1:"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        start(c.options);
+        if (c.stopTerminal) terminal_->process().stop();
+        const std::string folder = work_ + "/out";
+        EXPECT_EQ(read(folder, {"--timeout", "300"}), 1) << c.name;
+        EXPECT_NE(output_.out.find(c.line), std::string::npos) << c.name << ": " << output_.out;
+        EXPECT_EQ(output_.out.find('\n'), output_.out.size() - 1) << c.name << ": " << output_.out;
+        EXPECT_FALSE(std::filesystem::exists(folder)) << c.name << ": nothing is saved";
+    }
+}
+
+TEST_F(TavctlRead, UsageErrorsAreOneLineWithStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"read", "out"},
+        {"read", "--terminal", "10.0.0.1:99999", "out"},
+        {"read", "--terminal", "10.0.0.1"},
+        {"read", "--terminal", "10.0.0.1", "a", "b"},
+        {"read", "--terminal", "10.0.0.1", "--terminal", "10.0.0.2", "out"},
+        {"read", "--terminal", "10.0.0.1", "--timeout", "0", "out"},
+        {"read", "--terminal", "10.0.0.1", "--timeout", "5s", "out"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        output_ = tavctl::CommandOutput();
+        EXPECT_EQ(tavctl::runTavctl(arguments, output_), 2) << arguments.size();
+        EXPECT_EQ(output_.err.find("tavctl: "), 0u) << output_.err;
+        EXPECT_EQ(output_.err.find('\n'), output_.err.size() - 1) << output_.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// tavctl.exe's read through the device access library under Wine, against
+// the native termsim over TCP and a COM port on a pty pair.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZQViaDev.h"
+#include "comm_settings.h"
+#include "commands.h"
+#include "serial_pair.h"
+#include "temp_dir.h"
+#include "termsim_process.h"
+#include "wave_package.h"
+
+namespace {
+
+using termsim_fixture::TermsimProcess;
+
+constexpr long kBaud = 115200;
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
+                                std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> package() {
+    const uint16_t lengths[wavepkg::kSlotCount] = {900, 0, 1500, 0, 0, 2000};
+    wavepkg::Header header;
+    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+        header.present[k] = lengths[k] > 0;
+        header.length[k] = lengths[k];
+    }
+    std::vector<uint8_t> out(wavepkg::kHeaderSize + wavepkg::dataTotal(header));
+    wavepkg::encodeHeader(header, out.data());
+    for (size_t i = wavepkg::kHeaderSize; i < out.size(); ++i) out[i] = static_cast<uint8_t>(i * 7);
+    return out;
+}
+
+// Commits `bytes` through the library with the link in `settingsFile`.
+void commit(const std::string& settingsFile, std::vector<uint8_t> bytes) {
+    CZQViaDev device(settingsFile.c_str());
+    const long index = device.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr,
+                                                          nullptr, nullptr, nullptr, nullptr);
+    ASSERT_GT(index, 0);
+    ASSERT_EQ(ZQ_OK, device.ZQ_OpenCommPort(index));
+    ASSERT_EQ(ZQ_OK, device.FV_WriteDataToZQ(index, DATA_WAVE_PACKAGE, bytes.data(),
+                                             static_cast<unsigned long>(bytes.size() - 18), 0,
+                                             nullptr, nullptr, 4000, nullptr));
+    ASSERT_EQ(ZQ_OK,
+              device.FV_SendCommandToZQ(index, CMD_WAVE_WRITE_END, 0, nullptr, nullptr, 6000));
+    device.FV_DisConnect(index);
+}
+
+void expectRead(const std::string& terminal, const std::vector<uint8_t>& expected) {
+    termsim_fixture::TempDir out("tavctl");
+    ASSERT_TRUE(out.valid());
+    tavctl::CommandOutput output;
+    const std::string folder = out.windowsFile("backup");
+    ASSERT_EQ(0, tavctl::runTavctl({"read", "--terminal", terminal, folder}, output))
+        << output.out << output.err;
+    EXPECT_EQ(expected, fileBytes(folder + "\\package.bin"));
+    EXPECT_EQ(44u + 900, fileBytes(folder + "\\1-pass-error.wav").size());
+    EXPECT_TRUE(fileBytes(folder + "\\2-fp-error.wav").empty());
+    EXPECT_EQ(44u + 2000, fileBytes(folder + "\\6-bell.wav").size());
+    EXPECT_NE(std::string::npos, output.out.find("  " + terminal + "  read  ")) << output.out;
+}
+
+TEST(TavctlReadWine, ReadsThroughTheLibraryOverTcp) {
+    std::string error;
+    auto sim = TermsimProcess::start({}, error);
+    ASSERT_TRUE(sim) << error;
+    const std::string settings = "TavctlReadWine.ini";
+    termsim_fixture::writeTcpSettings(settings, sim->port());
+    commit(settings, package());
+    expectRead("127.0.0.1:" + std::to_string(sim->port()), package());
+}
+
+TEST(TavctlReadWine, ReadsThroughTheLibraryOverACommPort) {
+    std::string error;
+    termsim_fixture::SerialPair line(error);
+    ASSERT_TRUE(line.valid()) << error;
+    auto sim = TermsimProcess::start({"--serial", line.terminalEnd(), "--baud", "115200"}, error);
+    ASSERT_TRUE(sim) << error;
+    const std::string settings = "TavctlReadWineSerial.ini";
+    termsim_fixture::writeSerialSettings(settings, line.comPort(), kBaud);
+    commit(settings, package());
+    expectRead("COM" + std::to_string(line.comPort()) + "@" + std::to_string(kBaud), package());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Terminal addresses and the terminals file: what is taken, the name each
+// terminal gets, and errors that name the line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminals_file.h"
+
+namespace {
+
+using tavctl::TerminalAddress;
+
+// A serial terminal as the platform names it.
+#ifdef _WIN32
+#define TEST_SERIAL_LINE "COM4@9600"
+#else
+#define TEST_SERIAL_LINE "/dev/ttyUSB0@9600"
+#endif
+
+TEST(TavctlTerminals, AddressesParseToTheirCanonicalForm) {
+    struct Case {
+        const char* text;
+        const char* canonical;  // null: refused
+        const char* name;       // or the start of the error
+    };
+    const Case cases[] = {
+        {"10.0.0.5", "10.0.0.5:7420", "10.0.0.5-7420"},
+        {"10.0.0.5:7421", "10.0.0.5:7421", "10.0.0.5-7421"},
+        {"gate-1.site.example", "gate-1.site.example:7420", "gate-1.site.example-7420"},
+        {"", nullptr, "empty terminal address"},
+        {"10.0.0.5:0", nullptr, "bad port \"0\""},
+        {"10.0.0.5:65536", nullptr, "bad port \"65536\""},
+        {"10.0.0.5:", nullptr, "bad port \"\""},
+        {"10.0.0.5:80:81", nullptr, "bad port \"80:81\""},
+        {"host name", nullptr, "bad host \"host name\""},
+        {"a..b", nullptr, "bad host"},
+        {":7420", nullptr, "bad host \"\""},
+#ifdef _WIN32
+        {"COM3", "COM3@115200", "COM3"},
+        {"com12@57600", "COM12@57600", "COM12"},
+        {"COM0", nullptr, "bad serial port \"COM0\""},
+        {"COM257", nullptr, "bad serial port \"COM257\""},
+        {"COM3@1234", nullptr, "bad baud rate \"1234\""},
+        {"COM3@", nullptr, "bad baud rate \"\""},
+        {"/dev/ttyS0", nullptr, "bad serial port \"/dev/ttyS0\""},
+#else
+        {"COM3", nullptr, "\"COM3\": COM ports are Windows names"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0@115200", "ttyUSB0"},
+        {"/dev/ttyS1@9600", "/dev/ttyS1@9600", "ttyS1"},
+        {"/dev/serial/by-id/x@19200", "/dev/serial/by-id/x@19200", "serial-by-id-x"},
+        {"/dev/ttyS0@1234", nullptr, "bad baud rate \"1234\""},
+        {"/dev/ttyS0@", nullptr, "bad baud rate \"\""},
+        {"/tmp/site/A", "/tmp/site/A@115200", "tmp-site-A"},
+        {"/", nullptr, "bad serial port \"/\""},
+        {"/dev/@9600", nullptr, "bad serial port \"/dev/\""},
+#endif
+    };
+    for (const Case& c : cases) {
+        TerminalAddress address;
+        std::string error;
+        const bool parsed = tavctl::parseTerminalAddress(c.text, address, error);
+        ASSERT_EQ(parsed, c.canonical != nullptr) << c.text << ": " << error;
+        if (parsed) {
+            EXPECT_EQ(tavctl::formatTerminalAddress(address), c.canonical) << c.text;
+            EXPECT_EQ(address.name, c.name) << c.text;
+            EXPECT_TRUE(tavctl::isValidTerminalName(address.name)) << c.text;
+        } else {
+            EXPECT_EQ(error.find(c.name), 0u) << c.text << ": " << error;
+        }
+    }
+}
+
+TEST(TavctlTerminals, AFileListsTerminalsWithNamesAndComments) {
+    const std::string text =
+        "# hall\n"
+        "10.0.0.21:7420   gate-1\n"
+        "\n"
+        "   10.0.0.22\t# no name\r\n" TEST_SERIAL_LINE
+        "  canteen_2  # by the door\n"
+        "#10.0.0.99 retired\n";
+    std::vector<TerminalAddress> terminals;
+    std::string error;
+    ASSERT_TRUE(tavctl::parseTerminalsText(text, terminals, error)) << error;
+    ASSERT_EQ(terminals.size(), 3u);
+    EXPECT_EQ(terminals[0].name, "gate-1");
+    EXPECT_EQ(tavctl::formatTerminalAddress(terminals[0]), "10.0.0.21:7420");
+    EXPECT_EQ(terminals[1].name, "10.0.0.22-7420");
+    EXPECT_EQ(terminals[2].name, "canteen_2");
+    EXPECT_EQ(terminals[2].kind, TerminalAddress::Kind::Serial);
+    EXPECT_EQ(terminals[2].baud, 9600);
+}
+
+TEST(TavctlTerminals, ErrorsNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"10.0.0.1 a\n10.0.0.2:99999 b\n", "line 2: bad port \"99999\" (1 to 65535)"},
+        {"# only a comment\n\n", "no terminal in it"},
+        {"10.0.0.1 a b\n", "line 1: more than an address and a name: \"b\""},
+        {"10.0.0.1 ../up\n", "line 1: bad name \"../up\""},
+        {"10.0.0.1 .hidden\n", "line 1: bad name \".hidden\""},
+        {"10.0.0.1 a/b\n", "line 1: bad name \"a/b\""},
+        {"10.0.0.1 gate\n\n10.0.0.2 gate\n",
+         "line 3: the name \"gate\" is already taken by an earlier terminal"},
+        {"10.0.0.1\n10.0.0.1:7420\n", "line 2: the name \"10.0.0.1-7420\" is already taken"},
+    };
+    for (const Case& c : cases) {
+        std::vector<TerminalAddress> terminals;
+        std::string error;
+        EXPECT_FALSE(tavctl::parseTerminalsText(c.text, terminals, error)) << c.text;
+        EXPECT_EQ(error.find(c.error), 0u) << c.text << " gave: " << error;
+    }
+}
+
+TEST(TavctlTerminals, AMissingFileIsNamed) {
+    std::vector<TerminalAddress> terminals;
+    std::string error;
+    EXPECT_FALSE(tavctl::readTerminalsFile("/nonexistent/terminals.txt", terminals, error));
+    EXPECT_EQ(error, "/nonexistent/terminals.txt: cannot be read");
+}
+
+}  // namespace
