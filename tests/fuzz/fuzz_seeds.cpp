@@ -119,6 +119,13 @@ Bytes writeSession(const Bytes& package, uint16_t blockSize, bool reversed) {
     return stream;
 }
 
+// The stream with a payload byte of its first frame changed, so that frame's
+// checksum fails: the frames after it must still be found.
+Bytes withFirstFrameDamaged(Bytes stream) {
+    stream[proto::kHeaderSize] ^= 0x01;
+    return stream;
+}
+
 void writeFrameSeeds(const std::string& root, const std::vector<Message>& messages,
                      const Bytes& session) {
     SeedFolder folder(root, "fuzz_frame_decoder");
@@ -129,9 +136,7 @@ void writeFrameSeeds(const std::string& root, const std::vector<Message>& messag
     }
     folder.add("every_type", all);
     folder.add("write_session", session);
-    Bytes damaged = session;
-    damaged[20] ^= 0x01;  // the first frame's checksum fails; the rest must be found
-    folder.add("write_session_first_damaged", damaged);
+    folder.add("write_session_first_damaged", withFirstFrameDamaged(session));
 }
 
 void writePayloadSeeds(const std::string& root, const char* target,
@@ -149,7 +154,9 @@ void writePackageSeeds(const std::string& root) {
 
 void writeTerminalSeeds(const std::string& root, const std::vector<Message>& requests) {
     SeedFolder folder(root, "fuzz_terminal");
-    folder.add("write_all_slots", writeSession(makePackage(0x3F, 20), 64, false));
+    const Bytes session = writeSession(makePackage(0x3F, 20), 64, false);
+    folder.add("write_all_slots", session);
+    folder.add("write_all_slots_first_damaged", withFirstFrameDamaged(session));
     folder.add("write_some_slots_reversed", writeSession(makePackage(0x25, 33), 16, true));
     folder.add("write_empty_package", writeSession(makePackage(0, 0), 16, false));
     for (const Message& m : requests) folder.add(m.name, proto::encodeFrame(m.type, 1, m.payload));
