@@ -1,0 +1,189 @@
+// Writes the seed folders of the protocol's fuzz targets, made with the
+// protocol's own encoders: every frame type with a payload of its type, each
+// request and reply payload, well-formed packages, and for the terminal whole
+// client sessions, a write with its commit (command 28) and play (29) among
+// them. Usage: fuzz_seeds ROOT
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "crc32.h"
+#include "frame.h"
+#include "messages.h"
+#include "seed_folder.h"
+#include "wave_package.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using fuzzsupport::SeedFolder;
+using proto::FrameType;
+
+struct Message {
+    const char* name;
+    FrameType type;
+    Bytes payload;
+};
+
+// A well-formed package whose slots in `presentMask` hold blocks of
+// `length` + 7 * slot bytes of changing sample values.
+Bytes makePackage(unsigned presentMask, uint16_t length) {
+    wavepkg::Header header;
+    Bytes blocks;
+    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+        if ((presentMask & (1u << slot)) == 0) continue;
+        header.present[slot] = 1;
+        header.length[slot] = static_cast<uint16_t>(length + 7 * slot);
+        for (int i = 0; i < header.length[slot]; ++i) blocks.push_back(0x80 + (i * 37 + slot) % 64);
+    }
+    Bytes package(wavepkg::kHeaderSize);
+    wavepkg::encodeHeader(header, package.data());
+    package.insert(package.end(), blocks.begin(), blocks.end());
+    return package;
+}
+
+proto::CommandRequest command(uint32_t code, uint32_t argument = 0) {
+    proto::CommandRequest request;
+    request.code = code;
+    request.argument = argument;
+    return request;
+}
+
+proto::CommandRequest commitOf(const Bytes& package) {
+    proto::CommandRequest request = command(proto::kCommandWriteEnd);
+    request.length = static_cast<uint32_t>(package.size());
+    request.crc = proto::crc32(package.data(), package.size());
+    return request;
+}
+
+std::vector<Message> requests(const Bytes& package) {
+    const uint32_t total = static_cast<uint32_t>(package.size());
+    const proto::WriteData block{0, package.data(), std::min<size_t>(64, package.size())};
+    return {
+        {"read_device_info", FrameType::ReadRequest, proto::encode(proto::ReadRequest{19, 48})},
+        {"read_package", FrameType::ReadRequest, proto::encode(proto::ReadRequest{25, 64})},
+        {"write_begin", FrameType::WriteBegin, proto::encode(proto::WriteBegin{25, total, 64})},
+        {"write_data", FrameType::WriteData, proto::encode(block)},
+        {"write_end", FrameType::WriteEnd, proto::encode(proto::WriteEnd{total})},
+        {"command_commit", FrameType::Command, proto::encode(commitOf(package))},
+        {"command_play", FrameType::Command, proto::encode(command(proto::kCommandPlayWave))},
+        {"command_link_state", FrameType::Command,
+         proto::encode(command(proto::kCommandLinkState, 1))},
+        {"disconnect", FrameType::Disconnect, {}},
+    };
+}
+
+std::vector<Message> replies() {
+    const Bytes record(proto::kDeviceRecordSize, 0x31);
+    return {
+        {"read_reply", FrameType::ReadReply, proto::encode(proto::ReadReply{0, record})},
+        {"write_begin_reply", FrameType::WriteBeginReply, proto::encode(proto::StatusReply{0, 0})},
+        {"data_ack", FrameType::DataAck, proto::encode(proto::DataAck{0, 64, 128})},
+        {"write_end_reply", FrameType::WriteEndReply, proto::encode(proto::StatusReply{0, 300})},
+        {"command_reply", FrameType::CommandReply, proto::encode(proto::StatusReply{1, 0})},
+        {"disconnect_reply", FrameType::DisconnectReply, proto::encode(proto::StatusReply{0, 0})},
+        {"damaged_notice", FrameType::DamagedNotice, proto::encode(proto::StatusReply{5, 0})},
+        {"client_refused", FrameType::ClientRefused, proto::encode(proto::StatusReply{4, 0})},
+    };
+}
+
+void append(Bytes& stream, FrameType type, uint32_t sequence, const Bytes& payload) {
+    proto::encodeFrame(type, sequence, payload.data(), payload.size(), stream);
+}
+
+// A client's whole session: device read, write of `package` in blocks of
+// `blockSize` (in reverse order when `reversed`), end, commit, play, link
+// state, disconnect.
+Bytes writeSession(const Bytes& package, uint16_t blockSize, bool reversed) {
+    const uint32_t total = static_cast<uint32_t>(package.size());
+    Bytes stream;
+    append(stream, FrameType::ReadRequest, 1, proto::encode(proto::ReadRequest{19, 48}));
+    append(stream, FrameType::WriteBegin, 2,
+           proto::encode(proto::WriteBegin{25, total, blockSize}));
+    std::vector<uint32_t> offsets;
+    for (uint32_t offset = 0; offset < total; offset += blockSize) offsets.push_back(offset);
+    if (reversed) std::reverse(offsets.begin(), offsets.end());
+    for (uint32_t offset : offsets) {
+        const size_t length = std::min<size_t>(blockSize, total - offset);
+        append(stream, FrameType::WriteData, 2,
+               proto::encode(proto::WriteData{offset, package.data() + offset, length}));
+    }
+    append(stream, FrameType::WriteEnd, 3, proto::encode(proto::WriteEnd{total}));
+    append(stream, FrameType::Command, 4, proto::encode(commitOf(package)));
+    append(stream, FrameType::Command, 5, proto::encode(command(proto::kCommandPlayWave)));
+    append(stream, FrameType::Command, 6, proto::encode(command(proto::kCommandLinkState, 0)));
+    append(stream, FrameType::Disconnect, 7, {});
+    return stream;
+}
+
+// The stream with a payload byte of its first frame changed, so that frame's
+// checksum fails: the frames after it must still be found.
+Bytes withFirstFrameDamaged(Bytes stream) {
+    stream[proto::kHeaderSize] ^= 0x01;
+    return stream;
+}
+
+void writeFrameSeeds(const std::string& root, const std::vector<Message>& messages,
+                     const Bytes& session) {
+    SeedFolder folder(root, "fuzz_frame_decoder");
+    Bytes all;
+    for (const Message& m : messages) {
+        folder.add(m.name, proto::encodeFrame(m.type, 9, m.payload));
+        append(all, m.type, 9, m.payload);
+    }
+    folder.add("every_type", all);
+    folder.add("write_session", session);
+    folder.add("write_session_first_damaged", withFirstFrameDamaged(session));
+}
+
+void writePayloadSeeds(const std::string& root, const char* target,
+                       const std::vector<Message>& messages) {
+    SeedFolder folder(root, target);
+    for (const Message& m : messages) folder.add(m.name, m.payload);
+}
+
+void writePackageSeeds(const std::string& root) {
+    SeedFolder folder(root, "fuzz_wave_package");
+    folder.add("all_slots", makePackage(0x3F, 20));
+    folder.add("slots_0_2_5", makePackage(0x25, 33));
+    folder.add("no_slot", makePackage(0, 0));
+}
+
+void writeTerminalSeeds(const std::string& root, const std::vector<Message>& requests) {
+    SeedFolder folder(root, "fuzz_terminal");
+    const Bytes session = writeSession(makePackage(0x3F, 20), 64, false);
+    folder.add("write_all_slots", session);
+    folder.add("write_all_slots_first_damaged", withFirstFrameDamaged(session));
+    folder.add("write_some_slots_reversed", writeSession(makePackage(0x25, 33), 16, true));
+    folder.add("write_empty_package", writeSession(makePackage(0, 0), 16, false));
+    for (const Message& m : requests) folder.add(m.name, proto::encodeFrame(m.type, 1, m.payload));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds ROOT\n");
+        return 2;
+    }
+    const std::string root = argv[1];
+    try {
+        const Bytes package = makePackage(0x3F, 20);
+        const std::vector<Message> asked = requests(package);
+        const std::vector<Message> answered = replies();
+        std::vector<Message> every = asked;
+        every.insert(every.end(), answered.begin(), answered.end());
+        writeFrameSeeds(root, every, writeSession(package, 64, false));
+        writePayloadSeeds(root, "fuzz_request_payloads", asked);
+        writePayloadSeeds(root, "fuzz_reply_payloads", answered);
+        writePackageSeeds(root);
+        writeTerminalSeeds(root, asked);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
