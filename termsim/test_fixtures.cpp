@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "serial_port.h"
@@ -14,6 +15,34 @@ namespace termsim {
 namespace {
 
 constexpr unsigned kStartTimeoutMs = 5000;
+
+// The value of "name":NUMBER in a JSON line, empty when absent.
+std::string numberField(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return "";
+    size_t end = at + key.size();
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+    return line.substr(at + key.size(), end - at - key.size());
+}
+
+// The value of "name":"TEXT" in a JSON line.
+std::string textField(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":\"";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return "";
+    const size_t end = line.find('"', at + key.size());
+    return line.substr(at + key.size(), end - at - key.size());
+}
+
+std::string summariseRequest(const std::string& line) {
+    std::string out = textField(line, "op");
+    for (const char* name : {"kind", "code", "arg", "bytes"}) {
+        const std::string value = numberField(line, name);
+        if (!value.empty()) out += " " + value;
+    }
+    return out + " " + textField(line, "status");
+}
 
 bool exists(const std::string& path) {
     struct stat info {};
@@ -91,6 +120,21 @@ std::unique_ptr<proto::Link> TerminalUnderTest::connect(std::string& error) cons
         return link;
     }
     return SerialLink::open(pty_->clientEnd(), kTestBaud, error);
+}
+
+std::string TerminalUnderTest::address() const {
+    if (kind_ == LinkKind::Tcp) return "127.0.0.1:" + std::to_string(process_->port());
+    return pty_->clientEnd() + "@" + std::to_string(kTestBaud);
+}
+
+std::vector<std::string> TerminalUnderTest::requestSummaries() const {
+    std::vector<std::string> out;
+    std::istringstream lines(readWholeFile(storePath("requests.jsonl")));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty()) out.push_back(summariseRequest(line));
+    }
+    return out;
 }
 
 }  // namespace termsim

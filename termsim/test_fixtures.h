@@ -52,6 +52,13 @@ public:
     // A new client link (TCP: a new connection; serial: the port opened again).
     std::unique_ptr<proto::Link> connect(std::string& error) const;
 
+    // The client's end as a link address: "127.0.0.1:PORT" or "PTY@BAUD".
+    std::string address() const;
+
+    // requests.jsonl, one request a line as "op kind/code [arg] [bytes] status",
+    // e.g. "command 129 1 ok".
+    std::vector<std::string> requestSummaries() const;
+
     TermsimProcess& process() { return *process_; }
     std::string storePath(const std::string& name) const { return work_ + "/store/" + name; }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "comm_settings.h"
+#include "settings_keys.h"
 #include "slot_table.h"
 
 namespace transfer_test {
@@ -83,7 +84,8 @@ void TransferRig::rememberPaths(int count) {
 }
 
 void TransferRig::rememberPath(int slot, const std::string& path) {
-    WritePrivateProfileStringA("TYPE", kSlots[slot].settingsKey, path.c_str(), kSettingsFile);
+    WritePrivateProfileStringA(settings::kSlotSection, settings::slotKey(slot), path.c_str(),
+                               kSettingsFile);
 }
 
 std::string TransferRig::pathOfLength(size_t length) const {
