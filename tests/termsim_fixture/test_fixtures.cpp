@@ -4,45 +4,16 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <sstream>
 #include <thread>
 
 #include "serial_port.h"
+#include "request_summary.h"
 #include "tcp_link.h"
-#include "wave_package.h"
 
 namespace termsim {
 namespace {
 
 constexpr unsigned kStartTimeoutMs = 5000;
-
-// The value of "name":NUMBER in a JSON line, empty when absent.
-std::string numberField(const std::string& line, const std::string& name) {
-    const std::string key = "\"" + name + "\":";
-    const size_t at = line.find(key);
-    if (at == std::string::npos) return "";
-    size_t end = at + key.size();
-    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
-    return line.substr(at + key.size(), end - at - key.size());
-}
-
-// The value of "name":"TEXT" in a JSON line.
-std::string textField(const std::string& line, const std::string& name) {
-    const std::string key = "\"" + name + "\":\"";
-    const size_t at = line.find(key);
-    if (at == std::string::npos) return "";
-    const size_t end = line.find('"', at + key.size());
-    return line.substr(at + key.size(), end - at - key.size());
-}
-
-std::string summariseRequest(const std::string& line) {
-    std::string out = textField(line, "op");
-    for (const char* name : {"kind", "code", "arg", "bytes"}) {
-        const std::string value = numberField(line, name);
-        if (!value.empty()) out += " " + value;
-    }
-    return out + " " + textField(line, "status");
-}
 
 bool exists(const std::string& path) {
     struct stat info {};
@@ -50,22 +21,6 @@ bool exists(const std::string& path) {
 }
 
 }  // namespace
-
-std::vector<uint8_t> makePackage(const std::array<uint16_t, 6>& lengths, uint32_t seed) {
-    wavepkg::Header header;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
-        header.present[k] = lengths[k] > 0 ? 1 : 0;
-        header.length[k] = lengths[k];
-    }
-    std::vector<uint8_t> package(wavepkg::kHeaderSize + wavepkg::dataTotal(header));
-    wavepkg::encodeHeader(header, package.data());
-    uint32_t state = seed * 2654435761u + 1;
-    for (size_t i = wavepkg::kHeaderSize; i < package.size(); ++i) {
-        state = state * 1103515245u + 12345u;
-        package[i] = static_cast<uint8_t>(state >> 16);
-    }
-    return package;
-}
 
 std::unique_ptr<PtyPair> PtyPair::open(const std::string& directory, std::string& error) {
     std::unique_ptr<PtyPair> pair(new PtyPair());
@@ -128,13 +83,7 @@ std::string TerminalUnderTest::address() const {
 }
 
 std::vector<std::string> TerminalUnderTest::requestSummaries() const {
-    std::vector<std::string> out;
-    std::istringstream lines(readWholeFile(storePath("requests.jsonl")));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty()) out.push_back(summariseRequest(line));
-    }
-    return out;
+    return fixture::summariseRequests(readWholeFile(storePath("requests.jsonl")));
 }
 
 }  // namespace termsim

@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "link.h"
+#include "package_maker.h"
 #include "runner.h"
 
 namespace termsim {
 
-// A well-formed package with the given block lengths (0: absent slot), its
-// sample bytes a pattern that depends on `seed`.
-std::vector<uint8_t> makePackage(const std::array<uint16_t, 6>& lengths, uint32_t seed);
+using fixture::makePackage;
 
 // Two connected ptys made by socat, reachable as <dir>/A and <dir>/B.
 class PtyPair {
