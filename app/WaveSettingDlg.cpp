@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app_globals.h"
-#include "slot_table.h"
+#include "slot_controls.h"
 
 namespace {
 

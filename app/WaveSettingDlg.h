@@ -8,11 +8,12 @@
 
 #include "ZQViaDev.h"
 #include "framework.h"
+#include "fixed_areas.h"
 #include "resource.h"
+#include "settings_keys.h"
 #include "slot_table.h"
 
-constexpr int kPackageAreaSize = 786432;  // 0xC0000
-constexpr int kPathBufferSize = 260;
+constexpr int kPathBufferSize = settings::kSlotPathSize;
 
 class CWaveSettingDlg : public CDialog {
 public:
@@ -61,7 +62,7 @@ public:
 
     CZQViaDev m_dev;
     CProgressCtrl m_progress;
-    unsigned char m_package[kPackageAreaSize];
+    unsigned char m_package[wavebuild::kPackageAreaSize];
     int m_slotValid[SLOT_COUNT];
     int m_autoPlay;
     int m_progressBase;

@@ -3,9 +3,8 @@
 // with its byte count in g_sendLength until it is written.
 #pragma once
 
-constexpr int kSendBufferSize = 786408;  // 0xBFFE8
-constexpr int kFileBufferSize = 786432;  // 0xC0000
+#include "fixed_areas.h"
 
-extern unsigned char g_sendBuffer[kSendBufferSize];
+extern unsigned char g_sendBuffer[wavebuild::kSendAreaSize];
 extern int g_sendLength;
-extern unsigned char g_fileBuffer[kFileBufferSize];
+extern unsigned char g_fileBuffer[wavebuild::kFileAreaSize];

@@ -5,7 +5,7 @@
 
 #include "WaveSettingDlg.h"
 #include "slot_files.h"
-#include "slot_table.h"
+#include "slot_controls.h"
 #include "wave_size.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "wave_extract.h"
+#include "fixed_areas.h"
 
 // The package build reads one wave file into its file area, so no longer file
 // can be sent.

@@ -7,12 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace wavebuild {
+#include "fixed_areas.h"
 
-// Sizes of the three fixed areas of the build.
-constexpr uint32_t kFileAreaSize = 0xC0000;     // one slot's file
-constexpr uint32_t kPackageAreaSize = 0xC0000;  // the package being assembled
-constexpr uint32_t kSendAreaSize = 0xBFFE8;     // the finished package, as sent
+namespace wavebuild {
 
 // Index just after the first "data" tag that lies wholly within the first
 // `length` bytes of `bytes`, 0 when there is none. Reads nothing past `length`.

@@ -8,12 +8,8 @@
 #include "WaveSettingDlg.h"
 #include "app_globals.h"
 #include "slot_files.h"
-#include "slot_table.h"
+#include "slot_controls.h"
 #include "wave_extract.h"
-
-static_assert(kFileBufferSize == wavebuild::kFileAreaSize, "file area size");
-static_assert(kPackageAreaSize == wavebuild::kPackageAreaSize, "package area size");
-static_assert(kSendBufferSize == wavebuild::kSendAreaSize, "send area size");
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app_globals.h"
 #include "main_dialog_run.h"
-#include "slot_table.h"
+#include "slot_controls.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "slot_session.h"
-#include "slot_table.h"
+#include "settings_keys.h"
+#include "slot_controls.h"
 #include "test_files.h"
 
 namespace slot_tests {
@@ -18,7 +19,7 @@ namespace {
 std::string TypeSection(const std::string (&values)[SLOT_COUNT]) {
     std::string section = "[TYPE]\r\n";
     for (int slot = 0; slot < SLOT_COUNT; ++slot) {
-        section += std::string(kSlots[slot].settingsKey) + "=" + values[slot] + "\r\n";
+        section += std::string(settings::slotKey(slot)) + "=" + values[slot] + "\r\n";
     }
     return section;
 }

@@ -1,7 +1,7 @@
 #include "slot_session.h"
 
 #include "main_dialog_run.h"
-#include "slot_table.h"
+#include "slot_controls.h"
 
 namespace slot_tests {
 

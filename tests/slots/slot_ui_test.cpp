@@ -11,7 +11,7 @@
 
 #include "slot_files.h"
 #include "slot_session.h"
-#include "slot_table.h"
+#include "slot_controls.h"
 #include "test_files.h"
 
 namespace slot_tests {

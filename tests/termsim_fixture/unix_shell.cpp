@@ -79,15 +79,4 @@ bool waitForFile(const std::string& windowsFile, unsigned timeoutMs) {
     return true;
 }
 
-std::string readWholeFile(const std::string& windowsFile) {
-    std::string content;
-    std::FILE* file = std::fopen(windowsFile.c_str(), "rb");
-    if (!file) return content;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) content.append(chunk, got);
-    std::fclose(file);
-    return content;
-}
-
 }  // namespace termsim_fixture

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "whole_file.h"
+
 namespace termsim_fixture {
 
 // "Z:\tmp\x" for "/tmp/x": Wine's drive Z is the host's root.
@@ -26,7 +28,6 @@ int runShell(const std::string& script, const std::string& scratchDir, unsigned 
 // Polls until the file exists; false when `timeoutMs` passed first.
 bool waitForFile(const std::string& windowsFile, unsigned timeoutMs);
 
-// The whole file, empty when it cannot be read.
-std::string readWholeFile(const std::string& windowsFile);
+using fixture::readWholeFile;
 
 }  // namespace termsim_fixture

@@ -5,41 +5,11 @@
 #include <string>
 
 #include "comm_settings.h"
+#include "request_summary.h"
+#include "settings_keys.h"
 #include "slot_table.h"
 
 namespace transfer_test {
-namespace {
-
-// The value of "name":NUMBER in a JSON line, empty when absent.
-std::string numberField(const std::string& line, const std::string& name) {
-    const std::string key = "\"" + name + "\":";
-    const size_t at = line.find(key);
-    if (at == std::string::npos) return "";
-    size_t end = at + key.size();
-    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
-    return line.substr(at + key.size(), end - at - key.size());
-}
-
-// The value of "name":"TEXT" in a JSON line.
-std::string textField(const std::string& line, const std::string& name) {
-    const std::string key = "\"" + name + "\":\"";
-    const size_t at = line.find(key);
-    if (at == std::string::npos) return "";
-    const size_t end = line.find('"', at + key.size());
-    return line.substr(at + key.size(), end - at - key.size());
-}
-
-std::string summarise(const std::string& line) {
-    std::string out = textField(line, "op");
-    for (const char* name : {"kind", "code", "arg", "bytes"}) {
-        const std::string value = numberField(line, name);
-        if (!value.empty()) out += " " + value;
-    }
-    return out + " " + textField(line, "status");
-}
-
-}  // namespace
-
 std::array<Bytes, 6> sixSampleBlocks() {
     const size_t sizes[6] = {400, 520, 300, 610, 256, 777};
     std::array<Bytes, 6> blocks;
@@ -83,7 +53,8 @@ void TransferRig::rememberPaths(int count) {
 }
 
 void TransferRig::rememberPath(int slot, const std::string& path) {
-    WritePrivateProfileStringA("TYPE", kSlots[slot].settingsKey, path.c_str(), kSettingsFile);
+    WritePrivateProfileStringA(settings::kSlotSection, settings::slotKey(slot), path.c_str(),
+                               kSettingsFile);
 }
 
 std::string TransferRig::pathOfLength(size_t length) const {
@@ -117,7 +88,9 @@ bool TransferRig::pointAtNothing(std::string& error) {
 std::vector<std::string> TransferRig::requests() const {
     std::vector<std::string> out;
     if (!termsim_) return out;
-    for (const std::string& line : termsim_->requestLines()) out.push_back(summarise(line));
+    for (const std::string& line : termsim_->requestLines()) {
+        out.push_back(fixture::summariseRequest(line));
+    }
     return out;
 }
 

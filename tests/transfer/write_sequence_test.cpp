@@ -14,6 +14,8 @@
 #include "app_globals.h"
 #include "comm_settings.h"
 #include "refusing_proxy.h"
+#include "settings_keys.h"
+#include "slot_controls.h"
 #include "transfer_rig.h"
 #include "ui_driver.h"
 
@@ -158,7 +160,11 @@ TEST_F(WriteSequence, NoTerminalGivesOpenCommError) {
     });
 }
 
-// Outcomes that the terminal decides, with the requests it must have seen.
+// Outcomes that the terminal decides, as the dialog shows them, with the
+// requests it must have seen. Every outcome of the sequence, with its requests
+// and the committed package, is checked on the host over TCP and a serial line
+// (transfer_sequence_test); these cases cover what differs in the window:
+// the bar never shown, the caption at 100%, at 0% or unchanged.
 struct TerminalCase {
     const char* name;
     std::vector<std::string> termsimArguments;
@@ -185,9 +191,6 @@ std::vector<std::string> writtenAndPlayed(uint32_t bytes, const char* playStatus
 }
 
 std::vector<std::string> writtenPlayOk(uint32_t bytes) { return writtenAndPlayed(bytes, "ok"); }
-std::vector<std::string> writtenPlayRefused(uint32_t bytes) {
-    return writtenAndPlayed(bytes, "refused");
-}
 
 std::vector<std::string> writeRefused(uint32_t) {
     return {"read 19 48 ok",      "command 129 0 ok", "read 19 48 ok", "read 19 48 ok",
@@ -220,22 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
     Terminal, TerminalOutcome,
     ::testing::Values(TerminalCase{"AutoPlayOff", {}, false, "Write OK", true, "100%", writtenOnly},
                       TerminalCase{"AutoPlayOn", {}, true, "Play OK!", true, "100%", writtenPlayOk},
-                      TerminalCase{"PlayRefused",
-                                   {"--refuse", "command:29"},
-                                   true,
-                                   "Play Error!",
-                                   true,
-                                   "100%",
-                                   writtenPlayRefused},
                       TerminalCase{"UnsupportedRevision",
                                    {"--hw-revision", "257"},
-                                   true,
-                                   "Write Error!",
-                                   false,
-                                   kTemplateCaption,
-                                   stoppedBeforeWrite},
-                      TerminalCase{"NoWaveSupport",
-                                   {"--wave-support", "1"},
                                    true,
                                    "Write Error!",
                                    false,
@@ -443,6 +432,43 @@ TEST_F(WriteSequence, CaptionKeepsTheLastPercentage) {
         EXPECT_EQ("100%", ui.Caption());
         ui.PressKey(VK_ESCAPE);
     });
+}
+
+}  // namespace
+
+namespace {
+
+// A close request while the package crawls over a slow line is served inside
+// the progress handler: the paths shown are saved at once, and the dialog goes
+// only once the transfer has run to its end and closed the link.
+TEST_F(WriteSequence, CloseDuringTransferEndsAfterTheClosingCalls) {
+    for (Bytes& block : blocks_) block = wavefix::samples(1000, static_cast<uint8_t>(block[0]));
+    std::string error;
+    ASSERT_TRUE(rig_.writeSlots(blocks_, error)) << error;
+    startTermsim({"--line-rate", "19200"});
+    std::array<std::string, 6> shown;
+    run_.run([&](uidriver::Driver& ui) {
+        ui.WaitShown();
+        ui.Click(IDC_BTN_WRITE);
+        ui.WaitUntil(
+            [&] {
+                const std::string caption = ui.Caption();
+                return caption.back() == '%' && caption != "0%" && caption != "100%";
+            },
+            "the write under way");
+        for (int slot = 0; slot < SLOT_COUNT; ++slot)
+            shown[slot] = ui.Text(kSlots[slot].pathEditId);
+        ui.Close();
+        ui.WaitGone();
+    });
+    expectRequests(transfer_test::writeRequests(packageSize(blocks_)));
+    EXPECT_EQ(expectedPackage(blocks_), rig_.committedPackage());
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        char saved[MAX_PATH] = {};
+        GetPrivateProfileStringA(settings::kSlotSection, settings::slotKey(slot), "<none>", saved,
+                                 sizeof saved, transfer_test::kSettingsFile);
+        EXPECT_EQ(shown[slot], saved) << "slot " << slot;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "test_support.h"
 
+#include <algorithm>
+#include <array>
+
 #include "comm_settings.h"
+#include "package_maker.h"
 #include "wave_package.h"
 
 namespace zqtest {
@@ -11,20 +15,10 @@ constexpr char kWindowClass[] = "ZqViaDevTestProgress";
 }  // namespace
 
 std::vector<uint8_t> makePackage(const std::vector<uint16_t>& blockLengths) {
-    wavepkg::Header header;
-    for (int k = 0; k < wavepkg::kSlotCount && k < static_cast<int>(blockLengths.size()); ++k) {
-        header.present[k] = blockLengths[k] > 0 ? 1 : 0;
-        header.length[k] = blockLengths[k];
-    }
-    std::vector<uint8_t> package(wavepkg::kHeaderSize + wavepkg::dataTotal(header));
-    wavepkg::encodeHeader(header, package.data());
-    size_t at = wavepkg::kHeaderSize;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
-        for (uint32_t i = 0; i < header.length[k]; ++i) {
-            package[at++] = static_cast<uint8_t>(0x80 + k * 37 + i * 13 + (i >> 8));
-        }
-    }
-    return package;
+    std::array<uint16_t, 6> lengths{};
+    std::copy_n(blockLengths.begin(), std::min(blockLengths.size(), lengths.size()),
+                lengths.begin());
+    return fixture::makePackage(lengths);
 }
 
 unsigned long dataTotal(const std::vector<uint8_t>& package) {

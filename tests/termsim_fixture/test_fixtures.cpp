@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "serial_port.h"
+#include "request_summary.h"
 #include "tcp_link.h"
-#include "wave_package.h"
 
 namespace termsim {
 namespace {
@@ -21,22 +21,6 @@ bool exists(const std::string& path) {
 }
 
 }  // namespace
-
-std::vector<uint8_t> makePackage(const std::array<uint16_t, 6>& lengths, uint32_t seed) {
-    wavepkg::Header header;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
-        header.present[k] = lengths[k] > 0 ? 1 : 0;
-        header.length[k] = lengths[k];
-    }
-    std::vector<uint8_t> package(wavepkg::kHeaderSize + wavepkg::dataTotal(header));
-    wavepkg::encodeHeader(header, package.data());
-    uint32_t state = seed * 2654435761u + 1;
-    for (size_t i = wavepkg::kHeaderSize; i < package.size(); ++i) {
-        state = state * 1103515245u + 12345u;
-        package[i] = static_cast<uint8_t>(state >> 16);
-    }
-    return package;
-}
 
 std::unique_ptr<PtyPair> PtyPair::open(const std::string& directory, std::string& error) {
     std::unique_ptr<PtyPair> pair(new PtyPair());
@@ -91,6 +75,15 @@ std::unique_ptr<proto::Link> TerminalUnderTest::connect(std::string& error) cons
         return link;
     }
     return SerialLink::open(pty_->clientEnd(), kTestBaud, error);
+}
+
+std::string TerminalUnderTest::address() const {
+    if (kind_ == LinkKind::Tcp) return "127.0.0.1:" + std::to_string(process_->port());
+    return pty_->clientEnd() + "@" + std::to_string(kTestBaud);
+}
+
+std::vector<std::string> TerminalUnderTest::requestSummaries() const {
+    return fixture::summariseRequests(readWholeFile(storePath("requests.jsonl")));
 }
 
 }  // namespace termsim

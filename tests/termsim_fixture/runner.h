@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "whole_file.h"
+
 namespace termsim {
 
 // A fresh directory under $TMPDIR (or /tmp); empty on failure.
 std::string makeTempDirectory(const std::string& prefix);
 
-// Reads a whole file; empty when it cannot be read.
-std::string readWholeFile(const std::string& path);
+using fixture::readWholeFile;
 
 class TermsimProcess {
 public:

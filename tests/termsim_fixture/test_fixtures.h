@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "link.h"
+#include "package_maker.h"
 #include "runner.h"
 
 namespace termsim {
 
-// A well-formed package with the given block lengths (0: absent slot), its
-// sample bytes a pattern that depends on `seed`.
-std::vector<uint8_t> makePackage(const std::array<uint16_t, 6>& lengths, uint32_t seed);
+using fixture::makePackage;
 
 // Two connected ptys made by socat, reachable as <dir>/A and <dir>/B.
 class PtyPair {
@@ -51,6 +50,13 @@ public:
 
     // A new client link (TCP: a new connection; serial: the port opened again).
     std::unique_ptr<proto::Link> connect(std::string& error) const;
+
+    // The client's end as a link address: "127.0.0.1:PORT" or "PTY@BAUD".
+    std::string address() const;
+
+    // requests.jsonl, one request a line as "op kind/code [arg] [bytes] status",
+    // e.g. "command 129 1 ok".
+    std::vector<std::string> requestSummaries() const;
 
     TermsimProcess& process() { return *process_; }
     std::string storePath(const std::string& name) const { return work_ + "/store/" + name; }

@@ -1,0 +1,23 @@
+// Where a terminal is reached, written as one word: "HOST:PORT" for TCP, or
+// "PATH@BAUD" for a serial device ("/dev/ttyUSB0@115200").
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace device {
+
+struct LinkAddress {
+    enum class Kind { Tcp, Serial };
+    Kind kind = Kind::Tcp;
+    std::string host;  // TCP
+    uint16_t port = 0;
+    std::string path;  // serial
+    long baud = 0;
+};
+
+// False when `text` is neither form (empty host or path, port outside
+// 1..65535, baud not a positive number).
+bool parseLinkAddress(const std::string& text, LinkAddress& out);
+
+}  // namespace device

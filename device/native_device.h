@@ -1,0 +1,53 @@
+// The device calls of the write sequence on the host: the terminal protocol's
+// client session (the code the library runs) over a TCP or serial link of
+// its own. One object stands for one library object with one connection
+// index at a time; objects for several terminals may run in separate threads.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "link.h"
+#include "link_address.h"
+#include "terminal_device.h"
+
+namespace proto {
+class ClientSession;
+}
+
+namespace device {
+
+class NativeDevice : public TerminalDevice {
+public:
+    // `address` as parseLinkAddress reads it; an address that does not parse
+    // makes openPort fail with ZQ_ERR_SETTINGS, as the library's settings do.
+    explicit NativeDevice(const std::string& address);
+    ~NativeDevice() override;
+    NativeDevice(const NativeDevice&) = delete;
+    NativeDevice& operator=(const NativeDevice&) = delete;
+
+    long takeConnection() override;
+    long openPort(long index) override;
+    long readDeviceInfo(long index, DeviceRecord& record, unsigned long* count) override;
+    long writePackage(long index, const uint8_t* package, unsigned long dataTotal,
+                      unsigned long timeout, const PercentFn& progress) override;
+    long sendCommand(long index, long code, unsigned long argument, unsigned long timeout) override;
+    void disconnect(long index) override;
+    void setBlockSize(long bytes) override { blockSize_ = bytes; }
+
+    long blockSize() const { return blockSize_; }
+
+private:
+    // The open session of connection `index`, null when there is none.
+    proto::ClientSession* session(long index) const;
+    void closeLink();
+
+    LinkAddress address_;
+    bool addressValid_ = false;
+    long blockSize_;
+    long index_ = 0;  // the connection handed out, 0 when none
+    std::unique_ptr<proto::Link> link_;
+    std::unique_ptr<proto::ClientSession> session_;
+};
+
+}  // namespace device

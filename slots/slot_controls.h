@@ -1,0 +1,21 @@
+// The controls of each slot in the main dialog. The path and size edits follow
+// slot order; the "..." buttons do not.
+#pragma once
+
+#include "resource.h"
+#include "slot_table.h"
+
+struct SlotInfo {
+    int pathEditId;
+    int sizeEditId;
+    int browseButtonId;
+};
+
+constexpr SlotInfo kSlots[SLOT_COUNT] = {
+    {IDC_EDIT_PATH_PASSERROR, IDC_EDIT_SIZE_PASSERROR, IDC_BTN_BROWSE_PASSERROR},
+    {IDC_EDIT_PATH_FPERROR, IDC_EDIT_SIZE_FPERROR, IDC_BTN_BROWSE_FPERROR},
+    {IDC_EDIT_PATH_VERIFYOK, IDC_EDIT_SIZE_VERIFYOK, IDC_BTN_BROWSE_VERIFYOK},
+    {IDC_EDIT_PATH_REVERIFY, IDC_EDIT_SIZE_REVERIFY, IDC_BTN_BROWSE_REVERIFY},
+    {IDC_EDIT_PATH_CARDERROR, IDC_EDIT_SIZE_CARDERROR, IDC_BTN_BROWSE_CARDERROR},
+    {IDC_EDIT_PATH_BELL, IDC_EDIT_SIZE_BELL, IDC_BTN_BROWSE_BELL},
+};

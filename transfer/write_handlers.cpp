@@ -1,0 +1,117 @@
+// One click of "Write" on the dialog: check the slots, build the package, and
+// run the write sequence over the device access library, showing each stage
+// in the status line and the outcome last. OpenDevice, WriteWavePackage and
+// PlayWave give the sequence's steps the program's result codes.
+#include <string>
+
+#include "WaveSettingDlg.h"
+#include "app_globals.h"
+#include "library_device.h"
+#include "message_drain.h"
+#include "write_sequence.h"
+
+namespace {
+
+// The program's result codes: 1 for success, else the string-table entry that
+// names the cause.
+int ResultCode(transfer::WriteCause cause) {
+    switch (cause) {
+        case transfer::WriteCause::Done:
+            return 1;
+        case transfer::WriteCause::UnsupportedHardware:
+            return IDS_UNSUPPORTED_HARDWARE;
+        case transfer::WriteCause::NoData:
+            return IDS_NO_DATA;
+        case transfer::WriteCause::Refused:
+            return IDS_RESULT_ERROR;
+        case transfer::WriteCause::Failed:
+            return IDS_ACCESS_FAILURE;
+    }
+    return IDS_ACCESS_FAILURE;
+}
+
+bool AllSlotsValid(const CWaveSettingDlg& dialog) {
+    for (int valid : dialog.m_slotValid) {
+        if (valid != 1) return false;
+    }
+    return true;
+}
+
+// The link could not be opened: the text comes from the string table.
+bool IsOpenFailure(const transfer::WriteOutcome& outcome) {
+    return outcome.stage == transfer::WriteStage::OpenDevice ||
+           outcome.stage == transfer::WriteStage::LinkOpened;
+}
+
+// The stages of one click as the dialog shows them.
+class DialogWriteSink : public transfer::WriteSink {
+public:
+    DialogWriteSink(CWaveSettingDlg& dialog, unsigned long total)
+        : dialog_(dialog), total_(total) {}
+
+    void stepReached(transfer::WriteStep step) override {
+        if (step == transfer::WriteStep::Writing) prepareWrite();
+        dialog_.SetDlgItemText(IDC_STATUS, transfer::stepText(step));
+        if (step == transfer::WriteStep::Opening) {
+            dialog_.GetDlgItem(IDC_BTN_WRITE).EnableWindow(FALSE);
+        } else if (step == transfer::WriteStep::Writing) {
+            dialog_.m_progress.ShowWindow(SW_SHOW);
+        }
+    }
+
+    // The library reports progress to the window (WM_WAVE_PROGRESS).
+    void progress(int) override {}
+
+    bool playAfterWrite() override { return dialog_.m_autoPlay != 0; }
+
+private:
+    // The bar from 0, messages waiting since the click served, and the byte
+    // count of the write.
+    void prepareWrite() {
+        dialog_.m_progress.SetRange(0, 100);
+        dialog_.m_progress.SetPos(0);
+        dialog_.m_progressBase = dialog_.m_progress.GetPos();
+        DrainMessageQueue();
+        g_sendLength = static_cast<int>(total_);
+    }
+
+    CWaveSettingDlg& dialog_;
+    unsigned long total_;
+};
+
+}  // namespace
+
+void CWaveSettingDlg::OnWrite() {
+    SetDlgItemText(IDC_STATUS, "Welcome!...");
+    if (!AllSlotsValid(*this)) return;
+
+    const unsigned long total = BuildWavePackage();
+    LibraryDevice device(m_dev, m_hWnd);
+    DialogWriteSink sink(*this, total);
+    // g_sendLength is set when the write is next; until then it is still the
+    // count of the last write, so the sequence is given the total itself.
+    const transfer::WriteOutcome outcome =
+        transfer::runWriteSequence(device, {g_sendBuffer, static_cast<int>(total)}, sink);
+
+    m_progress.ShowWindow(SW_HIDE);
+    GetDlgItem(IDC_BTN_WRITE).EnableWindow(TRUE);
+    const std::string result = IsOpenFailure(outcome) ? LoadResourceString(IDS_OPEN_COMM_ERROR)
+                                                      : transfer::resultText(outcome);
+    SetDlgItemText(IDC_STATUS, result.c_str());
+}
+
+long CWaveSettingDlg::OpenDevice(long* index) {
+    LibraryDevice device(m_dev, m_hWnd);
+    return transfer::openDevice(device, *index);
+}
+
+int CWaveSettingDlg::WriteWavePackage(long index) {
+    LibraryDevice device(m_dev, m_hWnd);
+    return ResultCode(
+        transfer::writeWavePackage(device, index, {g_sendBuffer, g_sendLength}, nullptr).cause);
+}
+
+int CWaveSettingDlg::PlayWave(long index) {
+    LibraryDevice device(m_dev, m_hWnd);
+    return ResultCode(transfer::playWave(device, index, g_sendLength).cause);
+}
