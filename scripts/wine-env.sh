@@ -57,6 +57,16 @@ _wine_prefix_up() {
     touch "$WINEPREFIX/.tavrolin-ready"
 }
 
+# Wine's own fonts (Debian's fonts-wine) give the dialogs' "System" face the
+# raster font it has on Windows. This Wine does not look for them where the
+# package puts them, so the prefix gets a copy; without them the face falls back
+# to a TrueType font whose mark tables crash Wine's edit control on some texts.
+_wine_fonts_up() {
+    local fonts=/usr/share/wine/fonts target="$WINEPREFIX/drive_c/windows/Fonts"
+    [ -d "$fonts" ] && [ -d "$target" ] || return 0
+    cp -n "$fonts"/* "$target"/ 2>/dev/null || true
+}
+
 # Wine closes a desktop a second after its last program leaves, and the next
 # program starts the desktop's manager again with its own standard streams,
 # which a test runner then waits on. Where the build has desktop_keeper, it is
@@ -84,6 +94,7 @@ wine_up() {
     flock 9
     _wine_display_up
     _wine_prefix_up
+    _wine_fonts_up
     _wine_detached "$WINESERVER" -p || true
     _wine_desktop_up
     flock -u 9
