@@ -46,6 +46,12 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
 // Removes the file or link `path`; true also when it was not there.
 bool removeFile(const std::string& path, std::string& error);
 
+// Removes the empty folder `path`.
+bool removeEmptyDirectory(const std::string& path, std::string& error);
+
+// The platform's separator between a folder and a name in it.
+extern const char kPathSeparator;
+
 // Removes `path` whatever it is, a folder with everything in it; links
 // inside are removed, never followed.
 bool removeTree(const std::string& path, std::string& error);

@@ -104,13 +104,9 @@ bool removeFile(const std::string& path, std::string& error) {
     return false;
 }
 
-bool removeTree(const std::string& path, std::string& error) {
-    if (entryKind(path) != EntryKind::Directory) return removeFile(path, error);
-    std::vector<DirectoryEntry> entries;
-    if (!listDirectory(path, entries, error)) return false;
-    for (const DirectoryEntry& entry : entries) {
-        if (!removeTree(path + "/" + entry.name, error)) return false;
-    }
+const char kPathSeparator = '/';
+
+bool removeEmptyDirectory(const std::string& path, std::string& error) {
     if (rmdir(path.c_str()) == 0) return true;
     error = failure("cannot remove", path);
     return false;
