@@ -45,8 +45,6 @@ PtyPair::~PtyPair() {
     if (pid_ > 0) stopChild(pid_, 2000);
 }
 
-const char* linkKindName(LinkKind kind) { return kind == LinkKind::Tcp ? "Tcp" : "Serial"; }
-
 std::unique_ptr<TerminalUnderTest> TerminalUnderTest::start(LinkKind kind, const std::string& work,
                                                             const std::vector<std::string>& extra,
                                                             std::string& error) {

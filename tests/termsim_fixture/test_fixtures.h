@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "link.h"
+#include "link_kind.h"
 #include "package_maker.h"
 #include "runner.h"
 
@@ -36,9 +37,8 @@ private:
     std::string directory_;
 };
 
-enum class LinkKind { Tcp, Serial };
-
-const char* linkKindName(LinkKind kind);
+using fixture::LinkKind;
+using fixture::linkKindName;
 
 // termsim with its store in <work>/store, started on `kind` with `extra`
 // options, and a client link to it.

@@ -13,6 +13,7 @@
 #include "WaveSettingDlg.h"
 #include "app_globals.h"
 #include "comm_settings.h"
+#include "main_dialog_run.h"
 #include "refusing_proxy.h"
 #include "settings_keys.h"
 #include "slot_controls.h"
@@ -44,16 +45,6 @@ std::string describe(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) out += "\n  " + line;
     return out.empty() ? "\n  (none)" : out;
 }
-
-// The dialog on the heap (it is larger than a thread's stack likes), run
-// modally while `script` drives it.
-struct DialogRun {
-    std::unique_ptr<CWaveSettingDlg> dialog = std::make_unique<CWaveSettingDlg>();
-
-    void run(const std::function<void(uidriver::Driver&)>& script) {
-        uidriver::RunModal([&] { return dialog->DoModal(); }, script);
-    }
-};
 
 // Waits for the outcome of a click of "Write": "Write" enabled again and a
 // result text in the status line.
@@ -121,7 +112,7 @@ protected:
 
     std::array<Bytes, 6> blocks_ = transfer_test::sixSampleBlocks();
     TransferRig rig_;
-    DialogRun run_;
+    MainDialogRun run_;
 };
 
 uint32_t packageSize(const std::array<Bytes, 6>& blocks) {
@@ -133,7 +124,7 @@ uint32_t packageSize(const std::array<Bytes, 6>& blocks) {
 TEST_F(WriteSequence, FiveValidSlotsMakeNoRequest) {
     startTermsim();
     rig_.rememberPaths(5);
-    run_.run([&](uidriver::Driver& ui) {
+    run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         blankStatus(ui);
         ui.Click(IDC_BTN_WRITE);
@@ -151,7 +142,7 @@ TEST_F(WriteSequence, FiveValidSlotsMakeNoRequest) {
 TEST_F(WriteSequence, NoTerminalGivesOpenCommError) {
     std::string error;
     ASSERT_TRUE(rig_.pointAtNothing(error)) << error;
-    run_.run([&](uidriver::Driver& ui) {
+    run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         EXPECT_EQ("Open comm error!", clickWriteAndWait(ui));
         expectClosed(ui);
@@ -202,7 +193,7 @@ class TerminalOutcome : public WriteSequence, public ::testing::WithParamInterfa
 TEST_P(TerminalOutcome, StatusRequestsAndStore) {
     const TerminalCase& c = GetParam();
     startTermsim(c.termsimArguments);
-    run_.run([&](uidriver::Driver& ui) {
+    run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         if (c.autoPlay) tickAutoPlay(ui);
         EXPECT_EQ(c.result, clickWriteAndWait(ui));
@@ -248,7 +239,7 @@ TEST_F(WriteSequence, ThreeBlocksAndThreeDeletedFilesCommit318Bytes) {
     std::string error;
     ASSERT_TRUE(rig_.writeSlots(blocks_, error)) << error;
     startTermsim();
-    run_.run([&](uidriver::Driver& ui) {
+    run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         for (int slot : {1, 3, 5}) rig_.deleteSlot(slot);
         EXPECT_EQ("Write OK", clickWriteAndWait(ui));
@@ -264,7 +255,7 @@ TEST_F(WriteSequence, ThreeBlocksAndThreeDeletedFilesCommit318Bytes) {
 
 TEST_F(WriteSequence, AllFilesDeletedSendsNothing) {
     startTermsim();
-    run_.run([&](uidriver::Driver& ui) {
+    run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         for (int slot = 0; slot < 6; ++slot) rig_.deleteSlot(slot);
         EXPECT_EQ("Write Error!", clickWriteAndWait(ui));
@@ -281,7 +272,7 @@ TEST_F(WriteSequence, AllFilesDeletedSendsNothing) {
 TEST_F(WriteSequence, SmallFrameKindSticksForLaterClicks) {
     startTermsim({"--hw-kind", "259"});
     long firstBlockSize = 0;
-    run_.run([&](uidriver::Driver& ui) {
+    run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         EXPECT_EQ(ZQ_DEFAULT_BLOCK_SIZE, run_.dialog->m_dev.m_blockSize);
         EXPECT_EQ("Write OK", clickWriteAndWait(ui));
@@ -312,7 +303,7 @@ TEST_F(WriteSequence, SlotChosenDuringTransferDoesNotChangeWhatIsSent) {
     const std::string otherFile = rig_.slotPath(0) + ".other.wav";
     ASSERT_TRUE(wavefix::writeFile(otherFile, wavefix::wav(wavefix::samples(50, 99))));
     startTermsim({"--line-rate", "19200"});
-    run_.run([&](uidriver::Driver& ui) {
+    run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         ui.Click(IDC_BTN_WRITE);
         ui.WaitUntil(
@@ -363,7 +354,7 @@ TEST_P(RefusedRead, OutcomeAndNothingWritten) {
     transfer_test::RefusingProxy proxy(rig_.termsim()->port(), c.refuseRead);
     ASSERT_TRUE(proxy.valid());
     termsim_fixture::writeTcpSettings(transfer_test::kSettingsFile, proxy.port());
-    run_.run([&](uidriver::Driver& ui) {
+    run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         tickAutoPlay(ui);
         EXPECT_EQ(c.result, clickWriteAndWait(ui));
@@ -402,7 +393,7 @@ TEST_F(WriteSequence, PathLongerThan255CharactersIsCut) {
     ASSERT_TRUE(wavefix::writeFile(fullPath, wavefix::wav(wavefix::samples(32, 201))));
     rig_.rememberPath(0, fullPath);
     startTermsim();
-    run_.run([&](uidriver::Driver& ui) {
+    run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         EXPECT_EQ(fullPath, ui.Text(IDC_EDIT_PATH_PASSERROR));
         EXPECT_EQ("Write OK", clickWriteAndWait(ui));
@@ -420,7 +411,7 @@ namespace {
 // attempt that ends before any progress.
 TEST_F(WriteSequence, CaptionKeepsTheLastPercentage) {
     startTermsim();
-    run_.run([&](uidriver::Driver& ui) {
+    run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         EXPECT_EQ(kTemplateCaption, ui.Caption());
         EXPECT_EQ("Write OK", clickWriteAndWait(ui));
@@ -447,7 +438,7 @@ TEST_F(WriteSequence, CloseDuringTransferEndsAfterTheClosingCalls) {
     ASSERT_TRUE(rig_.writeSlots(blocks_, error)) << error;
     startTermsim({"--line-rate", "19200"});
     std::array<std::string, 6> shown;
-    run_.run([&](uidriver::Driver& ui) {
+    run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         ui.Click(IDC_BTN_WRITE);
         ui.WaitUntil(

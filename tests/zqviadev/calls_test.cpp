@@ -1,13 +1,12 @@
-// Each call of the library's table against termsim over TCP, as the program
-// makes it, and the results it relies on.
+// Each call of the library's table against termsim, as the program makes it,
+// and the results it relies on; the whole write attempt over TCP and a serial
+// line alike.
 #include <cstring>
 
 #include "test_support.h"
 
 namespace zqtest {
 namespace {
-
-const std::vector<uint16_t> kSixBlocks = {1000, 2000, 3000, 500, 700, 4096};
 
 class CallsTest : public DeviceTest {};
 
@@ -46,22 +45,34 @@ TEST_F(CallsTest, NullStatusAndCountPointersAreAccepted) {
     dev_.FV_DisConnect(index);
 }
 
-// The program's whole write attempt, call by call, with its arguments.
-TEST_F(CallsTest, WriteSequenceCommitsAndPlaysThePackage) {
-    startTermsim();
+// The program's whole write attempt, call by call, with its arguments, over
+// each kind of link: TCP, and a COM port on a pty pair. Slots of several
+// blocks, ones under a block, one of exactly four blocks.
+const std::vector<uint16_t> kWriteSequenceBlocks = {6000, 5000, 3000, 500, 700, 4096};
+
+class WriteSequenceTest : public CallsTest,
+                          public ::testing::WithParamInterface<fixture::LinkKind> {};
+
+TEST_P(WriteSequenceTest, CommitsAndPlaysThePackage) {
+    startTermsimOn(GetParam());
+    if (HasFatalFailure()) return;
     const long index = openConnection();
     DeviceInfo info = {};
     unsigned short status = 0;
-    EXPECT_EQ(ZQ_OK, dev_.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, &info, 48, 0, &status, nullptr,
-                                            0, nullptr));
+    long result =
+        dev_.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, &info, 48, 0, &status, nullptr, 0, nullptr);
+    ASSERT_EQ(ZQ_OK, result) << describe(result);
+    EXPECT_EQ(0x0102, info.hwRevision);
     EXPECT_EQ(ZQ_OK, command(index, CMD_LINK_STATE, 0, 15000));
-    const std::vector<uint8_t> package = makePackage(kSixBlocks);
+    ProgressWindow window;
+    const std::vector<uint8_t> package = makePackage(kWriteSequenceBlocks);
     unsigned long count = 0;
     std::vector<uint8_t> buffer = package;
-    long result = dev_.FV_WriteDataToZQ(index, DATA_WAVE_PACKAGE, buffer.data(), dataTotal(package),
-                                        0, &status, &count, 4000, nullptr);
+    result = dev_.FV_WriteDataToZQ(index, DATA_WAVE_PACKAGE, buffer.data(), dataTotal(package), 0,
+                                   &status, &count, 4000, window.handle());
     ASSERT_EQ(ZQ_OK, result) << describe(result);
     EXPECT_EQ(package.size(), count) << "the whole package, header included, is sent";
+    EXPECT_EQ(100, window.percents().empty() ? -1 : window.percents().back());
     result = command(index, CMD_WAVE_WRITE_END, 0, 6000);
     ASSERT_EQ(ZQ_OK, result) << describe(result);
     result = command(index, CMD_PLAY_WAVE, 0, 30000);
@@ -76,6 +87,12 @@ TEST_F(CallsTest, WriteSequenceCommitsAndPlaysThePackage) {
     EXPECT_EQ(1u, requests("command", "\"code\":129,\"arg\":1,\"status\":\"ok\"").size());
     EXPECT_EQ(1u, requests("disconnect").size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, WriteSequenceTest,
+                         ::testing::Values(fixture::LinkKind::Tcp, fixture::LinkKind::Serial),
+                         [](const ::testing::TestParamInfo<fixture::LinkKind>& info) {
+                             return std::string(fixture::linkKindName(info.param));
+                         });
 
 TEST_F(CallsTest, SecondWriteReplacesTheCommittedPackage) {
     startTermsim();

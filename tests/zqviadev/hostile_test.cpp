@@ -11,20 +11,19 @@
 #include <vector>
 
 #include "comm_settings.h"
-#include "serial_pair.h"
+#include "link_kind.h"
 #include "test_support.h"
 
 namespace zqtest {
 namespace {
 
-constexpr long kBaudRate = 115200;
 // Room for a loaded machine and Wine: the bound itself is the time-out.
 constexpr uint64_t kSlackMs = 1000;
 // The terminal gives up this long after the bound, so that an overrun ends
 // and is measured.
 constexpr unsigned kHoldBeyondMs = 3000;
 
-enum class Link { Tcp, Serial };
+using fixture::LinkKind;
 
 struct ModeCase {
     const char* mode;  // hostile_terminal --mode
@@ -38,7 +37,7 @@ void PrintTo(const ModeCase& mode, std::ostream* out) { *out << mode.mode; }
 const ModeCase kModes[] = {{"stray", 1000}, {"garbage", 100}, {"trickle", 400}, {"endless", 20}};
 
 class HostileDevice : public DeviceTest,
-                      public ::testing::WithParamInterface<std::tuple<Link, ModeCase>> {
+                      public ::testing::WithParamInterface<std::tuple<LinkKind, ModeCase>> {
 protected:
     // Starts the hostile terminal, turning hostile at `at`, and points the
     // settings at it.
@@ -48,20 +47,19 @@ protected:
                                               "--at",       at,
                                               "--every-ms", std::to_string(mode.everyMs),
                                               "--hold-ms",  std::to_string(holdMs)};
-        std::string error;
-        if (std::get<0>(GetParam()) == Link::Serial) {
-            line_ = std::make_unique<termsim_fixture::SerialPair>(error);
-            ASSERT_TRUE(line_->valid()) << error;
-            arguments.insert(arguments.end(), {"--serial", line_->terminalEnd(), "--baud",
-                                               std::to_string(kBaudRate)});
+        if (std::get<0>(GetParam()) == LinkKind::Serial) {
+            const std::vector<std::string> serial = openSerialLine();
+            ASSERT_FALSE(serial.empty());
+            arguments.insert(arguments.end(), serial.begin(), serial.end());
         } else {
             arguments.insert(arguments.end(), {"--listen", "127.0.0.1:0"});
         }
+        std::string error;
         termsim_ =
             termsim_fixture::TermsimProcess::startPeer(TAVROLIN_HOSTILE_TERMINAL, arguments, error);
         ASSERT_TRUE(termsim_) << error;
         if (line_) {
-            termsim_fixture::writeSerialSettings(settingsFile_, line_->comPort(), kBaudRate);
+            termsim_fixture::writeSerialSettings(settingsFile_, line_->comPort(), kTestBaudRate);
         } else {
             termsim_fixture::writeTcpSettings(settingsFile_, termsim_->port());
         }
@@ -74,8 +72,6 @@ protected:
         line_.reset();
         dev_.FV_DisConnect(index);
     }
-
-    std::unique_ptr<termsim_fixture::SerialPair> line_;
 };
 
 struct CallCase {
@@ -114,9 +110,8 @@ TEST_P(HostileDevice, EveryCallEndsWithinItsTimeOut) {
         // Standard error: under Wine, what this process writes to standard output
         // around the start of a host program can go missing.
         std::fprintf(stderr, "  %-6s %-8s %-18s %s after %5llu ms (bound %llu ms)\n",
-                     std::get<0>(GetParam()) == Link::Tcp ? "TCP" : "serial",
-                     std::get<1>(GetParam()).mode, call.name,
-                     call.hasResult ? describe(result).c_str() : "returned",
+                     fixture::linkKindName(std::get<0>(GetParam())), std::get<1>(GetParam()).mode,
+                     call.name, call.hasResult ? describe(result).c_str() : "returned",
                      static_cast<unsigned long long>(elapsed),
                      static_cast<unsigned long long>(call.boundMs));
         if (call.hasResult) {
@@ -128,12 +123,11 @@ TEST_P(HostileDevice, EveryCallEndsWithinItsTimeOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LinksAndModes, HostileDevice,
-                         ::testing::Combine(::testing::Values(Link::Tcp, Link::Serial),
+                         ::testing::Combine(::testing::Values(LinkKind::Tcp, LinkKind::Serial),
                                             ::testing::ValuesIn(kModes)),
-                         [](const ::testing::TestParamInfo<std::tuple<Link, ModeCase>>& info) {
-                             return std::string(std::get<0>(info.param) == Link::Tcp ? "Tcp_"
-                                                                                     : "Serial_") +
-                                    std::get<1>(info.param).mode;
+                         [](const ::testing::TestParamInfo<std::tuple<LinkKind, ModeCase>>& info) {
+                             return std::string(fixture::linkKindName(std::get<0>(info.param))) +
+                                    "_" + std::get<1>(info.param).mode;
                          });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "comm_settings.h"
 #include "package_maker.h"
@@ -79,6 +80,7 @@ DeviceTest::DeviceTest() : settingsFile_(testSettingsFile()), dev_(settingsFile_
 
 DeviceTest::~DeviceTest() {
     termsim_.reset();
+    line_.reset();
     termsim_fixture::removeSettingsFile(settingsFile_);
 }
 
@@ -88,6 +90,27 @@ void DeviceTest::startTermsim(const std::vector<std::string>& arguments) {
     ASSERT_TRUE(termsim_) << error;
     // A serial termsim listens on no port; the test sets the serial keys itself.
     if (termsim_->port() != 0) termsim_fixture::writeTcpSettings(settingsFile_, termsim_->port());
+}
+
+std::vector<std::string> DeviceTest::openSerialLine() {
+    std::string error;
+    line_ = std::make_unique<termsim_fixture::SerialPair>(error);
+    EXPECT_TRUE(line_->valid()) << error;
+    if (!line_->valid()) return {};
+    return {"--serial", line_->terminalEnd(), "--baud", std::to_string(kTestBaudRate)};
+}
+
+void DeviceTest::startTermsimOn(fixture::LinkKind kind, const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = arguments;
+    if (kind == fixture::LinkKind::Serial) {
+        const std::vector<std::string> serial = openSerialLine();
+        ASSERT_FALSE(serial.empty());
+        all.insert(all.end(), serial.begin(), serial.end());
+    }
+    startTermsim(all);
+    if (kind == fixture::LinkKind::Serial && termsim_) {
+        termsim_fixture::writeSerialSettings(settingsFile_, line_->comPort(), kTestBaudRate);
+    }
 }
 
 long DeviceTest::takeIndex() {

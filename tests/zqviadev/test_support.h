@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ZQViaDev.h"
+#include "link_kind.h"
+#include "serial_pair.h"
 #include "termsim_process.h"
 
 namespace zqtest {
@@ -30,6 +32,9 @@ std::string testSettingsFile();
 
 // Milliseconds since an arbitrary start, for bounds on how long a call took.
 uint64_t nowMs();
+
+// The baud rate of the tests' serial links.
+constexpr long kTestBaudRate = 115200;
 
 // A hidden top-level window that records WM_WAVE_PROGRESS and may act on it.
 class ProgressWindow {
@@ -58,6 +63,12 @@ protected:
 
     // Starts termsim with `arguments` and points the settings at it (over TCP).
     void startTermsim(const std::vector<std::string>& arguments = {});
+    // Starts termsim with `arguments` on a link of `kind` and points the
+    // settings at it: over TCP, or through a pty pair (line_) on a COM port.
+    void startTermsimOn(fixture::LinkKind kind, const std::vector<std::string>& arguments = {});
+    // Sets up line_ and returns the arguments that put a terminal on its
+    // far end; fails the test when the pair cannot be made.
+    std::vector<std::string> openSerialLine();
     // Takes a connection index with the settings file as it is now.
     long takeIndex();
     // Takes a connection index and opens it; fails the test when either fails.
@@ -75,6 +86,8 @@ protected:
     const std::string settingsFile_;
     CZQViaDev dev_;
     std::unique_ptr<termsim_fixture::TermsimProcess> termsim_;
+    // The serial line of a terminal on a COM port; it goes after the terminal.
+    std::unique_ptr<termsim_fixture::SerialPair> line_;
 };
 
 }  // namespace zqtest
