@@ -108,6 +108,7 @@ std::string asJson(const std::vector<TerminalReport>& reports, const WriteJob& j
     for (const TerminalReport& report : reports) {
         json.beginObject();
         writeReportMembers(json, report);
+        if (!report.detail.empty()) json.key("detail").value(report.detail);
         json.endObject();
     }
     json.endArray();

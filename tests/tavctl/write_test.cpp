@@ -159,7 +159,9 @@ TEST_F(TavctlWrite, BacksUpThenWritesAndReportsAsJson) {
                   "\",\"ok\":true,\"outcome\":\"committed\",\"bytes\":" + bytes + ",\"seconds\":"),
               0u)
         << output_.out;
-    EXPECT_NE(output_.out.find("}],\"committed\":1,\"failed\":0}\n"), std::string::npos)
+    EXPECT_NE(output_.out.find(",\"detail\":\"backup -> " + backup + "/" + name +
+                               "\"}],\"committed\":1,\"failed\":0}\n"),
+              std::string::npos)
         << output_.out;
 }
 
