@@ -1,5 +1,8 @@
 #include "interrupt_guard.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <csignal>
 
 namespace tavctl {
@@ -20,5 +23,12 @@ InterruptGuard::InterruptGuard() {
 InterruptGuard::~InterruptGuard() { std::signal(SIGINT, previous_); }
 
 bool InterruptGuard::interrupted() { return g_interruptRequested != 0; }
+
+void InterruptGuard::keepFromThisThread() {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+}
 
 }  // namespace tavctl

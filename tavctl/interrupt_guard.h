@@ -14,6 +14,10 @@ public:
 
     static bool interrupted();
 
+    // Keeps SIGINT away from the calling worker thread, so that it lands on
+    // the main thread and never cuts a worker's wait for its terminal short.
+    static void keepFromThisThread();
+
 private:
     void (*previous_)(int);
 };

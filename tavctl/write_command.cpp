@@ -79,6 +79,7 @@ std::vector<TerminalReport> runJobs(const WriteRequest& request, ProgressBoard& 
     std::vector<char> started(reports.size(), 0);  // not vector<bool>: set by several threads
     std::atomic<size_t> next{0};
     const auto work = [&]() {
+        InterruptGuard::keepFromThisThread();
         for (;;) {
             if (InterruptGuard::interrupted()) return;
             const size_t index = next++;

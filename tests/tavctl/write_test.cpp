@@ -7,10 +7,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
-#include <thread>
+#include <iterator>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
