@@ -39,6 +39,16 @@ const std::vector<Command>& allCommands() {
          kReadHelp,
          {{"--terminal", true, false}, {"--timeout", true, false}, {"--json", false, false}},
          &runRead},
+        {"write",
+         "write six prompts to many terminals, as the dialog's Write does",
+         kWriteHelp,
+         {{"--terminal", true, true},
+          {"--terminals", true, false},
+          {"--play", false, false},
+          {"--jobs", true, false},
+          {"--backup", true, false},
+          {"--json", false, false}},
+         &runWrite},
     };
     return kCommands;
 }

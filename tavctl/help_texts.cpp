@@ -81,4 +81,55 @@ Exit status: 0 when the package was saved, 1 when the read failed, 2 on a
 usage error.
 )";
 
+const char kWriteHelp[] =
+    R"(Usage: tavctl write (--terminal TERMINAL... | --terminals FILE) [--play]
+                    [--jobs N] [--backup DIR] [--json] PROMPT x6
+
+Builds the wave package of the six prompts once, with the dialog's own
+builder, and writes it to every terminal with the dialog's "Write": the
+same calls, checks and block size (512-byte frames for the terminals that
+need them). Give the prompts in slot order: Pass Error, FP Error, Verify OK,
+Reverify, Card Error, Bell. When the dialog would refuse a prompt (empty,
+unreadable, longer than 786432 bytes) nothing is written; "tavctl check"
+says more about each file.
+
+TERMINAL is HOST[:PORT] (PORT 7420 by default), COMn[@BAUD] on Windows or
+/PATH[@BAUD] elsewhere, as for "tavctl read". FILE holds one terminal a
+line, its address and an optional name, '#' starting a comment:
+    # hall
+    10.0.0.21:7420     gate-1
+    10.0.0.22          gate-2
+    /dev/ttyUSB0@9600  canteen
+A terminal without a name is named after its address.
+
+Options:
+  --terminal TERMINAL  a terminal to write (repeatable)
+  --terminals FILE     the terminals of FILE, in its order
+  --play               have each terminal play its prompts once committed
+  --jobs N             terminals written at the same time, 1 to 64 (default 8)
+  --backup DIR         before writing, read each terminal's package into
+                       DIR/NAME/ as "tavctl read" saves it; a terminal whose
+                       backup fails is not written
+  --json               the report as one JSON document on standard output
+
+While it runs, standard error shows a line per terminal, rewritten in place
+on a console and one line per stage otherwise. At the end standard output
+has a report line per terminal: "committed" with the bytes and seconds, or
+the stage that failed (open, link-state, information, hardware-check,
+data-check, write, write-end, play, backup) and why.
+
+A failing or vanished terminal does not stop the others. A terminal takes
+the new package only at the write's last command: until then it keeps the
+package it had, so a terminal whose link drops holds its old package, never
+a mix. Ctrl-C starts no further terminal; those being written run to the
+end of their write and close their links, and their report says what they
+hold. Terminals not started are reported "not started" and keep their
+package.
+
+Exit status: 0 when every terminal committed, 1 when any did not, 2 on a
+usage error (a refused prompt included).
+
+The Windows build does not write yet.
+)";
+
 }  // namespace tavctl

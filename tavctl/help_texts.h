@@ -6,5 +6,6 @@ namespace tavctl {
 extern const char kOverviewHelp[];
 extern const char kCheckHelp[];
 extern const char kReadHelp[];
+extern const char kWriteHelp[];
 
 }  // namespace tavctl

@@ -1,58 +1,16 @@
 // tavctl read: one terminal's committed package into a folder.
-#include <chrono>
 #include <cstdio>
 
 #include "commands.h"
 #include "json_writer.h"
 #include "package_files.h"
 #include "slot_names.h"
-#include "terminal_access.h"
-#include "terminal_report.h"
+#include "terminal_read.h"
 
 namespace tavctl {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr long kLongestTimeoutMs = 600000;
-
-struct ReadOutcome {
-    TerminalReport report;
-    std::vector<SavedPrompt> saved;
-};
-
-ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
-                         const std::string& folder) {
-    ReadOutcome outcome;
-    TerminalReport& report = outcome.report;
-    report = TerminalReport::of(terminal);
-    const Clock::time_point start = Clock::now();
-    AccessResult result;
-    std::vector<uint8_t> package;
-    {
-        const std::unique_ptr<TerminalAccess> access = openTerminal(terminal, timeoutMs, result);
-        if (!access) {
-            report.fail("connect", result.reason);
-            return outcome;
-        }
-        result = access->readPackage(package);
-    }
-    report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!result.ok()) {
-        report.fail("read", result.reason);
-        return outcome;
-    }
-    report.bytes = package.size();
-    std::string error;
-    if (!savePackage(package, folder, outcome.saved, error)) {
-        report.fail("save", error);
-        return outcome;
-    }
-    report.done = true;
-    report.outcome = "read";
-    report.detail = "-> " + folder;
-    return outcome;
-}
 
 std::string promptLine(const SavedPrompt& prompt) {
     char text[128];

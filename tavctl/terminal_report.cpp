@@ -19,10 +19,13 @@ void TerminalReport::fail(const std::string& stage, const std::string& why) {
 
 std::string reportLine(const TerminalReport& report) {
     std::string line = report.name + "  " + report.address + "  ";
-    if (!report.done) return line + "FAILED at " + report.failedStage + ": " + report.reason;
     char figures[64];
     std::snprintf(figures, sizeof figures, "%llu bytes  %.2f s",
                   static_cast<unsigned long long>(report.bytes), report.seconds);
+    if (!report.done) {
+        return line + "FAILED at " + report.failedStage + ": " + report.reason + "  (" + figures +
+               ")";
+    }
     line += report.outcome + "  " + figures;
     if (!report.detail.empty()) line += "  " + report.detail;
     return line;

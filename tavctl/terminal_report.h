@@ -1,4 +1,4 @@
-// The outcome of one terminal's job (a read now; a write the same way):
+// The outcome of one terminal's job, a read or a write:
 // done, or the stage that failed and why, with the bytes moved and the time
 // taken. One line of text per terminal, or one JSON object.
 #pragma once
@@ -15,7 +15,7 @@ struct TerminalReport {
     std::string name;
     std::string address;
     bool done = false;
-    std::string outcome;      // when done: "read", later "committed"
+    std::string outcome;      // when done: "read", "committed"
     std::string failedStage;  // when not done: "connect", "read", "save", ...
     std::string reason;
     uint64_t bytes = 0;
@@ -27,7 +27,7 @@ struct TerminalReport {
 };
 
 // "gate-1  10.0.0.21:7420  read  393228 bytes  3.52 s  -> backup/gate-1"
-// "gate-2  10.0.0.22:7420  FAILED at connect: cannot connect to 10.0.0.22:7420"
+// "gate-2  10.0.0.22:7420  FAILED at connect: cannot connect to 10.0.0.22:7420  (0 bytes  0.00 s)"
 std::string reportLine(const TerminalReport& report);
 
 // The report's members, written into an object the caller has begun.

@@ -1,0 +1,56 @@
+#include "progress_board.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace tavctl {
+
+ProgressBoard::ProgressBoard(std::vector<std::string> names, std::FILE* stream, bool live)
+    : names_(std::move(names)), texts_(names_.size(), "waiting"), stream_(stream), live_(live) {
+    for (const std::string& name : names_) nameWidth_ = std::max(nameWidth_, name.size());
+    if (!live_) return;
+    for (size_t i = 0; i < names_.size(); ++i) {
+        std::fprintf(stream_, "%-*s  %s\n", static_cast<int>(nameWidth_), names_[i].c_str(),
+                     texts_[i].c_str());
+    }
+    std::fflush(stream_);
+}
+
+bool ProgressBoard::isConsole(std::FILE* stream) {
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return ::isatty(::fileno(stream)) != 0;
+#endif
+}
+
+void ProgressBoard::stage(size_t index, const std::string& text) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!live_) {
+        std::fprintf(stream_, "%s: %s\n", names_[index].c_str(), text.c_str());
+        std::fflush(stream_);
+        return;
+    }
+    show(index, text);
+}
+
+void ProgressBoard::percent(size_t index, int value) {
+    if (!live_) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    show(index, "writing " + std::to_string(value) + "%");
+}
+
+// The board's lines end just above the cursor: go up to the terminal's line,
+// rewrite it whole, and come back down.
+void ProgressBoard::show(size_t index, const std::string& text) {
+    texts_[index] = text;
+    const int up = static_cast<int>(names_.size() - index);
+    std::fprintf(stream_, "\033[%dA\r\033[K%-*s  %s\033[%dB\r", up, static_cast<int>(nameWidth_),
+                 names_[index].c_str(), text.c_str(), up);
+    std::fflush(stream_);
+}
+
+}  // namespace tavctl

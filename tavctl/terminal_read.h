@@ -1,0 +1,24 @@
+// Reading one terminal's committed package into a folder: what "read" does
+// for its terminal and "write --backup" for each terminal before writing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "package_files.h"
+#include "terminal_access.h"
+#include "terminal_report.h"
+
+namespace tavctl {
+
+struct ReadOutcome {
+    TerminalReport report;
+    std::vector<SavedPrompt> saved;
+};
+
+// Reads the package of `terminal` and saves it into `folder`; the report
+// says "read" or the stage that failed ("connect", "read", "save").
+ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
+                         const std::string& folder);
+
+}  // namespace tavctl

@@ -1,0 +1,28 @@
+// One terminal's part of "tavctl write": the backup read when asked, then
+// the dialog's write sequence over a device object of its own. Jobs share
+// nothing but the package (read only) and the progress board, so any
+// number may run at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "progress_board.h"
+#include "terminal_address.h"
+#include "terminal_report.h"
+
+namespace tavctl {
+
+struct WriteJob {
+    const std::vector<uint8_t>* package;  // the whole package, header included
+    int dataTotal;                        // its data total, as the write takes it
+    bool play;                            // play the prompts after the commit
+    std::string backupRoot;               // "" for no backup; else ROOT/NAME/ per terminal
+};
+
+// Runs the job for `terminal`, shown as line `line` of `board`.
+TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& job,
+                             ProgressBoard& board, size_t line);
+
+}  // namespace tavctl

@@ -1,0 +1,67 @@
+#include "write_report.h"
+
+#include "zq_result.h"
+
+namespace tavctl {
+
+using transfer::WriteCause;
+using transfer::WriteStage;
+
+const char* writeStageName(WriteStage stage) {
+    switch (stage) {
+        case WriteStage::OpenDevice:
+            return "open";
+        case WriteStage::LinkOpened:
+            return "link-state";
+        case WriteStage::ReadInformation:
+            return "information";
+        case WriteStage::HardwareCheck:
+            return "hardware-check";
+        case WriteStage::DataCheck:
+            return "data-check";
+        case WriteStage::WritePackage:
+            return "write";
+        case WriteStage::WriteEnd:
+            return "write-end";
+        case WriteStage::Play:
+            return "play";
+    }
+    return "unknown";
+}
+
+std::string writeFailureReason(const transfer::WriteOutcome& outcome) {
+    const std::string dialogText =
+        std::string(" (the dialog shows \"") + transfer::resultText(outcome) + "\")";
+    switch (outcome.cause) {
+        case WriteCause::Done:
+            return "";
+        case WriteCause::Refused:
+            return "refused by the terminal" + dialogText;
+        case WriteCause::Failed:
+            return std::string(ZQ_ResultText(outcome.libraryResult)) + " (result " +
+                   std::to_string(outcome.libraryResult) + ")" + dialogText;
+        case WriteCause::UnsupportedHardware:
+            return "the terminal stores no prompts (hardware revision below 0x0102 or wave "
+                   "support below 2)" +
+                   dialogText;
+        case WriteCause::NoData:
+            return "the package holds no prompt data" + dialogText;
+    }
+    return "unknown cause";
+}
+
+void reportWrite(const transfer::WriteOutcome& outcome, uint64_t packageBytes,
+                 TerminalReport& report) {
+    if (!outcome.succeeded()) {
+        std::string reason = writeFailureReason(outcome);
+        // The write-end command commits; a play after it leaves the package in.
+        if (outcome.stage == WriteStage::Play) reason = "package committed, but " + reason;
+        report.fail(writeStageName(outcome.stage), reason);
+        return;
+    }
+    report.done = true;
+    report.outcome = outcome.stage == WriteStage::Play ? "committed, played" : "committed";
+    report.bytes = packageBytes;
+}
+
+}  // namespace tavctl

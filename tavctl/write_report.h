@@ -1,0 +1,23 @@
+// A write's outcome as tavctl reports it: the write sequence's stage and
+// cause turned into a terminal's report ("committed", or the stage that
+// failed and why).
+#pragma once
+
+#include "terminal_report.h"
+#include "write_sequence.h"
+
+namespace tavctl {
+
+// "open", "link-state", "information", "hardware-check", "data-check",
+// "write", "write-end" or "play".
+const char* writeStageName(transfer::WriteStage stage);
+
+// Why a run ended where it did, for the operator.
+std::string writeFailureReason(const transfer::WriteOutcome& outcome);
+
+// Fills `report` from a finished run; `packageBytes` is the whole package sent.
+// A run that committed but whose play failed counts as failed at "play".
+void reportWrite(const transfer::WriteOutcome& outcome, uint64_t packageBytes,
+                 TerminalReport& report);
+
+}  // namespace tavctl

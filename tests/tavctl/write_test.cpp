@@ -1,0 +1,235 @@
+// tavctl write against real termsim processes over TCP and a pty serial
+// line: terminals that commit, refuse, drop the link, take no prompts or are
+// not there, each reported at the right stage; the good ones hold the package
+// byte for byte, the others what they had before.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "test_fixtures.h"
+#include "wav_fixtures.h"
+
+namespace {
+
+using termsim::LinkKind;
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    const std::string text = termsim::readWholeFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// One terminal of the site: how it is started and what its report must say.
+struct SiteTerminal {
+    const char* name;
+    LinkKind kind;
+    std::vector<std::string> options;  // termsim's
+    bool stopBeforeWrite;              // "not there at all"
+    const char* report;                // the report line from after the address on
+};
+
+class TavctlWrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work_ = termsim::makeTempDirectory("tavctl-write-");
+        ASSERT_FALSE(work_.empty());
+        const std::array<size_t, 6> sizes = {1200, 800, 3001, 64, 20000, 450};
+        std::vector<wavefix::Bytes> blocks;
+        std::array<uint16_t, 6> lengths{};
+        for (size_t slot = 0; slot < sizes.size(); ++slot) {
+            blocks.push_back(wavefix::samples(sizes[slot], static_cast<uint8_t>(slot + 1)));
+            lengths[slot] = static_cast<uint16_t>(sizes[slot]);
+            prompts_.push_back(work_ + "/prompt" + std::to_string(slot) + ".wav");
+            ASSERT_TRUE(wavefix::writeFile(prompts_.back(), wavefix::wav(blocks.back())));
+        }
+        expected_ = wavefix::package(wavefix::header({1, 1, 1, 1, 1, 1}, lengths), blocks);
+    }
+
+    void TearDown() override {
+        terminals_.clear();
+        std::filesystem::remove_all(work_);
+    }
+
+    // Starts `terminal` holding `previous` as its committed package.
+    termsim::TerminalUnderTest& start(const SiteTerminal& terminal,
+                                      const std::vector<uint8_t>& previous) {
+        const std::string folder = work_ + "/" + terminal.name;
+        std::filesystem::create_directories(folder + "/store");
+        EXPECT_TRUE(wavefix::writeFile(folder + "/store/package.bin", previous));
+        std::string error;
+        terminals_.push_back(
+            termsim::TerminalUnderTest::start(terminal.kind, folder, terminal.options, error));
+        EXPECT_TRUE(terminals_.back()) << terminal.name << ": " << error;
+        return *terminals_.back();
+    }
+
+    int run(std::vector<std::string> arguments) {
+        output_ = tavctl::CommandOutput();
+        arguments.insert(arguments.end(), prompts_.begin(), prompts_.end());
+        return tavctl::runTavctl(arguments, output_);
+    }
+
+    // The report line of terminal `name`, "" when there is none.
+    std::string reportOf(const std::string& name) const {
+        const size_t at = output_.out.find(name + "  ");
+        if (at == std::string::npos) return "";
+        return output_.out.substr(at, output_.out.find('\n', at) - at);
+    }
+
+    std::string work_;
+    std::vector<std::string> prompts_;
+    std::vector<uint8_t> expected_;
+    std::vector<std::unique_ptr<termsim::TerminalUnderTest>> terminals_;
+    tavctl::CommandOutput output_;
+};
+
+TEST_F(TavctlWrite, EachTerminalCommitsOrKeepsItsPackageAndSaysWhy) {
+    const SiteTerminal site[] = {
+        {"gate-1", LinkKind::Tcp, {}, false, "committed  "},
+        {"refusing",
+         LinkKind::Tcp,
+         {"--refuse", "write:25"},
+         false,
+         "FAILED at write: refused by the terminal"},
+        {"dropping", LinkKind::Tcp, {"--drop-after", "9000"}, false, "FAILED at write: "},
+        {"old-model",
+         LinkKind::Tcp,
+         {"--wave-support", "1"},
+         false,
+         "FAILED at hardware-check: the terminal stores no prompts"},
+        {"gone", LinkKind::Tcp, {}, true, "FAILED at open: "},
+        {"canteen", LinkKind::Serial, {}, false, "committed  "},
+    };
+    const std::vector<uint8_t> previous = termsim::makePackage({300, 0, 200, 0, 0, 100}, 9);
+    std::string file = "# the test site\n";
+    for (const SiteTerminal& terminal : site) {
+        termsim::TerminalUnderTest& simulated = start(terminal, previous);
+        file += simulated.address() + "   " + terminal.name + "  # " + terminal.report + "\n";
+        if (terminal.stopBeforeWrite) simulated.process().stop();
+    }
+    ASSERT_TRUE(wavefix::writeFile(work_ + "/site.txt", {file.begin(), file.end()}));
+
+    EXPECT_EQ(run({"write", "--terminals", work_ + "/site.txt", "--jobs", "3"}), 1)
+        << output_.out << output_.err;
+    for (size_t i = 0; i < std::size(site); ++i) {
+        const SiteTerminal& terminal = site[i];
+        EXPECT_NE(reportOf(terminal.name).find(terminals_[i]->address()), std::string::npos)
+            << terminal.name << ": " << output_.out;
+        EXPECT_NE(reportOf(terminal.name).find(terminal.report), std::string::npos)
+            << terminal.name << ": " << output_.out;
+        const bool committed = std::string(terminal.report).find("committed") == 0;
+        EXPECT_EQ(fileBytes(terminals_[i]->storePath("package.bin")),
+                  committed ? expected_ : previous)
+            << terminal.name;
+    }
+    EXPECT_NE(output_.out.find("\n2 of 6 terminals committed\n"), std::string::npos) << output_.out;
+
+    // What a committed terminal gives back is what was written.
+    output_ = tavctl::CommandOutput();
+    const std::string folder = work_ + "/read-back";
+    ASSERT_EQ(tavctl::runTavctl({"read", "--terminal", terminals_[5]->address(), folder}, output_),
+              0)
+        << output_.out << output_.err;
+    EXPECT_EQ(fileBytes(folder + "/package.bin"), expected_);
+}
+
+TEST_F(TavctlWrite, BacksUpThenWritesAndReportsAsJson) {
+    const std::vector<uint8_t> previous = termsim::makePackage({500, 0, 0, 0, 0, 70}, 3);
+    termsim::TerminalUnderTest& terminal =
+        start({"gate-1", LinkKind::Tcp, {}, false, ""}, previous);
+    const std::string backup = work_ + "/backup";
+
+    ASSERT_EQ(run({"write", "--terminal", terminal.address(), "--backup", backup, "--json"}), 0)
+        << output_.out << output_.err;
+    EXPECT_EQ(fileBytes(terminal.storePath("package.bin")), expected_);
+    const std::string name = "127.0.0.1-" + std::to_string(terminal.process().port());
+    EXPECT_EQ(fileBytes(backup + "/" + name + "/package.bin"), previous);
+    const std::string bytes = std::to_string(expected_.size());
+    EXPECT_EQ(output_.out.find(
+                  "{\"command\":\"write\",\"packageBytes\":" + bytes +
+                  ",\"terminals\":[{\"name\":\"" + name + "\",\"address\":\"" + terminal.address() +
+                  "\",\"ok\":true,\"outcome\":\"committed\",\"bytes\":" + bytes + ",\"seconds\":"),
+              0u)
+        << output_.out;
+    EXPECT_NE(output_.out.find(",\"detail\":\"backup -> " + backup + "/" + name +
+                               "\"}],\"committed\":1,\"failed\":0}\n"),
+              std::string::npos)
+        << output_.out;
+}
+
+TEST_F(TavctlWrite, RefusesToStartOnAWrongCommandLineOrAPromptTheDialogRefuses) {
+    const std::vector<uint8_t> previous = termsim::makePackage({500, 0, 0, 0, 0, 70}, 3);
+    termsim::TerminalUnderTest& terminal =
+        start({"gate-1", LinkKind::Tcp, {}, false, ""}, previous);
+    ASSERT_TRUE(wavefix::writeFile(work_ + "/empty.wav", {}));
+    const std::string address = terminal.address();
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;  // the prompts follow
+        bool emptyPromptInstead;             // the last prompt replaced by an empty file
+    };
+    const Case cases[] = {
+        {"no terminal", {"write"}, false},
+        {"both forms", {"write", "--terminal", address, "--terminals", work_ + "/none"}, false},
+        {"same twice", {"write", "--terminal", address, "--terminal", address}, false},
+        {"jobs 0", {"write", "--terminal", address, "--jobs", "0"}, false},
+        {"jobs text", {"write", "--terminal", address, "--jobs", "many"}, false},
+        {"missing file", {"write", "--terminals", work_ + "/none"}, false},
+        {"empty prompt", {"write", "--terminal", address}, true},
+    };
+    const std::string last = prompts_.back();
+    for (const Case& c : cases) {
+        prompts_.back() = c.emptyPromptInstead ? work_ + "/empty.wav" : last;
+        EXPECT_EQ(run(c.arguments), 2) << c.name;
+        EXPECT_EQ(output_.err.find("tavctl: write: "), 0u) << c.name << ": " << output_.err;
+        EXPECT_EQ(output_.err.find('\n'), output_.err.size() - 1) << c.name << ": " << output_.err;
+        EXPECT_EQ(output_.out, "") << c.name;
+    }
+    prompts_.pop_back();
+    EXPECT_EQ(run({"write", "--terminal", address}), 2) << "five prompts";
+    EXPECT_EQ(fileBytes(terminal.storePath("package.bin")), previous);
+}
+
+// Ctrl-C: the terminal being written finishes and commits, the ones not yet
+// started are reported so and keep their package.
+TEST_F(TavctlWrite, CtrlCLetsTheRunningWriteEndAndStartsNoOther) {
+    const std::vector<uint8_t> previous = termsim::makePackage({300, 0, 200, 0, 0, 100}, 5);
+    termsim::TerminalUnderTest& slow =
+        start({"slow", LinkKind::Tcp, {"--delay-ms", "40"}, false, ""}, previous);
+    termsim::TerminalUnderTest& second = start({"second", LinkKind::Tcp, {}, false, ""}, previous);
+    termsim::TerminalUnderTest& third = start({"third", LinkKind::Tcp, {}, false, ""}, previous);
+    // Once the slow terminal logs a request the command has taken Ctrl-C over.
+    std::thread operatorPresses([&slow] {
+        const std::string log = slow.storePath("requests.jsonl");
+        for (int wait = 0; wait < 1000 && termsim::readWholeFile(log).empty(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::kill(::getpid(), SIGINT);
+    });
+    const int status = run({"write", "--jobs", "1", "--terminal", slow.address(), "--terminal",
+                            second.address(), "--terminal", third.address()});
+    operatorPresses.join();
+
+    EXPECT_EQ(status, 1) << output_.out << output_.err;
+    EXPECT_NE(output_.out.find(slow.address() + "  committed  "), std::string::npos) << output_.out;
+    EXPECT_EQ(fileBytes(slow.storePath("package.bin")), expected_);
+    for (termsim::TerminalUnderTest* untouched : {&second, &third}) {
+        EXPECT_NE(output_.out.find(untouched->address() + "  FAILED at not started: interrupted"),
+                  std::string::npos)
+            << output_.out;
+        EXPECT_EQ(fileBytes(untouched->storePath("package.bin")), previous);
+        EXPECT_EQ(termsim::readWholeFile(untouched->storePath("requests.jsonl")), "");
+    }
+}
+
+}  // namespace
