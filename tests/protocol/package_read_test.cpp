@@ -10,6 +10,7 @@
 
 #include "client_session.h"
 #include "messages.h"
+#include "termsim_session.h"
 #include "test_fixtures.h"
 #include "wave_package.h"
 
@@ -18,28 +19,8 @@ namespace {
 using termsim::LinkKind;
 using termsim::makePackage;
 
-constexpr unsigned kTimeoutMs = 3000;
-
-class PackageRead : public ::testing::Test {
+class PackageRead : public TermsimSession {
 protected:
-    void TearDown() override {
-        session_.reset();
-        link_.reset();
-        terminal_.reset();
-        if (!work_.empty()) std::filesystem::remove_all(work_);
-    }
-
-    void start(const std::vector<std::string>& extra, LinkKind kind = LinkKind::Tcp) {
-        work_ = termsim::makeTempDirectory("package-read-");
-        ASSERT_FALSE(work_.empty());
-        std::string error;
-        terminal_ = termsim::TerminalUnderTest::start(kind, work_, extra, error);
-        ASSERT_TRUE(terminal_) << error;
-        link_ = terminal_->connect(error);
-        ASSERT_TRUE(link_) << error;
-        session_ = std::make_unique<proto::ClientSession>(*link_);
-    }
-
     void commit(const std::vector<uint8_t>& package) {
         ASSERT_EQ(session_->writeData(proto::kDataWavePackage, package.data(),
                                       static_cast<uint32_t>(package.size()), 1024, nullptr,
@@ -57,15 +38,6 @@ protected:
         out.resize(length);
         return out;
     }
-
-    std::string requests() const {
-        return termsim::readWholeFile(terminal_->storePath("requests.jsonl"));
-    }
-
-    std::string work_;
-    std::unique_ptr<termsim::TerminalUnderTest> terminal_;
-    std::unique_ptr<proto::Link> link_;
-    std::unique_ptr<proto::ClientSession> session_;
 };
 
 class PackageReadOverLink : public PackageRead, public ::testing::WithParamInterface<LinkKind> {};

@@ -11,6 +11,7 @@
 #include "byte_order.h"
 #include "client_session.h"
 #include "messages.h"
+#include "termsim_session.h"
 #include "test_fixtures.h"
 #include "wave_package.h"
 
@@ -27,36 +28,12 @@ using termsim::LinkKind;
 using termsim::makePackage;
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned kTimeoutMs = 3000;
-
 std::vector<uint8_t> bytesOf(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-class Session : public ::testing::Test {
+class Session : public TermsimSession {
 protected:
-    void TearDown() override {
-        session_.reset();
-        link_.reset();
-        terminal_.reset();
-        if (!work_.empty()) std::filesystem::remove_all(work_);
-    }
-
-    // Starts termsim (again, keeping the store) and connects a new session.
-    void start(const std::vector<std::string>& extra, LinkKind kind = LinkKind::Tcp) {
-        session_.reset();
-        link_.reset();
-        terminal_.reset();
-        if (work_.empty()) work_ = termsim::makeTempDirectory("session-");
-        ASSERT_FALSE(work_.empty());
-        std::string error;
-        terminal_ = termsim::TerminalUnderTest::start(kind, work_, extra, error);
-        ASSERT_TRUE(terminal_) << error;
-        link_ = terminal_->connect(error);
-        ASSERT_TRUE(link_) << error;
-        session_ = std::make_unique<proto::ClientSession>(*link_);
-    }
-
     long write(const std::vector<uint8_t>& package, uint32_t blockSize = 1024,
                const proto::ProgressFn& progress = nullptr) {
         uint16_t status = 0xFFFF;
@@ -72,15 +49,6 @@ protected:
     std::vector<uint8_t> stored(const std::string& name) const {
         return bytesOf(termsim::readWholeFile(terminal_->storePath(name)));
     }
-
-    std::string requests() const {
-        return termsim::readWholeFile(terminal_->storePath("requests.jsonl"));
-    }
-
-    std::string work_;
-    std::unique_ptr<termsim::TerminalUnderTest> terminal_;
-    std::unique_ptr<proto::Link> link_;
-    std::unique_ptr<proto::ClientSession> session_;
 };
 
 class SessionOverLink : public Session, public ::testing::WithParamInterface<LinkKind> {};
