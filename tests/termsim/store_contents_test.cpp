@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client_session.h"
+#include "commit_package.h"
 #include "messages.h"
 #include "test_fixtures.h"
 
@@ -41,15 +42,7 @@ protected:
     std::string outside() const { return work_ + "/outside"; }
 
     long commit(termsim::TerminalUnderTest& terminal, const std::vector<uint8_t>& package) {
-        std::string error;
-        std::unique_ptr<proto::Link> link = terminal.connect(error);
-        if (!link) return ZQ_ERR_LINK;
-        proto::ClientSession session(*link);
-        const long written = session.writeData(proto::kDataWavePackage, package.data(),
-                                               static_cast<uint32_t>(package.size()), 1024, nullptr,
-                                               kTimeoutMs, nullptr);
-        return written == ZQ_OK ? session.command(proto::kCommandWriteEnd, 0, nullptr, kTimeoutMs)
-                                : written;
+        return termsim::commitPackage(terminal, package, kTimeoutMs);
     }
 
     // A store that committed `package`, made by termsim itself.
