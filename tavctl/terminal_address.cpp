@@ -2,14 +2,12 @@
 
 #include <cctype>
 
+#include "link_names.h"
+
 namespace tavctl {
 namespace {
 
-constexpr size_t kMaxHostLength = 255;
 constexpr size_t kMaxNameLength = 64;
-constexpr int kHighestComPort = 256;
-constexpr long kStandardBauds[] = {1200,  2400,   4800,   9600,   19200, 38400,
-                                   57600, 115200, 230400, 460800, 921600};
 
 // A decimal number of digits only, within [minimum, maximum].
 bool parseDecimal(const std::string& text, long minimum, long maximum, long& out) {
@@ -24,28 +22,6 @@ bool parseDecimal(const std::string& text, long minimum, long maximum, long& out
     return true;
 }
 
-bool isHostCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-';
-}
-
-bool isSaneHost(const std::string& host) {
-    if (host.empty() || host.size() > kMaxHostLength) return false;
-    if (host.front() == '.' || host.back() == '.' || host.find("..") != std::string::npos) {
-        return false;
-    }
-    for (char c : host) {
-        if (!isHostCharacter(c)) return false;
-    }
-    return true;
-}
-
-bool isStandardBaud(long baud) {
-    for (long standard : kStandardBauds) {
-        if (standard == baud) return true;
-    }
-    return false;
-}
-
 // Splits "LINE@BAUD" and checks the baud rate; no '@' gives the default.
 bool parseBaud(const std::string& text, std::string& line, long& baud, std::string& error) {
     const size_t at = text.find('@');
@@ -53,7 +29,7 @@ bool parseBaud(const std::string& text, std::string& line, long& baud, std::stri
     baud = kDefaultBaud;
     if (at == std::string::npos) return true;
     const std::string rate = text.substr(at + 1);
-    if (!parseDecimal(rate, 1, 4000000, baud) || !isStandardBaud(baud)) {
+    if (!parseDecimal(rate, 1, 4000000, baud) || !proto::isStandardBaudRate(baud)) {
         error = "bad baud rate \"" + rate + "\" (1200 to 921600, a standard rate)";
         return false;
     }
@@ -72,6 +48,7 @@ bool parseSerial(const std::string& text, TerminalAddress& out, std::string& err
     if (!parseBaud(text, line, out.baud, error)) return false;
     out.kind = TerminalAddress::Kind::Serial;
 #ifdef _WIN32
+    constexpr long kHighestComPort = 256;
     long number = 0;
     if (!startsWithCom(line) || !parseDecimal(line.substr(3), 1, kHighestComPort, number)) {
         error = "bad serial port \"" + line + "\" (COM1 to COM256)";
@@ -93,7 +70,7 @@ bool parseTcp(const std::string& text, TerminalAddress& out, std::string& error)
     out.kind = TerminalAddress::Kind::Tcp;
     out.host = text.substr(0, colon);
     out.port = kDefaultTcpPort;
-    if (!isSaneHost(out.host)) {
+    if (!proto::isSaneHost(out.host)) {
         error = "bad host \"" + out.host + "\" (a host name or IPv4 address)";
         return false;
     }

@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "link_names.h"
+
 namespace {
 
 constexpr char kSection[] = "COMM";
 constexpr int kValueCapacity = 512;
-constexpr size_t kMaxHostLength = 253;
 
 const LinkSettings kDefaults;
 
@@ -62,35 +63,7 @@ bool parseNumber(const std::string& text, long minimum, long maximum, long& out)
     return true;
 }
 
-bool isHostCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '-';
-}
-
-// A host name or dotted address: no empty label, no stray characters.
-bool isSaneHost(const std::string& host) {
-    if (host.empty() || host.size() > kMaxHostLength) return false;
-    if (host.front() == '.' || host.back() == '.' || host.find("..") != std::string::npos) {
-        return false;
-    }
-    for (char c : host) {
-        if (!isHostCharacter(c)) return false;
-    }
-    return true;
-}
-
-bool isStandardBaudRate(long baud) {
-    for (int i = 0; i < kStandardBaudRateCount; ++i) {
-        if (kStandardBaudRates[i] == baud) return true;
-    }
-    return false;
-}
-
 }  // namespace
-
-const long kStandardBaudRates[] = {1200,  2400,   4800,   9600,   19200, 38400,
-                                   57600, 115200, 230400, 460800, 921600};
-const int kStandardBaudRateCount = sizeof(kStandardBaudRates) / sizeof(kStandardBaudRates[0]);
 
 LinkSettingsText loadSettingsText(const std::string& settingsFile) {
     LinkSettingsText text;
@@ -107,11 +80,11 @@ SettingsField parseLinkSettings(const LinkSettingsText& text, LinkSettings& out)
     LinkSettings parsed;
     if (!parseLinkKind(text.link, parsed.kind)) return SettingsField::Link;
     parsed.host = trimmed(text.host);
-    if (!isSaneHost(parsed.host)) return SettingsField::Host;
+    if (!proto::isSaneHost(parsed.host)) return SettingsField::Host;
     if (!parseNumber(text.port, 1, 65535, parsed.port)) return SettingsField::Port;
     if (!parseNumber(text.comPort, 1, 256, parsed.comPort)) return SettingsField::ComPort;
     if (!parseNumber(text.baudRate, 1, 4000000, parsed.baudRate) ||
-        !isStandardBaudRate(parsed.baudRate)) {
+        !proto::isStandardBaudRate(parsed.baudRate)) {
         return SettingsField::BaudRate;
     }
     parsed.traceFile = trimmed(text.traceFile);

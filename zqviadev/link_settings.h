@@ -29,10 +29,6 @@ struct LinkSettingsText {
 // The first field that failed its check, None when all passed.
 enum class SettingsField { None, Link, Host, Port, ComPort, BaudRate };
 
-// The speeds offered in the dialog and accepted from the file.
-extern const long kStandardBaudRates[];
-extern const int kStandardBaudRateCount;
-
 // Reads section COMM; a key the file lacks gets its default. A bare file name
 // lives in the Windows directory, as the profile calls place it.
 LinkSettingsText loadSettingsText(const std::string& settingsFile);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "link_names.h"
 #include "link_settings.h"
 #include "settings_dialog_ids.h"
 
@@ -52,8 +53,8 @@ std::string controlText(HWND dialog, int control) {
 }
 
 void fillBaudRates(HWND dialog) {
-    for (int i = 0; i < kStandardBaudRateCount; ++i) {
-        const std::string rate = std::to_string(kStandardBaudRates[i]);
+    for (int i = 0; i < proto::kStandardBaudRateCount; ++i) {
+        const std::string rate = std::to_string(proto::kStandardBaudRates[i]);
         SendDlgItemMessageA(dialog, IDC_ZQ_BAUD_RATE, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(rate.c_str()));
     }
