@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame.h"
 #include "terminal.h"
@@ -37,7 +38,8 @@ public:
           log_("/dev/null"),
           player_(store_, format_, "") {
         std::string error;
-        if (!store_.prepare(error)) std::abort();
+        std::vector<uint8_t> committed;  // a new folder: none
+        if (!store_.open(committed, error)) std::abort();
     }
     ~TerminalWorld() {
         std::error_code ignored;
