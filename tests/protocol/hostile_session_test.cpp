@@ -60,6 +60,10 @@ struct CallCase {
     FrameType at;  // the request the terminal turns hostile at
     unsigned timeoutMs;
     std::function<long(proto::ClientSession&, unsigned timeoutMs)> run;
+    // In the data phase the sender resends unanswered blocks; a block that has
+    // used up its sends ends the write as a broken link, which may come just
+    // before the time-out does. Either way the write must end within its bound.
+    bool mayRunOutOfResends = false;
 };
 
 long readDeviceInfo(proto::ClientSession& session, unsigned timeoutMs) {
@@ -82,7 +86,7 @@ const std::vector<CallCase>& callCases() {
     static const std::vector<CallCase> cases = {
         {"read", FrameType::ReadRequest, 1000, readDeviceInfo},
         {"write, begin", FrameType::WriteBegin, 1000, writePackage},
-        {"write, data", FrameType::WriteData, 1000, writePackage},
+        {"write, data", FrameType::WriteData, 1000, writePackage, true},
         {"write, end of data", FrameType::WriteEnd, 1000, writePackage},
         {"write-end command", FrameType::Command, 1500,
          [](proto::ClientSession& session, unsigned timeoutMs) {
@@ -161,8 +165,9 @@ TEST_P(HostileTerminalCalls, EveryCallEndsWithinItsTimeOut) {
                     termsim::linkKindName(kind), hostile::modeName(mode.mode), call.name,
                     ZQ_ResultText(result), elapsedMs, boundMs);
         std::fflush(stdout);
-        EXPECT_EQ(result, ZQ_ERR_TIMEOUT) << call.name << ": " << ZQ_ResultText(result);
         EXPECT_LE(elapsedMs, boundMs + kSlackMs) << call.name;
+        if (call.mayRunOutOfResends && result == ZQ_ERR_LINK) continue;
+        EXPECT_EQ(result, ZQ_ERR_TIMEOUT) << call.name << ": " << ZQ_ResultText(result);
         // Nothing ends a wait early: the hostile output never passes for an answer.
         EXPECT_GE(elapsedMs, boundMs - 50) << call.name;
     }
