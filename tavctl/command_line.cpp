@@ -3,9 +3,9 @@
 namespace tavctl {
 namespace {
 
-const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
-    for (const OptionSpec& spec : specs) {
-        if (name == spec.name) return &spec;
+const OptionRule* findRule(const std::vector<OptionRule>& rules, const std::string& name) {
+    for (const OptionRule& rule : rules) {
+        if (name == rule.name) return &rule;
     }
     return nullptr;
 }
@@ -18,7 +18,7 @@ std::string ParsedArguments::valueOf(const std::string& name, const std::string&
     return found->second.back();
 }
 
-bool parseArguments(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs,
+bool parseArguments(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
                     ParsedArguments& out, std::string& error) {
     out = ParsedArguments();
     bool optionsEnded = false;
@@ -39,17 +39,17 @@ bool parseArguments(const std::vector<std::string>& arguments, const std::vector
         // "--name=value" is taken as "--name value".
         const size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        const OptionSpec* spec = findSpec(specs, name);
-        if (spec == nullptr) {
+        const OptionRule* rule = findRule(rules, name);
+        if (rule == nullptr) {
             error = "unknown option " + name;
             return false;
         }
-        if (!spec->repeatable && out.has(name)) {
+        if (!rule->repeatable && out.has(name)) {
             error = name + " is given twice";
             return false;
         }
         std::vector<std::string>& values = out.options[name];
-        if (!spec->takesValue) {
+        if (!rule->takesValue) {
             if (equals != std::string::npos) {
                 error = name + " takes no value";
                 return false;

@@ -8,7 +8,7 @@
 
 namespace tavctl {
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;  // "--json"
     bool takesValue;
     bool repeatable;
@@ -27,7 +27,7 @@ struct ParsedArguments {
 // Parses the arguments after the command name. "--help" or "-h" anywhere
 // asks for the command's help; "--" ends the options. On failure returns
 // false with `error` saying which argument is wrong.
-bool parseArguments(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs,
+bool parseArguments(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
                     ParsedArguments& out, std::string& error);
 
 }  // namespace tavctl

@@ -25,7 +25,7 @@ struct Command {
     const char* name;
     const char* summary;  // one line for the overview
     const char* help;     // the whole text of "tavctl NAME --help"
-    std::vector<OptionSpec> options;
+    std::vector<OptionRule> options;
     int (*run)(const ParsedArguments& arguments, CommandOutput& output);
 };
 

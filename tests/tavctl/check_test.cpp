@@ -191,7 +191,7 @@ TEST_F(TavctlCheck, HelpDocumentsEveryCommandAndOption) {
             << command.name;
         EXPECT_EQ(run({command.name, "--help"}), 0);
         EXPECT_EQ(output_.out, command.help);
-        for (const tavctl::OptionSpec& option : command.options) {
+        for (const tavctl::OptionRule& option : command.options) {
             EXPECT_NE(output_.out.find(option.name), std::string::npos)
                 << command.name << " " << option.name;
         }
