@@ -1,0 +1,233 @@
+// The benchmark's links must be what they claim: a paced line carries bytes
+// at its baud rate, exactly, with just the flips asked for and only in the
+// data direction; the delaying relay adds its delay each way, keeps order,
+// passes the close on, and does not hold the bandwidth down.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <bitset>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "delay_relay.h"
+#include "pty_end.h"
+#include "serial_relay.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::vector<uint8_t> pattern(size_t length, unsigned seed) {
+    std::vector<uint8_t> bytes(length);
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>((i * 131 + seed) >> 1);
+    return bytes;
+}
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put <= 0) return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Reads `length` bytes, or what came before `limit` passed or the end.
+std::vector<uint8_t> readUpTo(int fd, size_t length, milliseconds limit) {
+    std::vector<uint8_t> bytes;
+    const Clock::time_point deadline = Clock::now() + limit;
+    std::vector<uint8_t> chunk(65536);
+    while (bytes.size() < length && Clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (::poll(&p, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0) continue;
+        const ssize_t got = ::read(fd, chunk.data(), std::min(chunk.size(), length - bytes.size()));
+        if (got <= 0) break;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    }
+    return bytes;
+}
+
+// A relay run on a thread of its own for the length of a test.
+class RelayThread {
+public:
+    template <typename Run>
+    explicit RelayThread(Run run) : thread_([this, run] { run(stop_); }) {}
+    ~RelayThread() {
+        stop_.store(true);
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// ---- the paced serial line ----
+
+struct LineCase {
+    const char* name;
+    long baud;
+    size_t bytes;
+    size_t flipEvery;
+    bool fromClient;  // the data direction, the one that gets the flips
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
+class PacedLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(PacedLine, CarriesEveryByteAtTheBaudRateWithTheFlipsAsked) {
+    const LineCase& c = GetParam();
+    char dirTemplate[] = "/tmp/bench-line-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const std::string dir = dirTemplate;
+    std::string error;
+    auto client = benchlinks::PtyEnd::open(dir + "/client", error);
+    ASSERT_TRUE(client) << error;
+    auto terminal = benchlinks::PtyEnd::open(dir + "/terminal", error);
+    ASSERT_TRUE(terminal) << error;
+    benchlinks::SerialRelayOptions options;
+    options.baud = c.baud;
+    options.flipEvery = c.flipEvery;
+    RelayThread relay([&](const std::atomic<bool>& stop) {
+        benchlinks::runSerialRelay(client->master(), terminal->master(), options, stop);
+    });
+    const int clientFd = ::open((dir + "/client").c_str(), O_RDWR | O_NOCTTY);
+    const int terminalFd = ::open((dir + "/terminal").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(clientFd, 0);
+    ASSERT_GE(terminalFd, 0);
+    const int writer = c.fromClient ? clientFd : terminalFd;
+    const int reader = c.fromClient ? terminalFd : clientFd;
+
+    const std::vector<uint8_t> sent = pattern(c.bytes, 7);
+    const double lineSeconds = static_cast<double>(c.bytes) * 10.0 / static_cast<double>(c.baud);
+    const Clock::time_point began = Clock::now();
+    std::thread writing([&] { EXPECT_TRUE(writeAll(writer, sent)); });
+    const std::vector<uint8_t> got = readUpTo(reader, sent.size(), milliseconds(10000));
+    const double elapsed = secondsSince(began);
+    writing.join();
+
+    ASSERT_EQ(got.size(), sent.size());
+    // No faster than the line, less one burst that may leave at once.
+    EXPECT_GE(elapsed, lineSeconds * 0.9) << "line time " << lineSeconds;
+    EXPECT_LE(elapsed, lineSeconds * 1.5 + 0.5) << "line time " << lineSeconds;
+    size_t damaged = 0;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        if (got[i] == sent[i]) continue;
+        ++damaged;
+        EXPECT_EQ(std::bitset<8>(got[i] ^ sent[i]).count(), 1u) << "byte " << i;
+        EXPECT_EQ((i + 1) % c.flipEvery, 0u) << "byte " << i << " damaged out of turn";
+    }
+    EXPECT_EQ(damaged, c.fromClient && c.flipEvery ? c.bytes / c.flipEvery : 0u);
+    ::close(clientFd);
+    ::close(terminalFd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PacedLine,
+    ::testing::Values(LineCase{"ClientToTerminalWithFlips", 115200, 11520, 1000, true},
+                      LineCase{"TerminalToClientStaysClean", 57600, 5760, 1000, false},
+                      LineCase{"ClientToTerminalClean", 115200, 11520, 0, true}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+// ---- the delaying TCP relay ----
+
+int listenOnLoopback(uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(fd, 1) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length)) {
+        ::close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+int connectToLoopback(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Seconds from sending `bytes` on `from` until all of them arrived on `to`.
+double carry(int from, int to, const std::vector<uint8_t>& bytes) {
+    const Clock::time_point began = Clock::now();
+    std::thread writing([&] { EXPECT_TRUE(writeAll(from, bytes)); });
+    const std::vector<uint8_t> got = readUpTo(to, bytes.size(), milliseconds(10000));
+    const double elapsed = secondsSince(began);
+    writing.join();
+    EXPECT_TRUE(got == bytes) << got.size() << " of " << bytes.size() << " bytes, in order";
+    return elapsed;
+}
+
+class DelayingRelay : public ::testing::TestWithParam<int> {};
+
+TEST_P(DelayingRelay, AddsItsDelayEachWayWithoutLimitingTheBandwidth) {
+    const double delay = GetParam() / 1000.0;
+    uint16_t terminalPort = 0;
+    const int listener = listenOnLoopback(terminalPort);
+    ASSERT_GE(listener, 0);
+    std::string error;
+    benchlinks::DelayRelay relay("127.0.0.1", 0, "127.0.0.1", terminalPort,
+                                 milliseconds(GetParam()), error);
+    ASSERT_TRUE(relay.valid()) << error;
+    RelayThread running([&](const std::atomic<bool>& stop) { relay.run(stop); });
+    const int client = connectToLoopback(relay.port());
+    ASSERT_GE(client, 0);
+    const int terminal = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(terminal, 0);
+
+    const double out = carry(client, terminal, pattern(1, 1));
+    const double back = carry(terminal, client, pattern(1, 2));
+    EXPECT_GE(out, delay * 0.99);
+    EXPECT_LE(out, delay + 0.5);
+    EXPECT_GE(back, delay * 0.99);
+    EXPECT_LE(back, delay + 0.5);
+    // 4 MiB would take over 6 minutes at 115200 baud; unlimited it is the
+    // delay and a moment of copying.
+    const double bulk = carry(client, terminal, pattern(4u << 20, 3));
+    EXPECT_LE(bulk, delay + 3.0);
+
+    // A close is passed on after the delay, too.
+    const Clock::time_point closed = Clock::now();
+    ::shutdown(client, SHUT_WR);
+    EXPECT_TRUE(readUpTo(terminal, 1, milliseconds(5000)).empty());
+    EXPECT_GE(secondsSince(closed), delay * 0.99);
+    ::close(terminal);
+    ::close(client);
+    ::close(listener);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, DelayingRelay, ::testing::Values(20, 150),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "ms";
+                         });
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "serial_relay.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+
+#include "bit_flipper.h"
+
+namespace benchlinks {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the relay sleeps at most before it looks at `stop` again.
+constexpr auto kStopCheck = std::chrono::milliseconds(20);
+// What the relay holds of one direction at most: a short burst, as a UART's
+// FIFO, so that the writer is held back by its own pty.
+constexpr size_t kHeld = 64;
+
+// One direction of the line. The line's clock runs on from byte to byte while
+// the writer keeps it fed: a relay that wakes up late (a busy machine) hands
+// on at once what the line would have carried meanwhile, so the delay costs
+// no line time. (termsim's LinePacer saves up only 2 ms; over a whole
+// transfer on a loaded machine that lost several percent of the line.) Once
+// the writer has nothing more, the line is idle and starts again with the
+// next byte taken.
+class Direction {
+public:
+    Direction(int from, int to, long baud, size_t flipEvery)
+        : from_(from),
+          to_(to),
+          byteTime_(std::chrono::duration_cast<Clock::duration>(
+              std::chrono::duration<double>(10.0 / static_cast<double>(baud)))),
+          flipper_(flipEvery) {}
+
+    bool wantsInput() const { return begin_ == end_; }
+    bool holdsBytes() const { return begin_ != end_; }
+    int from() const { return from_; }
+    int to() const { return to_; }
+    Clock::time_point freeAt(Clock::time_point now) const { return std::max(now, lineFreeAt_); }
+    // Holds bytes the line would carry now, but the reader's side was full.
+    bool blockedAt(Clock::time_point now) const { return holdsBytes() && lineFreeAt_ <= now; }
+
+    // Takes what the writer has, up to one burst. False when the end failed.
+    bool take(Clock::time_point now) {
+        const ssize_t got = ::read(from_, held_.data(), kHeld);
+        if (got <= 0) {
+            // Nothing now (0: no writer has the pty open at the moment).
+            idle_ = true;
+            return got == 0 || errno == EAGAIN || errno == EINTR;
+        }
+        if (idle_) lineFreeAt_ = std::max(lineFreeAt_, now);
+        idle_ = false;
+        flipper_.apply(held_.data(), static_cast<size_t>(got));
+        begin_ = 0;
+        end_ = static_cast<size_t>(got);
+        return true;
+    }
+
+    // Hands on what the line has carried by now. False when the end failed.
+    bool give(Clock::time_point now) {
+        if (now < lineFreeAt_) return true;
+        const ssize_t put = ::write(to_, held_.data() + begin_, end_ - begin_);
+        if (put < 0) return errno == EAGAIN || errno == EINTR;
+        lineFreeAt_ += byteTime_ * put;
+        begin_ += static_cast<size_t>(put);
+        return true;
+    }
+
+private:
+    int from_;
+    int to_;
+    Clock::duration byteTime_;
+    BitFlipper flipper_;
+    std::array<uint8_t, kHeld> held_{};
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    Clock::time_point lineFreeAt_{};
+    bool idle_ = true;
+};
+
+short eventsFor(int fd, const Direction& a, const Direction& b, Clock::time_point now) {
+    short events = 0;
+    for (const Direction* d : {&a, &b}) {
+        if (d->from() == fd && d->wantsInput()) events |= POLLIN;
+        if (d->to() == fd && d->blockedAt(now)) events |= POLLOUT;
+    }
+    return events;
+}
+
+}  // namespace
+
+bool runSerialRelay(int clientMaster, int terminalMaster, const SerialRelayOptions& options,
+                    const std::atomic<bool>& stop) {
+    Direction outbound(clientMaster, terminalMaster, options.baud, options.flipEvery);
+    Direction inbound(terminalMaster, clientMaster, options.baud, 0);
+    while (!stop.load()) {
+        Clock::time_point now = Clock::now();
+        Clock::time_point wake = now + kStopCheck;
+        for (Direction* d : {&outbound, &inbound}) {
+            if (d->holdsBytes() && !d->give(now)) return false;
+            // A writer that keeps the line fed is read at once, without a poll.
+            if (d->wantsInput() && !d->take(now)) return false;
+            if (d->holdsBytes() && !d->give(now)) return false;
+            // A line still busy sets the wake-up; a full reader is waited for by poll.
+            if (d->holdsBytes() && !d->blockedAt(now)) wake = std::min(wake, d->freeAt(now));
+        }
+        std::array<pollfd, 2> fds = {pollfd{clientMaster, 0, 0}, pollfd{terminalMaster, 0, 0}};
+        for (pollfd& p : fds) p.events = eventsFor(p.fd, outbound, inbound, now);
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
+        const int ready =
+            ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long>(0, wait.count())));
+        if (ready < 0 && errno != EINTR) return false;
+        for (Direction* d : {&outbound, &inbound}) {
+            const pollfd& p = d->from() == clientMaster ? fds[0] : fds[1];
+            if ((p.revents & POLLIN) && d->wantsInput() && !d->take(Clock::now())) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace benchlinks

@@ -1,0 +1,25 @@
+// A serial line between two ptys: every byte one end's program writes reaches
+// the other end's program at the pace of a line of the given baud rate
+// (10 bit times a byte, 8N1), in each direction independently. Optionally
+// one bit in every N bytes from the client to the terminal is inverted.
+//
+// The relay takes only a burst at a time from the writer's side, so a writer
+// that outruns the line is held back by its own pty, as by a UART.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+namespace benchlinks {
+
+struct SerialRelayOptions {
+    long baud = 115200;
+    size_t flipEvery = 0;  // client-to-terminal bytes per flipped bit, 0 none
+};
+
+// Relays between the two pty masters until `stop` is set or a master fails;
+// returns false in the latter case.
+bool runSerialRelay(int clientMaster, int terminalMaster, const SerialRelayOptions& options,
+                    const std::atomic<bool>& stop);
+
+}  // namespace benchlinks
