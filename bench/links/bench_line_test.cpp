@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -145,6 +146,38 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"TerminalToClientStaysClean", 57600, 5760, 1000, false},
                       LineCase{"ClientToTerminalClean", 115200, 11520, 0, true}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+// A writer's bytes are the line's once written, as with a serial driver: a
+// program that flushes its output right after its last write (a ZMODEM
+// sender on exit) loses none of them, even when the line is still busy.
+TEST(PacedLineAhead, TakesWhatTheWriterWroteBeforeItFlushes) {
+    char dirTemplate[] = "/tmp/bench-line-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const std::string dir = dirTemplate;
+    std::string error;
+    auto client = benchlinks::PtyEnd::open(dir + "/client", error);
+    ASSERT_TRUE(client) << error;
+    auto terminal = benchlinks::PtyEnd::open(dir + "/terminal", error);
+    ASSERT_TRUE(terminal) << error;
+    benchlinks::SerialRelayOptions options;
+    options.baud = 38400;  // 5000 bytes: 1.3 s of line
+    RelayThread relay([&](const std::atomic<bool>& stop) {
+        benchlinks::runSerialRelay(client->master(), terminal->master(), options, stop);
+    });
+    const int clientFd = ::open((dir + "/client").c_str(), O_RDWR | O_NOCTTY);
+    const int terminalFd = ::open((dir + "/terminal").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(clientFd, 0);
+    ASSERT_GE(terminalFd, 0);
+    // More than the pty itself holds for its reader (4 KiB): the rest waits in
+    // the kernel's queue, which a flush empties.
+    const std::vector<uint8_t> sent = pattern(5000, 3);
+    ASSERT_TRUE(writeAll(clientFd, sent));
+    std::this_thread::sleep_for(milliseconds(100));
+    tcflush(clientFd, TCOFLUSH);
+    ::close(clientFd);
+    EXPECT_TRUE(readUpTo(terminalFd, sent.size(), milliseconds(5000)) == sent);
+    ::close(terminalFd);
+}
 
 // ---- the delaying TCP relay ----
 

@@ -151,8 +151,12 @@ serial_run() {
         pids+=("$receiver")
         began=$(now)
         timeout 600 sz -b -q "$package" <"$run_dir/client" >"$run_dir/client" 2>"$run_dir/sz.log" || status=$?
-        wait "$receiver" || status=$?
         ended=$(now)
+        # sz ends once rz has confirmed the end of the session, with the file
+        # closed. rz then waits for sz's last two bytes, which sz's flush on
+        # exit may throw away on a pty (a real port drains first); rz would
+        # wait 30 s for them.
+        wait_for 3 gone "$receiver" || stop_pid "$receiver"
         if [ "$status" = 0 ] && cmp -s "$package" "$run_dir/received/package.bin"; then
             echo "ok $(elapsed "$began" "$ended") 0"
         else
@@ -246,6 +250,6 @@ for link in links:
             cells.append(cell(*times(link, client), show))
         cells.append("")
     print(f"{link:<14} {cells[0]:<22} {cells[1]:<22} {cells[2]:<14}")
-print(f"serial: the line's own time ({line_seconds:.2f} s) over the write's; ZMODEM: over sz's run.")
+print(f"serial: the line's own time ({line_seconds:.2f} s) over the write call's; ZMODEM: over sz's whole run.")
 print("tcp: seconds of the write call / (data time: the same client's median over tcp-0, + one round trip).")
 PY

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "bit_flipper.h"
 
@@ -18,17 +19,21 @@ using Clock = std::chrono::steady_clock;
 
 // How long the relay sleeps at most before it looks at `stop` again.
 constexpr auto kStopCheck = std::chrono::milliseconds(20);
-// What the relay holds of one direction at most: a short burst, as a UART's
-// FIFO, so that the writer is held back by its own pty.
-constexpr size_t kHeld = 64;
+// What the relay takes from a writer ahead of the line: a serial driver's
+// transmit buffer. Taking it at once matters: a program that writes its last
+// bytes and then flushes its output (as a ZMODEM sender does on exit) would
+// otherwise lose what still sat in its pty. A writer that outruns the line
+// fills it and is then held back by its own pty, as by a full driver.
+constexpr size_t kQueue = 4096;
+// Bytes handed on per wake-up while the line keeps up with the clock.
+constexpr size_t kBurst = 64;
 
 // One direction of the line. The line's clock runs on from byte to byte while
-// the writer keeps it fed: a relay that wakes up late (a busy machine) hands
-// on at once what the line would have carried meanwhile, so the delay costs
-// no line time. (termsim's LinePacer saves up only 2 ms; over a whole
-// transfer on a loaded machine that lost several percent of the line.) Once
-// the writer has nothing more, the line is idle and starts again with the
-// next byte taken.
+// bytes wait: a relay that wakes up late (a busy machine) hands on at once
+// what the line would have carried meanwhile, so the delay costs no line
+// time. (termsim's LinePacer saves up only 2 ms; over a whole transfer on a
+// loaded machine that lost several percent of the line.) Bytes that find the
+// line idle start it again when they are taken.
 class Direction {
 public:
     Direction(int from, int to, long baud, size_t flipEvery)
@@ -36,39 +41,40 @@ public:
           to_(to),
           byteTime_(std::chrono::duration_cast<Clock::duration>(
               std::chrono::duration<double>(10.0 / static_cast<double>(baud)))),
-          flipper_(flipEvery) {}
+          flipper_(flipEvery) {
+        queue_.reserve(kQueue);
+    }
 
-    bool wantsInput() const { return begin_ == end_; }
-    bool holdsBytes() const { return begin_ != end_; }
+    bool wantsInput() const { return queue_.size() < kQueue; }
+    bool holdsBytes() const { return !queue_.empty(); }
     int from() const { return from_; }
     int to() const { return to_; }
     Clock::time_point freeAt(Clock::time_point now) const { return std::max(now, lineFreeAt_); }
     // Holds bytes the line would carry now, but the reader's side was full.
     bool blockedAt(Clock::time_point now) const { return holdsBytes() && lineFreeAt_ <= now; }
 
-    // Takes what the writer has, up to one burst. False when the end failed.
+    // Takes what the writer has, as far as the queue has room. False when
+    // the end failed.
     bool take(Clock::time_point now) {
-        const ssize_t got = ::read(from_, held_.data(), kHeld);
-        if (got <= 0) {
-            // Nothing now (0: no writer has the pty open at the moment).
-            idle_ = true;
-            return got == 0 || errno == EAGAIN || errno == EINTR;
-        }
-        if (idle_) lineFreeAt_ = std::max(lineFreeAt_, now);
-        idle_ = false;
-        flipper_.apply(held_.data(), static_cast<size_t>(got));
-        begin_ = 0;
-        end_ = static_cast<size_t>(got);
+        std::array<uint8_t, kQueue> buffer;
+        const ssize_t got = ::read(from_, buffer.data(), kQueue - queue_.size());
+        // 0: no writer has the pty open at the moment.
+        if (got <= 0) return got == 0 || errno == EAGAIN || errno == EINTR;
+        if (queue_.empty()) lineFreeAt_ = std::max(lineFreeAt_, now);
+        flipper_.apply(buffer.data(), static_cast<size_t>(got));
+        queue_.insert(queue_.end(), buffer.begin(), buffer.begin() + got);
         return true;
     }
 
     // Hands on what the line has carried by now. False when the end failed.
     bool give(Clock::time_point now) {
-        if (now < lineFreeAt_) return true;
-        const ssize_t put = ::write(to_, held_.data() + begin_, end_ - begin_);
-        if (put < 0) return errno == EAGAIN || errno == EINTR;
-        lineFreeAt_ += byteTime_ * put;
-        begin_ += static_cast<size_t>(put);
+        while (holdsBytes() && lineFreeAt_ <= now) {
+            const size_t count = std::min(kBurst, queue_.size());
+            const ssize_t put = ::write(to_, queue_.data(), count);
+            if (put <= 0) return put == 0 || errno == EAGAIN || errno == EINTR;
+            lineFreeAt_ += byteTime_ * put;
+            queue_.erase(queue_.begin(), queue_.begin() + put);
+        }
         return true;
     }
 
@@ -77,11 +83,8 @@ private:
     int to_;
     Clock::duration byteTime_;
     BitFlipper flipper_;
-    std::array<uint8_t, kHeld> held_{};
-    size_t begin_ = 0;
-    size_t end_ = 0;
+    std::vector<uint8_t> queue_;
     Clock::time_point lineFreeAt_{};
-    bool idle_ = true;
 };
 
 short eventsFor(int fd, const Direction& a, const Direction& b, Clock::time_point now) {
@@ -103,10 +106,10 @@ bool runSerialRelay(int clientMaster, int terminalMaster, const SerialRelayOptio
         Clock::time_point now = Clock::now();
         Clock::time_point wake = now + kStopCheck;
         for (Direction* d : {&outbound, &inbound}) {
-            if (d->holdsBytes() && !d->give(now)) return false;
+            if (!d->give(now)) return false;
             // A writer that keeps the line fed is read at once, without a poll.
             if (d->wantsInput() && !d->take(now)) return false;
-            if (d->holdsBytes() && !d->give(now)) return false;
+            if (!d->give(now)) return false;
             // A line still busy sets the wake-up; a full reader is waited for by poll.
             if (d->holdsBytes() && !d->blockedAt(now)) wake = std::min(wake, d->freeAt(now));
         }

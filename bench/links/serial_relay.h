@@ -3,8 +3,9 @@
 // (10 bit times a byte, 8N1), in each direction independently. Optionally
 // one bit in every N bytes from the client to the terminal is inverted.
 //
-// The relay takes only a burst at a time from the writer's side, so a writer
-// that outruns the line is held back by its own pty, as by a UART.
+// The relay takes up to 4 KiB ahead of the line from a writer, as a serial
+// driver's transmit buffer does; a writer that outruns the line is then held
+// back by its own pty.
 #pragma once
 
 #include <atomic>
