@@ -79,17 +79,24 @@ int writeAndCommit(const std::string& address, const char* packagePath) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if ((argc == 3 || argc == 5) && std::strcmp(argv[1], "--make-package") == 0) {
-        const bool seeded = argc == 5 && std::strcmp(argv[3], "--seed") == 0;
-        if (argc == 5 && !seeded) return 2;
-        return makePackageFile(argv[2], seeded ? static_cast<uint32_t>(std::atol(argv[4])) : 1);
-    }
-    if (argc == 3) return writeAndCommit(argv[1], argv[2]);
+int usage() {
     std::fprintf(stderr,
                  "usage: bench_write --make-package FILE [--seed N]\n"
                  "       bench_write ADDRESS FILE\n");
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--make-package") == 0) {
+        if (argc == 3) return makePackageFile(argv[2], 1);
+        if (argc == 5 && std::strcmp(argv[3], "--seed") == 0) {
+            return makePackageFile(argv[2],
+                                   static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)));
+        }
+        return usage();
+    }
+    if (argc == 3) return writeAndCommit(argv[1], argv[2]);
+    return usage();
 }
