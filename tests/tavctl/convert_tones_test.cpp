@@ -1,5 +1,6 @@
 // tavctl convert on a recording whose right result is known exactly: tones
-// well inside the pass band, which every resampler must pass unchanged. The
+// well inside the pass band, which every resampler must pass unchanged, and
+// tones above 4000 Hz, which must go instead of folding back into it. The
 // same test runs in the host build (libsoxr) and under Wine in tavctl.exe
 // (the windowed sinc), so the two builds' prompts differ from each other by
 // no more than each differs from the exact one.
@@ -19,13 +20,18 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 const double kTones[] = {440, 1250, 2600};
-constexpr double kAmplitude = 0.2;
+const double kAbove[] = {5000, 9000};  // would fold to 3000 and 1000 Hz
+constexpr double kAmplitude = 0.15;
 
-double exactAt(double seconds) {
+double toneSum(const double* hertz, size_t count, double seconds) {
     double value = 0.0;
-    for (double hz : kTones) value += kAmplitude * std::sin(2.0 * kPi * hz * seconds);
+    for (size_t i = 0; i < count; ++i)
+        value += kAmplitude * std::sin(2.0 * kPi * hertz[i] * seconds);
     return value;
 }
+
+// What the prompt must hold: the tones below 4000 Hz only.
+double exactAt(double seconds) { return toneSum(kTones, std::size(kTones), seconds); }
 
 TEST(TavctlConvertTones, ThePromptIsTheRecordingAtTheTerminalsRate) {
     namespace fs = std::filesystem;
@@ -40,7 +46,8 @@ TEST(TavctlConvertTones, ThePromptIsTheRecordingAtTheTerminalsRate) {
     format.channels = 2;
     format.rate = 44100;
     ASSERT_TRUE(wavmake::writeWav(in, format, 44100, [](uint64_t frame, uint16_t) {
-        return exactAt(static_cast<double>(frame) / 44100);
+        const double seconds = static_cast<double>(frame) / 44100;
+        return exactAt(seconds) + toneSum(kAbove, std::size(kAbove), seconds);
     }));
     tavctl::CommandOutput output;
     ASSERT_EQ(tavctl::runTavctl({"convert", in, out}, output), 0) << output.err;
