@@ -115,4 +115,23 @@ bool writeWav(const std::string& path, const Format& format, uint64_t frames,
     return std::fclose(file.release()) == 0;
 }
 
+bool writeRepeatedWav(const std::string& path, const Format& format, uint64_t frames,
+                      uint64_t repeats, const Signal& signal) {
+    const uint64_t frameBytes = static_cast<uint64_t>(format.channels) * format.bits / 8;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) return false;
+    const std::vector<uint8_t> head = header(format, frames * repeats * frameBytes);
+    if (std::fwrite(head.data(), 1, head.size(), file.get()) != head.size()) return false;
+    std::vector<uint8_t> period;
+    for (uint64_t frame = 0; frame < frames; ++frame) {
+        for (uint16_t channel = 0; channel < format.channels; ++channel) {
+            encode(period, format, signal(frame, channel));
+        }
+    }
+    for (uint64_t i = 0; i < repeats; ++i) {
+        if (std::fwrite(period.data(), 1, period.size(), file.get()) != period.size()) return false;
+    }
+    return std::fclose(file.release()) == 0;
+}
+
 }  // namespace wavmake

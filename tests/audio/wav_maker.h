@@ -29,6 +29,11 @@ Signal square(double hz, uint32_t rate);
 // Writes `frames` frames of `signal` in `format` to `path`; false on failure.
 bool writeWav(const std::string& path, const Format& format, uint64_t frames, const Signal& signal);
 
+// Writes `repeats` times the first `frames` frames of `signal`: a long
+// recording of a signal with that period, made at the speed of the disk.
+bool writeRepeatedWav(const std::string& path, const Format& format, uint64_t frames,
+                      uint64_t repeats, const Signal& signal);
+
 // A chunk with `tag` and `size` bytes of body (padded when odd).
 std::vector<uint8_t> chunk(const char* tag, uint32_t size);
 

@@ -374,8 +374,10 @@ long convertInChild(const std::string& in, const std::string& out) {
 
 TEST_F(TavctlConvert, ALongRecordingTakesNoMoreMemoryThanAShortOne) {
     const Format f = format(1, 32, 2, 192000);
-    const std::string shortOne = make("short.wav", f, 1.0, wavmake::square(440, f.rate));
-    const std::string longOne = make("long.wav", f, 600.0, wavmake::square(440, f.rate));
+    const std::string shortOne = make("short.wav", f, 1.0, wavmake::square(400, f.rate));
+    // Ten minutes of a 400 Hz square wave: a second of it, 600 times over.
+    const std::string longOne = path("long.wav");
+    ASSERT_TRUE(wavmake::writeRepeatedWav(longOne, f, f.rate, 600, wavmake::square(400, f.rate)));
     ASSERT_GT(fs::file_size(longOne), 900'000'000u);
     const long shortKb = convertInChild(shortOne, path("short-out.wav"));
     const long longKb = convertInChild(longOne, path("long-out.wav"));
