@@ -1,5 +1,6 @@
 #include "prompt_convert.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 
 #include "file_ops.h"
 #include "prompt_converter.h"
+#include "prompt_finish.h"
 #include "wav_file.h"
 #include "wave_format.h"
 
@@ -134,7 +136,11 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
         std::string report = request.input + " -> " + request.output + ": " +
                              secondsAndSamples(prompt.samples.size()) + " from " +
                              describeFormat(wave.format);
-        if (request.normalize) report += ", peak at -1 dBFS";
+        if (request.normalize) {
+            char peak[32];
+            std::snprintf(peak, sizeof peak, ", peak at %g dBFS", audio::kNormalizedPeakDb);
+            report += peak;
+        }
         if (prompt.cut) {
             report +=
                 "; cut from " + secondsAndSamples(prompt.fullLength) + " with a 50 ms fade-out";
