@@ -8,6 +8,8 @@ PACKAGES=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick
   fonts-wqy-zenhei locales socat espeak-ng sox zip unzip python3
+  # The host build resamples prompts with libsoxr.
+  pkg-config libsoxr-dev
   # Wine's own fonts (which Debian only recommends): without them the "System"
   # face falls back to a font that trips a fault of Wine's text layout.
   fonts-wine

@@ -32,6 +32,7 @@ struct Command {
 const std::vector<Command>& allCommands();
 
 int runCheck(const ParsedArguments& arguments, CommandOutput& output);
+int runConvert(const ParsedArguments& arguments, CommandOutput& output);
 int runRead(const ParsedArguments& arguments, CommandOutput& output);
 int runWrite(const ParsedArguments& arguments, CommandOutput& output);
 

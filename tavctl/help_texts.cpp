@@ -46,6 +46,41 @@ Options:
 Exit status: 0 when no file is flagged, 1 when any is, 2 on a usage error.
 )";
 
+const char kConvertHelp[] =
+    R"(Usage: tavctl convert [--fit] [--normalize] RECORDING PROMPT
+       tavctl convert --slots [--fit] [--normalize] RECORDING x6 OUTDIR
+
+Makes a prompt the terminal plays right, 8000 Hz 8-bit unsigned mono PCM,
+from a WAV recording: PCM of 8, 16, 24 or 32 bits or 32-bit float, mono or
+stereo, 8000 to 192000 Hz, plain or WAVE_FORMAT_EXTENSIBLE. Anything else is
+refused with a line that says what the file is. Stereo is mixed to mono, the
+rate is lowered with an anti-alias filter (nothing above 4000 Hz folds back
+into the prompt), and the samples go to 8 bits with dither. The recording
+is read in blocks, so a long one takes no more memory than a short one.
+
+A prompt holds at most 65535 samples (8.19 s). A longer result is refused
+with its length and nothing is written, unless --fit is given.
+
+With --slots, the six recordings in slot order (Pass Error, FP Error,
+Verify OK, Reverify, Card Error, Bell) become 1-pass-error.wav to
+6-bell.wav in OUTDIR (created when missing), ready for "tavctl write" or
+the dialog.
+
+Options:
+  --fit        cut a longer result to 65535 samples, fading its last 50 ms
+               out, and say so
+  --normalize  bring each prompt's peak to -1 dBFS, so that all prompts
+               are equally loud at their loudest
+  --slots      convert the six slots at once
+
+A prompt file is written whole or not at all: an earlier file of the same
+name stays as it was until the new one is complete. Each prompt made is
+reported on standard output; each failure is one line on standard error.
+
+Exit status: 0 when every prompt was made, 1 when any failed, 2 on a usage
+error.
+)";
+
 const char kReadHelp[] =
     R"(Usage: tavctl read --terminal TERMINAL [--timeout MS] [--json] OUTDIR
 

@@ -5,6 +5,7 @@ namespace tavctl {
 
 extern const char kOverviewHelp[];
 extern const char kCheckHelp[];
+extern const char kConvertHelp[];
 extern const char kReadHelp[];
 extern const char kWriteHelp[];
 

@@ -13,7 +13,7 @@
 namespace tavctl {
 namespace {
 
-constexpr const char* kConvert = "Convert it: sox IN -r 8000 -b 8 -e unsigned-integer -c 1 OUT.";
+constexpr const char* kConvert = "Convert it: tavctl convert IN OUT.";
 
 std::string seconds(uint64_t bytes) {
     char text[32];

@@ -16,37 +16,73 @@ constexpr size_t kSubFormatAt = 24;  // within an extensible format chunk
 
 bool tagIs(const uint8_t* at, const char* tag) { return std::memcmp(at, tag, 4) == 0; }
 
+constexpr size_t kFormatLargest = 40;  // an extensible format chunk
+
 WaveFormat readFormatChunk(const uint8_t* chunk, size_t size) {
     WaveFormat format;
     format.stated = true;
     format.encoding = proto::getU16(chunk);
     format.channels = proto::getU16(chunk + 2);
     format.sampleRate = proto::getU32(chunk + 4);
+    format.blockAlign = proto::getU16(chunk + 12);
     format.sampleBits = proto::getU16(chunk + 14);
     if (format.encoding == kEncodingExtensible && size >= kSubFormatAt + 2) {
+        format.extensible = true;
         format.encoding = proto::getU16(chunk + kSubFormatAt);
     }
     return format;
 }
 
+// The "fmt " chunk of `size` bytes whose body starts at `body`.
+WaveFormat readFormatAt(const ReadAt& read, uint64_t body, uint32_t size) {
+    uint8_t chunk[kFormatLargest];
+    const size_t wanted = size < kFormatLargest ? size : kFormatLargest;
+    if (size < kFormatMinimum || read(body, chunk, wanted) != wanted) return {};
+    // The whole chunk must be there, not only the part read here.
+    uint8_t last;
+    if (read(body + size - 1, &last, 1) != 1) return {};
+    return readFormatChunk(chunk, wanted);
+}
+
 }  // namespace
 
-WaveFormat parseWaveFormat(const uint8_t* bytes, size_t length) {
-    if (length < kRiffHeader || !tagIs(bytes, "RIFF") || !tagIs(bytes + 8, "WAVE")) return {};
-    size_t at = kRiffHeader;
-    while (length - at >= kChunkHeader) {
-        const uint32_t size = proto::getU32(bytes + at + 4);
-        const size_t body = at + kChunkHeader;
-        if (tagIs(bytes + at, "fmt ")) {
-            if (size < kFormatMinimum || size > length - body) return {};
-            return readFormatChunk(bytes + body, size);
+WaveLayout readWaveLayout(const ReadAt& read) {
+    WaveLayout layout;
+    uint8_t header[kRiffHeader];
+    if (read(0, header, kRiffHeader) != kRiffHeader || !tagIs(header, "RIFF") ||
+        !tagIs(header + 8, "WAVE")) {
+        return layout;
+    }
+    bool formatFound = false;
+    uint64_t at = kRiffHeader;
+    uint8_t chunk[kChunkHeader];
+    while (!(formatFound && layout.dataFound) && read(at, chunk, kChunkHeader) == kChunkHeader) {
+        const uint32_t size = proto::getU32(chunk + 4);
+        const uint64_t body = at + kChunkHeader;
+        if (tagIs(chunk, "fmt ") && !formatFound) {
+            layout.format = readFormatAt(read, body, size);
+            if (!layout.format.stated) return layout;
+            formatFound = true;
+        } else if (tagIs(chunk, "data") && !layout.dataFound) {
+            layout.dataFound = true;
+            layout.dataOffset = body;
+            layout.dataSize = size;
         }
         // Chunks are word aligned: an odd size is followed by a pad byte.
-        const uint64_t next = static_cast<uint64_t>(body) + size + (size & 1);
-        if (next > length) break;
-        at = static_cast<size_t>(next);
+        at = body + size + (size & 1);
     }
-    return {};
+    return layout;
+}
+
+WaveFormat parseWaveFormat(const uint8_t* bytes, size_t length) {
+    const ReadAt fromMemory = [bytes, length](uint64_t offset, uint8_t* into, size_t count) {
+        if (offset >= length) return size_t{0};
+        const size_t available = static_cast<size_t>(length - offset);
+        const size_t taken = count < available ? count : available;
+        std::memcpy(into, bytes + offset, taken);
+        return taken;
+    };
+    return readWaveLayout(fromMemory).format;
 }
 
 bool isTerminalFormat(const WaveFormat& format) {

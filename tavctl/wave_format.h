@@ -1,10 +1,12 @@
 // The sample format a WAV file's header states: the "fmt " chunk found by
 // walking the RIFF chunks. The package build never looks at it; tavctl reads
-// it only to tell the operator whether the terminal will play the bytes sent.
+// it to tell the operator whether the terminal will play the bytes sent, and
+// to find the samples it converts.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tavctl {
@@ -15,9 +17,28 @@ struct WaveFormat {
     uint16_t channels = 0;
     uint32_t sampleRate = 0;
     uint16_t sampleBits = 0;
+    uint16_t blockAlign = 0;  // bytes a frame takes: all channels' samples
+    bool extensible = false;  // stated as WAVE_FORMAT_EXTENSIBLE
 };
 
 constexpr uint16_t kEncodingPcm = 1;
+constexpr uint16_t kEncodingFloat = 3;
+
+// Where a file's samples are: its "fmt " chunk and its "data" chunk.
+struct WaveLayout {
+    WaveFormat format;
+    bool dataFound = false;
+    uint64_t dataOffset = 0;  // the first sample byte
+    uint32_t dataSize = 0;    // as the chunk states it
+};
+
+// Reads up to `count` bytes at `offset` of a file into `into`; returns how
+// many it read.
+using ReadAt = std::function<size_t(uint64_t offset, uint8_t* into, size_t count)>;
+
+// Walks the RIFF chunks through `read`, skipping the bodies of chunks it
+// does not need, until it has found both the format and the data.
+WaveLayout readWaveLayout(const ReadAt& read);
 
 // The format stated in the first `length` bytes of a file.
 WaveFormat parseWaveFormat(const uint8_t* bytes, size_t length);

@@ -126,8 +126,7 @@ TEST_F(TavctlCheck, FlagLinesSayWhatToDo) {
     arguments.push_back(work_);
     EXPECT_EQ(run(arguments), 1);
     for (const char* advice :
-         {"the terminal plays it as noise. Convert it: sox IN -r 8000 -b 8 -e unsigned-integer -c "
-          "1",
+         {"the terminal plays it as noise. Convert it: tavctl convert IN OUT.",
           "only the first 65535 (8.19 s) are sent. Shorten it to at most 8.19 s.",
           "the slot is sent empty", "the dialog refuses it", "cannot be read (",
           "is 786433 bytes, more than the 786432 a slot takes",

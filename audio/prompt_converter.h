@@ -1,0 +1,58 @@
+// A recording's sample frames in, the terminal's prompt out: channels mixed
+// to mono, the rate brought to 8000 Hz, the level and the length seen to,
+// 8-bit unsigned samples made. Frames arrive block by block; only the
+// result (at most 65535 samples are kept) and the resampler's short history
+// stay in memory, whatever the recording's length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "pcm_layout.h"
+#include "resampler.h"
+
+namespace audio {
+
+// A result longer than a prompt holds is cut to kPromptMaxSamples, its last
+// 50 ms faded out. Whether a cut prompt is wanted is the caller's choice.
+constexpr uint32_t kFitFadeSamples = kPromptRate / 20;
+
+struct ConvertOptions {
+    bool normalize = false;  // peak to kNormalizedPeakDb
+};
+
+struct ConvertedPrompt {
+    std::vector<uint8_t> samples;  // 8000 Hz, 8-bit unsigned, mono
+    uint64_t fullLength = 0;       // samples before any cut
+    bool cut = false;
+};
+
+class PromptConverter {
+public:
+    // `makeResampler` gives the rate converter; the default is the build's.
+    using ResamplerMaker = std::unique_ptr<Resampler> (*)(uint32_t, uint32_t);
+    PromptConverter(const PcmLayout& layout, const ConvertOptions& options,
+                    ResamplerMaker makeResampler = &audio::makeResampler);
+
+    // Takes the next `frames` frames at `bytes` (frameBytes() each).
+    void push(const uint8_t* bytes, size_t frames);
+    ConvertedPrompt finish();
+
+private:
+    void keep(const std::vector<float>& block);
+
+    PcmLayout layout_;
+    ConvertOptions options_;
+    std::unique_ptr<Resampler> resampler_;  // null when the rate is already right
+    std::vector<float> decoded_;
+    std::vector<float> resampled_;
+    std::vector<float> kept_;
+    uint64_t length_ = 0;
+};
+
+// The length in samples at 8000 Hz that `frames` frames at `rate` make.
+uint64_t promptLength(uint64_t frames, uint32_t rate);
+
+}  // namespace audio

@@ -1,0 +1,70 @@
+// tavctl convert: recordings into prompts the terminal plays, one at a time
+// or the six slots at once.
+#include <filesystem>
+#include <system_error>
+
+#include "commands.h"
+#include "prompt_convert.h"
+#include "slot_names.h"
+
+namespace tavctl {
+namespace {
+
+// The pairs of input and output a command line asks for; false (and a usage
+// message) when the operands do not fit.
+bool conversions(const ParsedArguments& arguments, std::vector<ConvertRequest>& requests,
+                 std::string& error) {
+    const std::vector<std::string>& operands = arguments.operands;
+    const bool fit = arguments.has("--fit");
+    const bool normalize = arguments.has("--normalize");
+    if (!arguments.has("--slots")) {
+        if (operands.size() != 2) {
+            error = "convert: give one recording and the prompt file to make";
+            return false;
+        }
+        requests.push_back({operands[0], operands[1], fit, normalize});
+        return true;
+    }
+    if (operands.size() != wavepkg::kSlotCount + 1) {
+        error = "convert --slots: give six recordings in slot order and a folder";
+        return false;
+    }
+    const std::filesystem::path folder(operands.back());
+    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+        requests.push_back({operands[static_cast<size_t>(slot)],
+                            (folder / kSlotNames[slot].fileName).string(), fit, normalize});
+    }
+    return true;
+}
+
+}  // namespace
+
+int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
+    std::vector<ConvertRequest> requests;
+    std::string error;
+    if (!conversions(arguments, requests, error)) {
+        return usageError(output, error + "; see tavctl convert --help");
+    }
+    if (arguments.has("--slots")) {
+        std::error_code failure;
+        const std::string& folder = arguments.operands.back();
+        std::filesystem::create_directories(folder, failure);
+        if (!std::filesystem::is_directory(folder, failure)) {
+            output.err += "tavctl: convert: cannot create the folder " + folder + "\n";
+            return kExitFlagged;
+        }
+    }
+    int status = kExitOk;
+    for (const ConvertRequest& request : requests) {
+        const ConvertOutcome outcome = convertPrompt(request);
+        if (outcome.ok) {
+            output.out += outcome.message + "\n";
+        } else {
+            output.err += "tavctl: convert: " + request.input + ": " + outcome.message + "\n";
+            status = kExitFlagged;
+        }
+    }
+    return status;
+}
+
+}  // namespace tavctl

@@ -1,0 +1,154 @@
+#include "prompt_convert.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "file_ops.h"
+#include "prompt_converter.h"
+#include "prompt_finish.h"
+#include "wav_file.h"
+#include "wave_format.h"
+
+namespace tavctl {
+namespace {
+
+constexpr uint32_t kLowestRate = 8000;
+constexpr uint32_t kHighestRate = 192000;
+constexpr size_t kBlockFrames = 16384;
+constexpr const char* kTaken =
+    "tavctl converts PCM of 8, 16, 24 or 32 bits and 32-bit float, mono or stereo, 8000 to "
+    "192000 Hz";
+
+std::string secondsAndSamples(uint64_t samples) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f s (%llu samples)",
+                  static_cast<double>(samples) / audio::kPromptRate,
+                  static_cast<unsigned long long>(samples));
+    return text;
+}
+
+bool sizeSupported(const WaveFormat& format) {
+    if (format.encoding == kEncodingFloat) return format.sampleBits == 32;
+    return format.encoding == kEncodingPcm && (format.sampleBits == 8 || format.sampleBits == 16 ||
+                                               format.sampleBits == 24 || format.sampleBits == 32);
+}
+
+// Empty when the format is one the converter takes, else why not.
+std::string refusal(const WaveFormat& format) {
+    if (!sizeSupported(format) || format.channels < 1 || format.channels > 2 ||
+        format.sampleRate < kLowestRate || format.sampleRate > kHighestRate) {
+        return "is " + describeFormat(format) + "; " + kTaken;
+    }
+    const uint32_t frameBytes = static_cast<uint32_t>(format.sampleBits / 8) * format.channels;
+    if (format.blockAlign != frameBytes) {
+        return "is " + describeFormat(format) + " but states frames of " +
+               std::to_string(format.blockAlign) + " bytes, not " + std::to_string(frameBytes) +
+               "; the file is damaged";
+    }
+    return "";
+}
+
+audio::PcmLayout layoutOf(const WaveFormat& format) {
+    audio::PcmLayout layout;
+    layout.kind = format.encoding == kEncodingFloat ? audio::SampleKind::Float
+                  : format.sampleBits == 8          ? audio::SampleKind::UnsignedInteger
+                                                    : audio::SampleKind::SignedInteger;
+    layout.containerBits = format.sampleBits;
+    layout.channels = format.channels;
+    layout.sampleRate = format.sampleRate;
+    return layout;
+}
+
+ConvertOutcome failed(const std::string& message) { return {false, message}; }
+
+// Writes the prompt beside `path` and puts it in place in one step, so that
+// `path` is never half a file.
+bool writeWhole(const std::string& path, const std::vector<uint8_t>& samples, std::string& error) {
+    const std::vector<uint8_t> wav =
+        termsim::makeWav(samples.data(), samples.size(), termsim::WavFormat{});
+    const std::string temporary = path + ".tavctl-part";
+    if (!termsim::writeDurably(temporary, wav, error) ||
+        !termsim::replaceFile(temporary, path, error)) {
+        std::string ignored;
+        termsim::removeFile(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ConvertOutcome convertPrompt(const ConvertRequest& request) {
+    std::ifstream file(request.input, std::ios::binary);
+    if (!file) return failed("cannot be read");
+    const ReadAt readAt = [&file](uint64_t offset, uint8_t* into, size_t count) {
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(offset));
+        file.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
+        return static_cast<size_t>(file.gcount());
+    };
+    const WaveLayout wave = readWaveLayout(readAt);
+    if (!wave.format.stated) {
+        return failed("is not a RIFF/WAVE file with a whole \"fmt \" chunk; " +
+                      std::string(kTaken));
+    }
+    const std::string refused = refusal(wave.format);
+    if (!refused.empty()) return failed(refused);
+    if (!wave.dataFound) return failed("has no \"data\" chunk: it holds no samples");
+
+    file.clear();
+    file.seekg(0, std::ios::end);
+    const uint64_t fileSize = static_cast<uint64_t>(file.tellg());
+    const uint64_t available = fileSize > wave.dataOffset ? fileSize - wave.dataOffset : 0;
+    const audio::PcmLayout layout = layoutOf(wave.format);
+    // A data chunk cut short by a lost end is converted as far as it goes.
+    const uint64_t frames = std::min<uint64_t>(wave.dataSize, available) / layout.frameBytes();
+    const uint64_t length = audio::promptLength(frames, layout.sampleRate);
+    if (length > audio::kPromptMaxSamples && !request.fit) {
+        return failed("makes a prompt of " + secondsAndSamples(length) + ", longer than the " +
+                      secondsAndSamples(audio::kPromptMaxSamples) +
+                      " a prompt holds; shorten the recording or add --fit");
+    }
+
+    try {
+        audio::PromptConverter converter(layout, {request.normalize});
+        std::vector<uint8_t> block(kBlockFrames * layout.frameBytes());
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(wave.dataOffset));
+        for (uint64_t left = frames; left > 0;) {
+            const size_t count = static_cast<size_t>(std::min<uint64_t>(left, kBlockFrames));
+            file.read(reinterpret_cast<char*>(block.data()),
+                      static_cast<std::streamsize>(count * layout.frameBytes()));
+            if (static_cast<size_t>(file.gcount()) != count * layout.frameBytes()) {
+                return failed("could not be read to the end of its samples");
+            }
+            converter.push(block.data(), count);
+            left -= count;
+        }
+        const audio::ConvertedPrompt prompt = converter.finish();
+        std::string error;
+        if (!writeWhole(request.output, prompt.samples, error)) {
+            return failed("cannot write " + request.output + ": " + error);
+        }
+        std::string report = request.input + " -> " + request.output + ": " +
+                             secondsAndSamples(prompt.samples.size()) + " from " +
+                             describeFormat(wave.format);
+        if (request.normalize) {
+            char peak[32];
+            std::snprintf(peak, sizeof peak, ", peak at %g dBFS", audio::kNormalizedPeakDb);
+            report += peak;
+        }
+        if (prompt.cut) {
+            report +=
+                "; cut from " + secondsAndSamples(prompt.fullLength) + " with a 50 ms fade-out";
+        }
+        return {true, report};
+    } catch (const std::exception& failure) {
+        return failed(failure.what());
+    }
+}
+
+}  // namespace tavctl

@@ -1,0 +1,63 @@
+// tavctl's WAV reader and the conversion core on any bytes: the header walk
+// must agree with the format check's view of the same bytes, and whatever
+// frames a file states, the prompt made of them has the length the rate
+// change gives, at most 65535 samples.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "prompt_converter.h"
+#include "wave_format.h"
+
+namespace {
+
+bool convertible(const tavctl::WaveFormat& f) {
+    const bool sizeOk =
+        f.encoding == tavctl::kEncodingFloat
+            ? f.sampleBits == 32
+            : f.encoding == tavctl::kEncodingPcm && (f.sampleBits == 8 || f.sampleBits == 16 ||
+                                                     f.sampleBits == 24 || f.sampleBits == 32);
+    return sizeOk && (f.channels == 1 || f.channels == 2) && f.sampleRate >= 8000 &&
+           f.sampleRate <= 192000;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const tavctl::ReadAt fromMemory = [data, size](uint64_t offset, uint8_t* into, size_t count) {
+        if (offset >= size) return size_t{0};
+        const size_t taken = count < size - offset ? count : static_cast<size_t>(size - offset);
+        std::memcpy(into, data + offset, taken);
+        return taken;
+    };
+    const tavctl::WaveLayout layout = tavctl::readWaveLayout(fromMemory);
+    const tavctl::WaveFormat format = tavctl::parseWaveFormat(data, size);
+    if (layout.format.stated != format.stated || layout.format.sampleRate != format.sampleRate ||
+        layout.format.encoding != format.encoding) {
+        std::abort();
+    }
+    if (!layout.dataFound || !convertible(layout.format)) return 0;
+    if (layout.dataOffset > size) return 0;
+
+    audio::PcmLayout pcm;
+    pcm.kind = layout.format.encoding == tavctl::kEncodingFloat ? audio::SampleKind::Float
+               : layout.format.sampleBits == 8                  ? audio::SampleKind::UnsignedInteger
+                                                                : audio::SampleKind::SignedInteger;
+    pcm.containerBits = layout.format.sampleBits;
+    pcm.channels = layout.format.channels;
+    pcm.sampleRate = layout.format.sampleRate;
+    const size_t available = size - static_cast<size_t>(layout.dataOffset);
+    const size_t frames =
+        (layout.dataSize < available ? layout.dataSize : available) / pcm.frameBytes();
+    audio::PromptConverter converter(pcm, {(size & 1) != 0});
+    // In two pieces, as the file is read block by block.
+    const size_t first = frames / 2;
+    converter.push(data + layout.dataOffset, first);
+    converter.push(data + layout.dataOffset + first * pcm.frameBytes(), frames - first);
+    const audio::ConvertedPrompt prompt = converter.finish();
+    const uint64_t length = audio::promptLength(frames, pcm.sampleRate);
+    if (prompt.fullLength != length) std::abort();
+    if (prompt.samples.size() != (length < 65535 ? length : 65535)) std::abort();
+    return 0;
+}

@@ -1,0 +1,395 @@
+// tavctl convert over a table of recordings made here, each result judged by
+// tavctl check and by sox's own reading of it (rate, bits, channels, length,
+// level, pitch); the refused formats; the length rule with and without
+// --fit; the six slots; the common peak level; the file written whole or not
+// at all; and a long recording converted in bounded memory.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "test_fixtures.h"
+#include "wav_maker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wavmake::Format;
+
+std::string capture(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[512];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    pclose(pipe);
+    return text;
+}
+
+std::string soxInfo(const std::string& option, const std::string& path) {
+    std::string text = capture("sox --i " + option + " '" + path + "'");
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+// A figure of "sox FILE -n stat", e.g. "RMS     amplitude".
+double soxStat(const std::string& path, const std::string& name) {
+    const std::string text = capture("sox '" + path + "' -n stat");
+    const size_t at = text.find(name + ":");
+    return at == std::string::npos ? NAN : std::atof(text.c_str() + at + name.size() + 1);
+}
+
+std::vector<uint8_t> samplesOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+    if (bytes.size() < 44) return {};
+    // The length the "data" chunk states: an odd one is followed by a pad byte.
+    const size_t length = std::min<size_t>(
+        bytes[40] | bytes[41] << 8 | bytes[42] << 16 | bytes[43] << 24, bytes.size() - 44);
+    return std::vector<uint8_t>(bytes.begin() + 44, bytes.begin() + 44 + length);
+}
+
+// The amplitude of the `hertz` component of 8000 Hz samples, full scale 1.
+double toneAmplitude(const std::vector<uint8_t>& samples, double hertz) {
+    double re = 0.0;
+    double im = 0.0;
+    for (size_t n = 0; n < samples.size(); ++n) {
+        const double angle = 2.0 * 3.14159265358979323846 * hertz * n / 8000;
+        re += (samples[n] - 128.0) / 128.0 * std::cos(angle);
+        im += (samples[n] - 128.0) / 128.0 * std::sin(angle);
+    }
+    return 2.0 * std::hypot(re, im) / static_cast<double>(samples.size());
+}
+
+int largestSwing(const std::vector<uint8_t>& samples, size_t from, size_t to) {
+    int swing = 0;
+    for (size_t i = from; i < to && i < samples.size(); ++i) {
+        swing = std::max(swing, std::abs(samples[i] - 128));
+    }
+    return swing;
+}
+
+Format format(uint16_t tag, uint16_t bits, uint16_t channels, uint32_t rate,
+              bool extensible = false) {
+    Format f;
+    f.tag = tag;
+    f.bits = bits;
+    f.channels = channels;
+    f.rate = rate;
+    f.extensible = extensible;
+    return f;
+}
+
+class TavctlConvert : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work_ = termsim::makeTempDirectory("tavctl-convert-");
+        ASSERT_FALSE(work_.empty());
+    }
+    void TearDown() override { fs::remove_all(work_); }
+
+    std::string path(const std::string& name) const { return work_ + "/" + name; }
+
+    std::string make(const std::string& name, const Format& f, double seconds,
+                     const wavmake::Signal& signal) {
+        const std::string at = path(name);
+        EXPECT_TRUE(wavmake::writeWav(at, f, static_cast<uint64_t>(seconds * f.rate), signal));
+        return at;
+    }
+
+    int run(const std::vector<std::string>& arguments) {
+        output_ = tavctl::CommandOutput();
+        return tavctl::runTavctl(arguments, output_);
+    }
+
+    // No prompt and no temporary file left in the work folder besides `keep`.
+    void expectOnlyInputs(size_t inputs) {
+        size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(work_)) {
+            ++count;
+            EXPECT_EQ(entry.path().string().find("part"), std::string::npos) << entry.path();
+        }
+        EXPECT_EQ(count, inputs);
+    }
+
+    std::string work_;
+    tavctl::CommandOutput output_;
+};
+
+struct GoodCase {
+    const char* name;
+    Format format;
+    double hertz;      // of the sine, 0 for a special signal
+    double amplitude;  // of the sine
+};
+
+TEST_F(TavctlConvert, EachFormatBecomesAPromptThatCheckAndSoxAccept) {
+    Format extraChunks = format(1, 16, 1, 22050);
+    for (const auto& chunk :
+         {wavmake::chunk("LIST", 13), wavmake::chunk("junk", 100), wavmake::chunk("fact", 4)}) {
+        extraChunks.chunksBeforeData.insert(extraChunks.chunksBeforeData.end(), chunk.begin(),
+                                            chunk.end());
+    }
+    const std::vector<GoodCase> cases = {
+        {"8000 Hz 8-bit mono", format(1, 8, 1, 8000), 440, 0.5},
+        {"16 kHz 8-bit mono", format(1, 8, 1, 16000), 500, 0.5},
+        {"44.1 kHz 16-bit stereo", format(1, 16, 2, 44100), 440, 0.5},
+        {"48 kHz 24-bit mono", format(1, 24, 1, 48000), 1000, 0.25},
+        {"192 kHz 32-bit stereo", format(1, 32, 2, 192000), 2000, 0.5},
+        {"8000 Hz 16-bit stereo", format(1, 16, 2, 8000), 300, 0.5},
+        {"44.1 kHz float mono", format(3, 32, 1, 44100), 700, 0.5},
+        {"96 kHz float stereo", format(3, 32, 2, 96000), 3000, 0.3},
+        {"extensible 48 kHz 24-bit stereo", format(1, 24, 2, 48000, true), 800, 0.5},
+        {"extensible 22.05 kHz float mono", format(3, 32, 1, 22050, true), 600, 0.4},
+        {"extensible 44.1 kHz 16-bit mono", format(1, 16, 1, 44100, true), 1500, 0.5},
+        {"chunks before data", extraChunks, 440, 0.5},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const GoodCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const double seconds = 1.5;
+        const std::string in = make("in" + std::to_string(i) + ".wav", c.format, seconds,
+                                    wavmake::sine(c.hertz, c.amplitude, c.format.rate));
+        const std::string out = path("out" + std::to_string(i) + ".wav");
+        ASSERT_EQ(run({"convert", in, out}), 0) << output_.err;
+        EXPECT_TRUE(output_.err.empty()) << output_.err;
+        EXPECT_NE(output_.out.find(in + " -> " + out + ": 1.50 s (12000 samples) from "),
+                  std::string::npos)
+            << output_.out;
+
+        EXPECT_EQ(run({"check", out}), 0) << output_.out;
+        EXPECT_EQ(soxInfo("-r", out), "8000");
+        EXPECT_EQ(soxInfo("-c", out), "1");
+        EXPECT_EQ(soxInfo("-b", out), "8");
+        EXPECT_EQ(soxInfo("-e", out), "Unsigned Integer PCM");
+        EXPECT_EQ(soxInfo("-s", out), "12000");
+        const double rms = soxStat(out, "RMS     amplitude");
+        EXPECT_NEAR(20 * std::log10(rms / (c.amplitude / std::sqrt(2.0))), 0.0, 0.3) << rms;
+        // The tone itself, at its pitch, holds the level: not a neighbour.
+        EXPECT_NEAR(20 * std::log10(toneAmplitude(samplesOf(out), c.hertz) / c.amplitude), 0.0,
+                    0.3);
+    }
+}
+
+TEST_F(TavctlConvert, EightBitMonoAtTheTerminalsRateIsKeptByteForByte) {
+    const std::string in =
+        make("in.wav", format(1, 8, 1, 8000), 0.5, wavmake::sine(440, 0.7, 8000));
+    ASSERT_EQ(run({"convert", in, path("out.wav")}), 0) << output_.err;
+    EXPECT_EQ(samplesOf(path("out.wav")), samplesOf(in));
+}
+
+TEST_F(TavctlConvert, SilenceStaysSilentAndFullScaleClipsWithoutWrapping) {
+    const std::string quiet = make("silence.wav", format(1, 16, 2, 44100), 1.0, wavmake::silence());
+    ASSERT_EQ(run({"convert", quiet, path("silence-out.wav")}), 0) << output_.err;
+    EXPECT_EQ(samplesOf(path("silence-out.wav")), std::vector<uint8_t>(8000, 128));
+
+    for (const Format& f : {format(1, 16, 2, 44100), format(1, 24, 1, 48000),
+                            format(3, 32, 1, 44100), format(1, 8, 1, 8000)}) {
+        SCOPED_TRACE(std::to_string(f.bits) + "-bit " + std::to_string(f.rate));
+        const double hertz = 100;  // 80 output samples a period
+        const std::string in = make("square.wav", f, 1.0, wavmake::square(hertz, f.rate));
+        ASSERT_EQ(run({"convert", in, path("square-out.wav")}), 0) << output_.err;
+        const std::vector<uint8_t> out = samplesOf(path("square-out.wav"));
+        ASSERT_EQ(out.size(), 8000u);
+        // Away from each edge the wave sits at full scale: a sample that
+        // wrapped around would land at the other end.
+        for (size_t n = 0; n < out.size(); ++n) {
+            const double phase = std::fmod(n * hertz / 8000, 1.0);
+            if (std::fabs(phase - 0.5) < 0.1 || phase < 0.1 || phase > 0.9) continue;
+            if (phase < 0.5) {
+                EXPECT_GE(out[n], 240) << n;
+            } else {
+                EXPECT_LE(out[n], 15) << n;
+            }
+        }
+    }
+}
+
+TEST_F(TavctlConvert, OtherFilesAreRefusedWithWhatTheyAre) {
+    const std::string good =
+        make("good.wav", format(1, 16, 1, 44100), 0.2, wavmake::sine(440, 0.5, 44100));
+    std::vector<uint8_t> header(30);
+    std::ifstream(good, std::ios::binary).read(reinterpret_cast<char*>(header.data()), 30);
+    std::ofstream(path("truncated.wav"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(header.data()), 30);
+    std::ofstream(path("text.wav")) << "not a recording at all\n";
+    const struct {
+        const char* name;
+        std::string file;
+        const char* says;
+    } cases[] = {
+        {"ADPCM", make("adpcm.wav", format(0x11, 4, 1, 8000), 0.1, wavmake::silence()),
+         "is 8000 Hz, 4-bit, mono, format 0x0011; tavctl converts PCM of 8, 16, 24 or 32 bits"},
+        {"A-law", make("alaw.wav", format(6, 8, 1, 8000), 0.1, wavmake::silence()),
+         "is 8000 Hz, 8-bit, mono, A-law;"},
+        {"12 channels", make("twelve.wav", format(1, 16, 12, 48000), 0.1, wavmake::silence()),
+         "is 48000 Hz, 16-bit signed, 12 channels, PCM;"},
+        {"4000 Hz", make("slow.wav", format(1, 16, 1, 4000), 0.1, wavmake::silence()),
+         "is 4000 Hz, 16-bit signed, mono, PCM;"},
+        {"384 kHz", make("fast.wav", format(1, 16, 1, 384000), 0.1, wavmake::silence()),
+         "is 384000 Hz, 16-bit signed, mono, PCM;"},
+        {"12-bit", make("twelvebit.wav", format(1, 12, 1, 8000), 0.1, wavmake::silence()),
+         "is 8000 Hz, 12-bit signed, mono, PCM;"},
+        {"truncated header", path("truncated.wav"),
+         "is not a RIFF/WAVE file with a whole \"fmt \" chunk"},
+        {"not a WAV file", path("text.wav"), "is not a RIFF/WAVE file"},
+        {"missing file", path("missing.wav"), "cannot be read"},
+    };
+    const size_t inputs = std::distance(fs::directory_iterator(work_), fs::directory_iterator());
+    for (const auto& c : cases) {
+        EXPECT_EQ(run({"convert", c.file, path("out.wav")}), 1) << c.name;
+        EXPECT_TRUE(output_.out.empty()) << c.name;
+        EXPECT_EQ(output_.err.rfind("tavctl: convert: " + c.file + ": ", 0), 0u) << c.name;
+        EXPECT_NE(output_.err.find(c.says), std::string::npos) << c.name << ": " << output_.err;
+        EXPECT_EQ(std::count(output_.err.begin(), output_.err.end(), '\n'), 1) << c.name;
+    }
+    expectOnlyInputs(inputs);
+}
+
+TEST_F(TavctlConvert, ALongerPromptIsRefusedOrFittedWithAFade) {
+    const std::string in =
+        make("long.wav", format(1, 16, 1, 44100), 10.0, wavmake::sine(440, 0.5, 44100));
+    // An earlier prompt of the name stays as it was when the new one fails.
+    std::ofstream(path("kept.wav")) << "earlier prompt";
+    EXPECT_EQ(run({"convert", in, path("kept.wav")}), 1);
+    EXPECT_EQ(output_.err, "tavctl: convert: " + in +
+                               ": makes a prompt of 10.00 s (80000 samples), longer than the "
+                               "8.19 s (65535 samples) a prompt holds; shorten the recording or "
+                               "add --fit\n");
+    EXPECT_EQ(fixture::readWholeFile(path("kept.wav")), "earlier prompt");
+    EXPECT_EQ(run({"convert", in, path("new.wav")}), 1);
+    EXPECT_FALSE(fs::exists(path("new.wav")));
+    expectOnlyInputs(2);
+
+    ASSERT_EQ(run({"convert", "--fit", in, path("kept.wav")}), 0) << output_.err;
+    EXPECT_NE(output_.out.find(": 8.19 s (65535 samples) from 44100 Hz, 16-bit signed, mono, "
+                               "PCM; cut from 10.00 s (80000 samples) with a 50 ms fade-out"),
+              std::string::npos)
+        << output_.out;
+    EXPECT_EQ(soxInfo("-s", path("kept.wav")), "65535");
+    EXPECT_EQ(run({"check", path("kept.wav")}), 0) << output_.out;
+    const std::vector<uint8_t> out = samplesOf(path("kept.wav"));
+    ASSERT_EQ(out.size(), 65535u);
+    EXPECT_GE(largestSwing(out, 65535 - 500, 65535 - 400), 60);  // full level before the fade
+    EXPECT_LE(largestSwing(out, 65535 - 200, 65535 - 190), 34);  // half way down
+    EXPECT_LE(largestSwing(out, 65535 - 3, 65535), 2);           // silent at the end
+    expectOnlyInputs(2);
+}
+
+TEST_F(TavctlConvert, NormalizeBringsEveryPromptToTheSamePeak) {
+    for (const double amplitude : {0.05, 0.3, 1.0}) {
+        SCOPED_TRACE(amplitude);
+        const std::string in =
+            make("in.wav", format(1, 24, 2, 48000), 1.0, wavmake::sine(440, amplitude, 48000));
+        ASSERT_EQ(run({"convert", in, path("plain.wav")}), 0);
+        EXPECT_NEAR(largestSwing(samplesOf(path("plain.wav")), 0, 8000), amplitude * 128, 2);
+        ASSERT_EQ(run({"convert", "--normalize", in, path("loud.wav")}), 0);
+        EXPECT_NE(output_.out.find(", peak at -1 dBFS"), std::string::npos) << output_.out;
+        // -1 dBFS is 114 of 128 steps; dither may add one.
+        EXPECT_NEAR(largestSwing(samplesOf(path("loud.wav")), 0, 8000), 114, 1);
+    }
+}
+
+TEST_F(TavctlConvert, SlotsMakeTheSixPromptsNamedAfterTheSlots) {
+    const std::vector<Format> formats = {format(1, 16, 2, 44100),  format(1, 24, 1, 48000),
+                                         format(3, 32, 2, 96000),  format(1, 8, 1, 8000),
+                                         format(1, 32, 1, 192000), format(1, 16, 1, 22050)};
+    std::vector<std::string> arguments = {"convert", "--slots", "--normalize"};
+    for (size_t i = 0; i < formats.size(); ++i) {
+        arguments.push_back(make("slot" + std::to_string(i) + ".wav", formats[i], 0.5 + i * 0.25,
+                                 wavmake::sine(300 + 100 * i, 0.1 * (i + 1), formats[i].rate)));
+    }
+    const std::string folder = path("site/prompts");
+    arguments.push_back(folder);
+    ASSERT_EQ(run(arguments), 0) << output_.err;
+    const char* names[] = {"1-pass-error.wav", "2-fp-error.wav",   "3-verify-ok.wav",
+                           "4-reverify.wav",   "5-card-error.wav", "6-bell.wav"};
+    std::vector<std::string> check = {"check"};
+    for (size_t i = 0; i < 6; ++i) {
+        const std::string prompt = folder + "/" + names[i];
+        check.push_back(prompt);
+        EXPECT_EQ(samplesOf(prompt).size(), 4000u + 2000u * i) << prompt;
+    }
+    EXPECT_EQ(run(check), 0) << output_.out;
+    EXPECT_NE(output_.out.find("Bell: " + folder + "/6-bell.wav"), std::string::npos);
+    EXPECT_NE(output_.out.find("6 files, none flagged"), std::string::npos);
+
+    // One recording refused: the other five are made, the failure is one line.
+    arguments[6] = make("adpcm.wav", format(0x11, 4, 1, 8000), 0.1, wavmake::silence());
+    fs::remove_all(folder);
+    EXPECT_EQ(run(arguments), 1);
+    EXPECT_EQ(std::count(output_.err.begin(), output_.err.end(), '\n'), 1) << output_.err;
+    EXPECT_NE(output_.err.find("adpcm.wav: is 8000 Hz, 4-bit"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder + "/4-reverify.wav"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
+}
+
+TEST_F(TavctlConvert, AWrongCommandLineIsAUsageError) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"convert"},
+        {"convert", "in.wav"},
+        {"convert", "a.wav", "b.wav", "c.wav"},
+        {"convert", "--slots", "a.wav", "b.wav"},
+        {"convert", "--slots", "1", "2", "3", "4", "5", "6", "7", "8"},
+        {"convert", "--loud", "a.wav", "b.wav"},
+        {"convert", "--fit", "--fit", "a.wav", "b.wav"},
+    };
+    for (const auto& arguments : cases) {
+        EXPECT_EQ(run(arguments), 2) << arguments.size();
+        EXPECT_EQ(output_.err.rfind("tavctl: convert", 0), 0u) << output_.err;
+        EXPECT_EQ(std::count(output_.err.begin(), output_.err.end(), '\n'), 1) << output_.err;
+    }
+    EXPECT_EQ(run({"convert", "--help"}), 0);
+    for (const char* text : {"--fit", "--normalize", "-1 dBFS", "--slots", "50 ms", "65535"}) {
+        EXPECT_NE(output_.out.find(text), std::string::npos) << text;
+    }
+}
+
+// The child's largest resident size, in kilobytes, or -1.
+long convertInChild(const std::string& in, const std::string& out) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        execl(TAVCTL_BINARY, "tavctl", "convert", "--fit", in.c_str(), out.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+TEST_F(TavctlConvert, ALongRecordingTakesNoMoreMemoryThanAShortOne) {
+    const Format f = format(1, 32, 2, 192000);
+    const std::string shortOne = make("short.wav", f, 1.0, wavmake::square(400, f.rate));
+    // Ten minutes of a 400 Hz square wave: a second of it, 600 times over.
+    const std::string longOne = path("long.wav");
+    ASSERT_TRUE(wavmake::writeRepeatedWav(longOne, f, f.rate, 600, wavmake::square(400, f.rate)));
+    ASSERT_GT(fs::file_size(longOne), 900'000'000u);
+    const long shortKb = convertInChild(shortOne, path("short-out.wav"));
+    const long longKb = convertInChild(longOne, path("long-out.wav"));
+    fs::remove(longOne);
+    ASSERT_GT(shortKb, 0);
+    ASSERT_GT(longKb, 0);
+    // The recording is 900 MB; the prompt and a few blocks are well under 16 MB.
+    EXPECT_LT(longKb - shortKb, 16 * 1024)
+        << shortKb << " kB for 1 s, " << longKb << " kB for 10 min";
+    RecordProperty("maxRssKb_1s", std::to_string(shortKb));
+    RecordProperty("maxRssKb_10min", std::to_string(longKb));
+    EXPECT_EQ(samplesOf(path("long-out.wav")).size(), 65535u);
+}
+
+}  // namespace
