@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,40 @@ TEST(TavctlWriteWine, WritesOnePackageToTerminalsOnTcpAndACommPort) {
                   .find("\"ok\":false,\"outcome\":\"failed\",\"stage\":\"write\","))
         << output.out;
     EXPECT_NE(std::string::npos, output.out.find("\"committed\":2,\"failed\":1}\n")) << output.out;
+}
+
+// More terminals at once than one library object holds connections: each
+// job has an object of its own.
+TEST(TavctlWriteWine, MoreJobsThanOneLibraryObjectsConnections) {
+    termsim_fixture::TempDir work("tavctl-write");
+    ASSERT_TRUE(work.valid());
+    std::vector<std::string> prompts;
+    std::vector<wavefix::Bytes> blocks;
+    for (int slot = 0; slot < 6; ++slot) {
+        blocks.push_back(wavefix::samples(400 + 100 * slot, static_cast<uint8_t>(slot)));
+        prompts.push_back(work.windowsFile("p" + std::to_string(slot) + ".wav"));
+        ASSERT_TRUE(wavefix::writeFile(prompts.back(), wavefix::wav(blocks.back())));
+    }
+    const wavefix::Bytes expected = wavefix::package(
+        wavefix::header({1, 1, 1, 1, 1, 1}, {400, 500, 600, 700, 800, 900}), blocks);
+    constexpr int kTerminals = 10;
+    std::vector<std::unique_ptr<TermsimProcess>> terminals;
+    std::vector<std::string> arguments = {"write", "--jobs", std::to_string(kTerminals)};
+    for (int i = 0; i < kTerminals; ++i) {
+        std::string error;
+        // Slow answers keep every job's connection open while the others start.
+        terminals.push_back(TermsimProcess::start({"--delay-ms", "20"}, error));
+        ASSERT_TRUE(terminals.back()) << error;
+        arguments.push_back("--terminal");
+        arguments.push_back("127.0.0.1:" + std::to_string(terminals.back()->port()));
+    }
+    arguments.insert(arguments.end(), prompts.begin(), prompts.end());
+    tavctl::CommandOutput output;
+    EXPECT_EQ(0, tavctl::runTavctl(arguments, output)) << output.out << output.err;
+    for (const auto& terminal : terminals) {
+        EXPECT_EQ(asText(expected), terminal->readStoreFile("package.bin")) << terminal->port();
+    }
+    EXPECT_NE(std::string::npos, output.out.find("\n10 of 10 terminals committed\n")) << output.out;
 }
 
 // A console program has no window for the library's progress messages; the
