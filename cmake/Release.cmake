@@ -1,5 +1,5 @@
-# The operators' package: the program, its device library, the simulated
-# terminal and the operators' notes in one zip,
+# The operators' package: the program, its device library, the command-line
+# companion, the simulated terminal and the operators' notes in one zip,
 #   <build>/dist/Tavrolin-<version>-win32.zip   (win64 from the 64-bit build)
 # made by: cmake --build --preset windows --target package
 set(TAVROLIN_PACKAGE_NAME Tavrolin-${PROJECT_VERSION}-${TAVROLIN_WINE_ARCH})
@@ -11,7 +11,7 @@ set(package_readme ${package_root}/README-operators.txt)
 # CRLF line ends, so that every Windows editor shows the lines.
 configure_file(${CMAKE_SOURCE_DIR}/docs/operators.txt ${package_readme} @ONLY NEWLINE_STYLE CRLF)
 
-set(package_targets Tavrolin zqviadev termsim)
+set(package_targets Tavrolin zqviadev tavctl termsim)
 set(package_programs)
 set(package_strip_commands)
 foreach(target IN LISTS package_targets)

@@ -42,4 +42,11 @@ bool parseLinkAddress(const std::string& text, LinkAddress& out) {
     return true;
 }
 
+std::string formatLinkAddress(const LinkAddress& address) {
+    if (address.kind == LinkAddress::Kind::Tcp) {
+        return address.host + ":" + std::to_string(address.port);
+    }
+    return address.path + "@" + std::to_string(address.baud);
+}
+
 }  // namespace device

@@ -1,5 +1,6 @@
 // Where a terminal is reached, written as one word: "HOST:PORT" for TCP, or
-// "PATH@BAUD" for a serial device ("/dev/ttyUSB0@115200").
+// "PATH@BAUD" for a serial line ("/dev/ttyUSB0@115200"; "COM3@115200" names
+// a Windows port).
 #pragma once
 
 #include <cstdint>
@@ -19,5 +20,8 @@ struct LinkAddress {
 // False when `text` is neither form (empty host or path, port outside
 // 1..65535, baud not a positive number).
 bool parseLinkAddress(const std::string& text, LinkAddress& out);
+
+// The address as one word again, as parseLinkAddress reads it.
+std::string formatLinkAddress(const LinkAddress& address);
 
 }  // namespace device

@@ -54,6 +54,9 @@ private:
 NativeDevice::NativeDevice(const std::string& address)
     : addressValid_(parseLinkAddress(address, address_)), blockSize_(kDefaultBlockSize) {}
 
+NativeDevice::NativeDevice(const LinkAddress& address)
+    : address_(address), addressValid_(true), blockSize_(kDefaultBlockSize) {}
+
 NativeDevice::~NativeDevice() { closeLink(); }
 
 long NativeDevice::takeConnection() {
@@ -104,6 +107,21 @@ long NativeDevice::writePackage(long index, const uint8_t* package, unsigned lon
         &status, static_cast<unsigned>(timeout),
         [&percents](uint32_t acked, uint32_t total) { percents.acknowledged(acked, total); });
     if (result == ZQ_OK) percents.advanceTo(100);
+    return result;
+}
+
+// The package comes back in pieces of the block size, as the library reads it.
+long NativeDevice::readPackage(long index, uint8_t* buffer, unsigned long length,
+                               unsigned long* count, uint16_t* status, unsigned long timeout) {
+    if (count) *count = 0;
+    if (buffer == nullptr && length > 0) return ZQ_ERR_ARGUMENT;
+    proto::ClientSession* open = session(index);
+    if (open == nullptr) return ZQ_ERR_NOT_OPEN;
+    uint32_t packageLength = 0;
+    const long result = open->readPackage(buffer, static_cast<uint32_t>(length),
+                                          static_cast<uint32_t>(std::max(blockSize_, 0L)),
+                                          &packageLength, status, static_cast<unsigned>(timeout));
+    if (count) *count = packageLength;
     return result;
 }
 

@@ -22,6 +22,7 @@ public:
     // `address` as parseLinkAddress reads it; an address that does not parse
     // makes openPort fail with ZQ_ERR_SETTINGS, as the library's settings do.
     explicit NativeDevice(const std::string& address);
+    explicit NativeDevice(const LinkAddress& address);
     ~NativeDevice() override;
     NativeDevice(const NativeDevice&) = delete;
     NativeDevice& operator=(const NativeDevice&) = delete;
@@ -31,6 +32,8 @@ public:
     long readDeviceInfo(long index, DeviceRecord& record, unsigned long* count) override;
     long writePackage(long index, const uint8_t* package, unsigned long dataTotal,
                       unsigned long timeout, const PercentFn& progress) override;
+    long readPackage(long index, uint8_t* buffer, unsigned long length, unsigned long* count,
+                     uint16_t* status, unsigned long timeout) override;
     long sendCommand(long index, long code, unsigned long argument, unsigned long timeout) override;
     void disconnect(long index) override;
     void setBlockSize(long bytes) override { blockSize_ = bytes; }

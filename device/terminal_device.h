@@ -40,6 +40,12 @@ public:
     virtual long writePackage(long index, const uint8_t* package, unsigned long dataTotal,
                               unsigned long timeout, const PercentFn& progress) = 0;
 
+    // FV_ReadDataFromZQ of the committed wave package (data kind 25) into
+    // `buffer` of `length` bytes; `count` receives the package's length (also
+    // when the buffer is too short for it), `status` the terminal's status word.
+    virtual long readPackage(long index, uint8_t* buffer, unsigned long length,
+                             unsigned long* count, uint16_t* status, unsigned long timeout) = 0;
+
     // FV_SendCommandToZQ.
     virtual long sendCommand(long index, long code, unsigned long argument,
                              unsigned long timeout) = 0;

@@ -164,7 +164,10 @@ package.
 Exit status: 0 when every terminal committed, 1 when any did not, 2 on a
 usage error (a refused prompt included).
 
-The Windows build does not write yet.
+On Windows tavctl.exe goes through ZQViaDev.dll, like the dialog, with a
+library object of its own for each terminal and the link TERMINAL names;
+the dialog's link settings are not used or changed (a Trace file set there
+receives the frames of every terminal).
 )";
 
 }  // namespace tavctl

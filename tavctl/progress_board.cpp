@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -21,7 +22,13 @@ ProgressBoard::ProgressBoard(std::vector<std::string> names, std::FILE* stream, 
 
 bool ProgressBoard::isConsole(std::FILE* stream) {
 #ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
+    // The board moves the cursor with escape sequences, which a Windows
+    // console follows only once asked to; one that cannot gets plain lines.
+    if (_isatty(_fileno(stream)) == 0) return false;
+    const HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (!GetConsoleMode(console, &mode)) return false;
+    return SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 #else
     return ::isatty(::fileno(stream)) != 0;
 #endif

@@ -25,4 +25,11 @@ AccessResult describeResult(long result, uint16_t status) {
     return out;
 }
 
+std::string connectFailure(const TerminalAddress& address, long result) {
+    const std::string where = formatTerminalAddress(address);
+    if (result != ZQ_ERR_LINK) return describeResult(result, 0).reason + " (" + where + ")";
+    return address.kind == TerminalAddress::Kind::Tcp ? "cannot connect to " + where
+                                                      : "cannot open " + where;
+}
+
 }  // namespace tavctl

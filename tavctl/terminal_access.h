@@ -1,14 +1,15 @@
-// One open link to a terminal, as tavctl uses it. On the host it is the
-// protocol session over a POSIX TCP or serial link; on Windows it goes
-// through the device access library, like the dialog.
+// The device calls tavctl makes on a terminal: the write sequence's device
+// interface, as the dialog uses it. On the host it is the protocol session
+// over a POSIX TCP or serial link; on Windows the device access library,
+// with the link of the one terminal named.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "terminal_address.h"
+#include "terminal_device.h"
 
 namespace tavctl {
 
@@ -22,20 +23,14 @@ struct AccessResult {
     bool ok() const;
 };
 
-class TerminalAccess {
-public:
-    virtual ~TerminalAccess() = default;
-
-    // Reads the committed wave package into `package`.
-    virtual AccessResult readPackage(std::vector<uint8_t>& package) = 0;
-};
-
-// Opens the link to `address`; null with the reason in `result` on failure.
-// `timeoutMs` bounds each wait for the terminal (0: the library's default).
-std::unique_ptr<TerminalAccess> openTerminal(const TerminalAddress& address, unsigned timeoutMs,
-                                             AccessResult& result);
+// A device object of its own for `address`, with nothing open yet. Each job
+// takes its own, so any number may run at once in separate threads.
+std::unique_ptr<device::TerminalDevice> deviceFor(const TerminalAddress& address);
 
 // "refused by the terminal (bad-request)", "no answer within the time-out", ...
 AccessResult describeResult(long result, uint16_t status);
+
+// Why a connection to `address` could not be taken or opened.
+std::string connectFailure(const TerminalAddress& address, long result);
 
 }  // namespace tavctl

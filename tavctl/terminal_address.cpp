@@ -54,13 +54,13 @@ bool parseSerial(const std::string& text, TerminalAddress& out, std::string& err
         error = "bad serial port \"" + line + "\" (COM1 to COM256)";
         return false;
     }
-    out.comPort = static_cast<int>(number);
+    out.path = "COM" + std::to_string(number);
 #else
     if (line.size() < 2 || line.back() == '/') {
         error = "bad serial port \"" + line + "\" (the path of a serial device)";
         return false;
     }
-    out.serialPath = line;
+    out.path = line;
 #endif
     return true;
 }
@@ -112,23 +112,18 @@ bool parseTerminalAddress(const std::string& text, TerminalAddress& out, std::st
 }
 
 std::string formatTerminalAddress(const TerminalAddress& address) {
-    if (address.kind == TerminalAddress::Kind::Tcp) {
-        return address.host + ":" + std::to_string(address.port);
-    }
-    const std::string line =
-        address.serialPath.empty() ? "COM" + std::to_string(address.comPort) : address.serialPath;
-    return line + "@" + std::to_string(address.baud);
+    return device::formatLinkAddress(address);
 }
 
 std::string defaultTerminalName(const TerminalAddress& address) {
     std::string name;
     if (address.kind == TerminalAddress::Kind::Tcp) {
         name = address.host + "-" + std::to_string(address.port);
-    } else if (address.serialPath.empty()) {
-        name = "COM" + std::to_string(address.comPort);
+    } else if (address.path.front() != '/') {
+        name = address.path;  // COMn
     } else {
-        const bool inDev = address.serialPath.compare(0, 5, "/dev/") == 0;
-        name = address.serialPath.substr(inDev ? 5 : 1);
+        const bool inDev = address.path.compare(0, 5, "/dev/") == 0;
+        name = address.path.substr(inDev ? 5 : 1);
     }
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') c = '-';

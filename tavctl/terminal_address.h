@@ -6,20 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "link_address.h"
+
 namespace tavctl {
 
 constexpr uint16_t kDefaultTcpPort = 7420;
 constexpr long kDefaultBaud = 115200;
 
-struct TerminalAddress {
-    enum class Kind { Tcp, Serial };
-    Kind kind = Kind::Tcp;
-    std::string host;        // TCP
-    uint16_t port = 0;       // TCP
-    std::string serialPath;  // serial: an absolute path on the host
-    int comPort = 0;         // serial: n of COMn on Windows
-    long baud = 0;           // serial
-
+// The link as the device calls take it (a serial line's path is "COMn" on
+// Windows, an absolute path on the host), and the terminal's name.
+struct TerminalAddress : device::LinkAddress {
     std::string name;  // given in the terminals file, or made from the address
 };
 

@@ -2,9 +2,41 @@
 
 #include <chrono>
 
+#include "terminal_access.h"
+#include "wave_package.h"
+#include "zq_result.h"
+
 namespace tavctl {
+namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The package as the terminal holds it; the stage that failed in `stage`.
+AccessResult readPackage(const TerminalAddress& terminal, unsigned timeoutMs,
+                         std::vector<uint8_t>& package, std::string& stage) {
+    const std::unique_ptr<device::TerminalDevice> device = deviceFor(terminal);
+    const long index = device->takeConnection();
+    const long opened = index > 0 ? device->openPort(index) : index;
+    AccessResult result;
+    if (opened != ZQ_OK) {
+        stage = "connect";
+        result = describeResult(opened, 0);
+        result.reason = connectFailure(terminal, opened);
+    } else {
+        stage = "read";
+        package.assign(wavepkg::kMaxPackage, 0);
+        unsigned long count = 0;
+        uint16_t status = 0;
+        const long read = device->readPackage(index, package.data(), wavepkg::kMaxPackage, &count,
+                                              &status, timeoutMs);
+        package.resize(read == ZQ_OK ? count : 0);
+        result = describeResult(read, status);
+    }
+    if (index > 0) device->disconnect(index);
+    return result;
+}
+
+}  // namespace
 
 ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
                          const std::string& folder) {
@@ -12,19 +44,12 @@ ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
     TerminalReport& report = outcome.report;
     report = TerminalReport::of(terminal);
     const Clock::time_point start = Clock::now();
-    AccessResult result;
     std::vector<uint8_t> package;
-    {
-        const std::unique_ptr<TerminalAccess> access = openTerminal(terminal, timeoutMs, result);
-        if (!access) {
-            report.fail("connect", result.reason);
-            return outcome;
-        }
-        result = access->readPackage(package);
-    }
+    std::string stage;
+    const AccessResult result = readPackage(terminal, timeoutMs, package, stage);
     report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!result.ok()) {
-        report.fail("read", result.reason);
+        report.fail(stage, result.reason);
         return outcome;
     }
     report.bytes = package.size();

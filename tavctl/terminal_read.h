@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "package_files.h"
-#include "terminal_access.h"
+#include "terminal_address.h"
 #include "terminal_report.h"
 
 namespace tavctl {

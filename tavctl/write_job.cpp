@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "native_device.h"
+#include "terminal_access.h"
 #include "terminal_read.h"
 #include "write_report.h"
 #include "write_sequence.h"
@@ -66,10 +66,10 @@ TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& jo
     TerminalReport report = TerminalReport::of(terminal);
     const Clock::time_point start = Clock::now();
     if (job.backupRoot.empty() || backUp(terminal, job.backupRoot, report, board, line)) {
-        device::NativeDevice device(formatTerminalAddress(terminal));
+        const std::unique_ptr<device::TerminalDevice> device = deviceFor(terminal);
         BoardSink sink(board, line, job.play);
         const transfer::WriteOutcome outcome =
-            transfer::runWriteSequence(device, {job.package->data(), job.dataTotal}, sink);
+            transfer::runWriteSequence(*device, {job.package->data(), job.dataTotal}, sink);
         reportWrite(outcome, job.package->size(), report);
         if (!report.done) report.bytes = job.package->size() * sink.lastPercent() / 100;
     }

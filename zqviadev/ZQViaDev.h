@@ -98,6 +98,15 @@ public:
     long ZQ_ShowComPropertyDlgWindow(int mode, long*, long*, long*, char*, long*, long*, long*,
                                      long*);
 
+    // Like mode 0 of ZQ_ShowComPropertyDlgWindow, for a link named by the
+    // caller instead of section COMM: "HOST:PORT" (TCP) or "COMn@BAUD" (serial,
+    // n 1..256, COM in any case), with the same checks as the settings dialog.
+    // Only the key Trace is taken from the settings file. Lets one object
+    // reach several terminals at once without touching the settings.
+    // Returns the connection index (1 or more), ZQ_ERR_BUSY when all
+    // connections are taken, ZQ_ERR_SETTINGS for a link that fails its check.
+    long ZQ_TakeConnection(const char* link);
+
     // Opens the link of connection `index` (TCP: connect within
     // ZQ_DEFAULT_TIMEOUT_MS). ZQ_OK, also when already open; ZQ_ERR_NOT_OPEN for
     // an unknown index, ZQ_ERR_SETTINGS, ZQ_ERR_LINK, ZQ_ERR_BUSY.

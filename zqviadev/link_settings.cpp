@@ -92,6 +92,31 @@ SettingsField parseLinkSettings(const LinkSettingsText& text, LinkSettings& out)
     return SettingsField::None;
 }
 
+std::string loadTraceFile(const std::string& settingsFile) {
+    return trimmed(loadSettingsText(settingsFile).traceFile);
+}
+
+SettingsField parseLinkWord(const std::string& word, LinkSettings& out) {
+    // Blanks are the settings file's leeway, not a word's.
+    if (word.find_first_of(" \t") != std::string::npos) return SettingsField::Host;
+    LinkSettingsText text;
+    for (const SettingsKey& key : kKeys) text.*key.field = key.defaultText;
+    const size_t at = word.find('@');
+    const bool com = word.size() > 3 && lstrcmpiA(word.substr(0, 3).c_str(), "COM") == 0;
+    if (com && at != std::string::npos) {
+        text.link = linkKindName(LinkKind::Serial);
+        text.comPort = word.substr(3, at - 3);
+        text.baudRate = word.substr(at + 1);
+    } else {
+        const size_t colon = word.rfind(':');
+        if (colon == std::string::npos) return SettingsField::Port;
+        text.link = linkKindName(LinkKind::Tcp);
+        text.host = word.substr(0, colon);
+        text.port = word.substr(colon + 1);
+    }
+    return parseLinkSettings(text, out);
+}
+
 void saveLinkSettings(const std::string& settingsFile, const LinkSettings& settings) {
     const char* file = settingsFile.c_str();
     WritePrivateProfileStringA(kSection, "Link", linkKindName(settings.kind), file);

@@ -36,6 +36,13 @@ LinkSettingsText loadSettingsText(const std::string& settingsFile);
 // Checks every field and fills `out` when all pass.
 SettingsField parseLinkSettings(const LinkSettingsText& text, LinkSettings& out);
 
+// The key Trace alone, trimmed; empty when absent.
+std::string loadTraceFile(const std::string& settingsFile);
+
+// Reads a link written as one word, "HOST:PORT" or "COMn@BAUD", with the
+// checks of parseLinkSettings; the trace file is left empty.
+SettingsField parseLinkWord(const std::string& word, LinkSettings& out);
+
 // Writes the link keys of section COMM; any other key (Trace) is left alone.
 void saveLinkSettings(const std::string& settingsFile, const LinkSettings& settings);
 

@@ -94,6 +94,16 @@ long CZQViaDev::ZQ_ShowComPropertyDlgWindow(int mode, long*, long*, long*, char*
     return index > 0 ? index : ZQ_ERR_BUSY;
 }
 
+long CZQViaDev::ZQ_TakeConnection(const char* link) {
+    LinkSettings settings;
+    if (link == nullptr || parseLinkWord(link, settings) != SettingsField::None) {
+        return ZQ_ERR_SETTINGS;
+    }
+    settings.traceFile = loadTraceFile(m_impl->settingsFile);
+    const long index = m_impl->connections.add(std::make_unique<Connection>(settings, true));
+    return index > 0 ? index : ZQ_ERR_BUSY;
+}
+
 long CZQViaDev::ZQ_OpenCommPort(long index) {
     Connection* connection = m_impl->connections.find(index);
     if (connection == nullptr) return ZQ_ERR_NOT_OPEN;

@@ -10,7 +10,7 @@ import os
 import struct
 import sys
 
-FILES = ["README-operators.txt", "Tavrolin.exe", "ZQViaDev.dll", "termsim.exe"]
+FILES = ["README-operators.txt", "Tavrolin.exe", "ZQViaDev.dll", "tavctl.exe", "termsim.exe"]
 FIXED_SIGNATURE = 0xFEEF04BD
 
 

@@ -3,7 +3,9 @@
 # folder and run in a fresh Wine prefix. The unpacked termsim.exe serves TCP,
 # the unpacked Tavrolin.exe writes six prompts made with sox and plays them,
 # driven from outside by tavdrive; the package termsim.exe committed must be
-# the one the six files make, and Ctrl+C must stop termsim.exe cleanly.
+# the one the six files make. The unpacked tavctl.exe then checks the six
+# files and writes them, in another order, to the same termsim.exe, which
+# must commit that package; Ctrl+C must stop termsim.exe cleanly.
 #
 # Usage: package_write_and_play.sh BUILD_DIR ARCH ZIP VERSION TAVDRIVE.exe
 set -u
@@ -74,10 +76,32 @@ cmp "$work/expected.bin" "$work/store/package.bin" ||
 grep -q '"op":"command","code":29,"arg":0,"status":"ok"' "$work/store/requests.jsonl" ||
     fail "no play command reached termsim.exe: $(cat "$work/store/requests.jsonl")"
 
+win_prompts=()
+for prompt in "${prompts[@]}"; do win_prompts+=("$(wine_path "$prompt")"); done
+"$WINE" "$package/tavctl.exe" check "${win_prompts[@]}" </dev/null >"$work/check.out" 2>&1 ||
+    fail "tavctl.exe check flagged the made prompts: $(cat "$work/check.out")"
+grep -q "^6 files, none flagged" "$work/check.out" ||
+    fail "tavctl.exe check did not judge the six files: $(cat "$work/check.out")"
+
+# The same six files, last first: a package unlike the one just committed.
+reversed=()
+for ((i = ${#prompts[@]} - 1; i >= 0; --i)); do reversed+=("${prompts[i]}"); done
+win_reversed=()
+for prompt in "${reversed[@]}"; do win_reversed+=("$(wine_path "$prompt")"); done
+"$WINE" "$package/tavctl.exe" write --terminal "127.0.0.1:$port" --json "${win_reversed[@]}" \
+    </dev/null >"$work/write.out" 2>"$work/write.err" ||
+    fail "tavctl.exe write failed: $(cat "$work/write.out" "$work/write.err")"
+grep -q '"ok":true,"outcome":"committed"' "$work/write.out" ||
+    fail "tavctl.exe write reported no commit: $(cat "$work/write.out")"
+python3 "$root/scripts/expected-package.py" "$work/reversed.bin" "${reversed[@]}" ||
+    fail "cannot compute the expected package"
+cmp "$work/reversed.bin" "$work/store/package.bin" ||
+    fail "the package tavctl.exe wrote differs from the one the six files make"
+
 # Ctrl+C: Wine hands SIGINT to the console program as a Ctrl+C event.
 kill -INT "$termsim_pid"
 wait_for 15 gone "$termsim_pid" || fail "termsim.exe did not stop on Ctrl+C"
 termsim_pid=
 grep -q "termsim: stopped" "$work/termsim.out" ||
     fail "termsim.exe did not stop cleanly: $(tail -n 5 "$work/termsim.out")"
-echo "release: $(basename "$zip"): package of $(stat -c %s "$work/store/package.bin") bytes written, played, and termsim.exe stopped"
+echo "release: $(basename "$zip"): package written and played, written again by tavctl.exe ($(stat -c %s "$work/store/package.bin") bytes), and termsim.exe stopped"

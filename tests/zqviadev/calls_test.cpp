@@ -3,6 +3,7 @@
 // line alike.
 #include <cstring>
 
+#include "comm_settings.h"
 #include "test_support.h"
 
 namespace zqtest {
@@ -294,6 +295,69 @@ TEST_F(CallsTest, InvalidSettingsInTheFileFailTheOpen) {
     ASSERT_GE(index, 1);
     EXPECT_EQ(ZQ_ERR_SETTINGS, dev_.ZQ_OpenCommPort(index));
     dev_.FV_DisConnect(index);
+}
+
+// A connection for a link named by the caller: the settings dialog's checks,
+// one word, nothing taken from section COMM but the trace.
+TEST_F(CallsTest, TakenConnectionChecksTheLinkWord) {
+    struct Case {
+        const char* word;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:7420", true},
+        {"terminal-3.site:1", true},
+        {"COM1@115200", true},
+        {"com256@9600", true},
+        {"", false},
+        {"127.0.0.1", false},
+        {"127.0.0.1:0", false},
+        {"127.0.0.1:65536", false},
+        {":7420", false},
+        {" 127.0.0.1:7420", false},
+        {"bad host:7420", false},
+        {"127.0.0.1:74x", false},
+        {"COM0@115200", false},
+        {"COM257@115200", false},
+        {"COM3@1234", false},
+        {"COM3", false},
+        {"COM3@", false},
+        {"COMx@9600", false},
+    };
+    for (const Case& c : cases) {
+        const long index = dev_.ZQ_TakeConnection(c.word);
+        if (c.taken) {
+            EXPECT_GE(index, 1) << c.word;
+        } else {
+            EXPECT_EQ(ZQ_ERR_SETTINGS, index) << c.word;
+        }
+        if (index > 0) dev_.FV_DisConnect(index);
+    }
+    EXPECT_EQ(ZQ_ERR_SETTINGS, dev_.ZQ_TakeConnection(nullptr));
+}
+
+TEST_F(CallsTest, TakenConnectionGoesToItsLinkWhateverTheSettingsSay) {
+    startTermsim();
+    WritePrivateProfileStringA("COMM", "Port", "1", settingsFile_.c_str());
+    const std::string before = termsim_fixture::readSettingsFile(settingsFile_);
+    const std::string link = "127.0.0.1:" + std::to_string(termsim_->port());
+    std::vector<long> indices;
+    for (long index = dev_.ZQ_TakeConnection(link.c_str()); index > 0;
+         index = dev_.ZQ_TakeConnection(link.c_str())) {
+        indices.push_back(index);
+        ASSERT_LE(indices.size(), 100u) << "the table never fills";
+    }
+    EXPECT_EQ(ZQ_ERR_BUSY, dev_.ZQ_TakeConnection(link.c_str())) << "the table is full";
+    ASSERT_FALSE(indices.empty());
+    EXPECT_EQ(ZQ_OK, dev_.ZQ_OpenCommPort(indices[0]));
+    DeviceInfo info = {};
+    EXPECT_EQ(ZQ_OK, readDeviceInfo(indices[0], info));
+    EXPECT_EQ(0x0102, info.hwRevision);
+    for (long index : indices) dev_.FV_DisConnect(index);
+    const long fromFile = takeIndex();
+    EXPECT_EQ(ZQ_ERR_LINK, dev_.ZQ_OpenCommPort(fromFile)) << "mode 0 still follows the file";
+    dev_.FV_DisConnect(fromFile);
+    EXPECT_EQ(before, termsim_fixture::readSettingsFile(settingsFile_));
 }
 
 TEST(LayoutTest, BlockSizeIsTheFirstWordAndDefaultsTo1024) {

@@ -83,5 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair(512L, size_t{512}), std::make_pair(100000L, size_t{4096}),
                       std::make_pair(1L, size_t{16}), std::make_pair(-5L, size_t{16})));
 
+// A connection taken for a named link still traces to the settings file's
+// Trace, though the file's link points elsewhere.
+TEST_F(DeviceTest, TakenConnectionTracesWhereTheSettingsSay) {
+    termsim_fixture::TempDir dir("zqtrace");
+    ASSERT_TRUE(dir.valid());
+    startTermsim();
+    termsim_fixture::writeTraceSetting(settingsFile_, dir.windowsFile("trace.txt"));
+    WritePrivateProfileStringA("COMM", "Port", "1", settingsFile_.c_str());
+    const std::string link = "127.0.0.1:" + std::to_string(termsim_->port());
+    const long index = dev_.ZQ_TakeConnection(link.c_str());
+    ASSERT_GE(index, 1);
+    ASSERT_EQ(ZQ_OK, dev_.ZQ_OpenCommPort(index));
+    DeviceInfo info = {};
+    EXPECT_EQ(ZQ_OK, readDeviceInfo(index, info));
+    dev_.FV_DisConnect(index);
+
+    const std::vector<TracedFrame> frames =
+        parseTrace(termsim_fixture::readWholeFile(dir.windowsFile("trace.txt")));
+    ASSERT_GE(frames.size(), 2u) << "the request and its reply";
+    EXPECT_EQ('>', frames[0].direction);
+    EXPECT_EQ('<', frames[1].direction);
+}
+
 }  // namespace
 }  // namespace zqtest

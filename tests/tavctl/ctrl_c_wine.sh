@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Ctrl+C on tavctl.exe write under Wine (which hands SIGINT to a console
+# program as a Ctrl+C event): the terminal being written finishes, commits
+# and gets its closing calls; the terminals not started are reported so and
+# see no request at all.
+#
+# Usage: ctrl_c_wine.sh BUILD_DIR ARCH TAVCTL.exe TERMSIM
+set -u
+build_dir=$1 arch=$2 tavctl=$3 termsim=$4
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+. "$root/scripts/shell-lib.sh"
+
+work=$(mktemp -d /tmp/tavctl-ctrl-c.XXXXXX)
+pids=()
+tavctl_pid=
+cleanup() {
+    stop_pid "$tavctl_pid"
+    for pid in "${pids[@]}"; do stop_pid "$pid"; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "ctrl-c: $*" >&2; exit 1; }
+
+"$root/scripts/make-prompts.sh" "$work/prompts" >/dev/null || fail "cannot make the prompts"
+prompts=()
+for name in pass_error fp_error verify_ok reverify card_error bell; do
+    prompts+=("$(wine_path "$work/prompts/$name.wav")")
+done
+
+# The first terminal answers slowly, so that Ctrl+C comes while it is written.
+terminals=()
+for n in 1 2 3; do
+    delay=()
+    [ "$n" = 1 ] && delay=(--delay-ms 60)
+    mkdir "$work/store$n"
+    "$termsim" --listen 127.0.0.1:0 --ready-file "$work/ready$n" --store "$work/store$n" \
+        "${delay[@]}" </dev/null >"$work/termsim$n.out" 2>&1 &
+    pids+=($!)
+    wait_for 10 ready_or_gone "$work/ready$n" "$!"
+    [ -s "$work/ready$n" ] || fail "termsim $n did not start: $(cat "$work/termsim$n.out")"
+    terminals+=(--terminal "127.0.0.1:$(cat "$work/ready$n")")
+done
+
+. "$root/scripts/wine-env.sh" "$build_dir" "$arch"
+wine_up
+"$WINE" "$tavctl" write --jobs 1 "${terminals[@]}" "${prompts[@]}" \
+    </dev/null >"$work/report" 2>"$work/progress" &
+tavctl_pid=$!
+wait_for 60 test -s "$work/store1/requests.jsonl" ||
+    fail "the first terminal got no request: $(cat "$work/progress")"
+kill -INT "$tavctl_pid"
+wait "$tavctl_pid"
+status=$?
+tavctl_pid=
+[ "$status" = 1 ] || fail "exit status $status, not 1: $(cat "$work/report" "$work/progress")"
+
+grep -q "^127.0.0.1-[0-9]*  127.0.0.1:[0-9]*  committed  " "$work/report" ||
+    fail "the terminal being written did not commit: $(cat "$work/report")"
+[ "$(grep -c "FAILED at not started: interrupted" "$work/report")" = 2 ] ||
+    fail "the other two are not reported as not started: $(cat "$work/report")"
+grep -q '"op":"command","code":129,"arg":1' "$work/store1/requests.jsonl" ||
+    fail "the first terminal's link was not closed by its closing calls"
+python3 "$root/scripts/expected-package.py" "$work/expected.bin" "$work"/prompts/{pass_error,fp_error,verify_ok,reverify,card_error,bell}.wav ||
+    fail "cannot compute the expected package"
+cmp -s "$work/expected.bin" "$work/store1/package.bin" ||
+    fail "the first terminal does not hold the package the six files make"
+for n in 2 3; do
+    [ ! -s "$work/store$n/requests.jsonl" ] || fail "terminal $n was written after Ctrl+C"
+    [ ! -e "$work/store$n/package.bin" ] || fail "terminal $n holds a package"
+done
+echo "ctrl-c: the terminal being written committed and closed its link; 2 not started"

@@ -1,0 +1,177 @@
+// tavctl.exe's write through the device access library under Wine: one
+// package to terminals on TCP and on a COM port at once, with the report as
+// JSON; a terminal whose link drops in the middle of the write keeps its
+// package and does not stop the others.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZQViaDev.h"
+#include "commands.h"
+#include "library_device.h"
+#include "serial_pair.h"
+#include "temp_dir.h"
+#include "termsim_process.h"
+#include "wav_fixtures.h"
+
+namespace {
+
+using termsim_fixture::TermsimProcess;
+
+constexpr long kBaud = 115200;
+
+std::string asText(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Commits `package` into the terminal at `link` through the library, as the
+// package the terminal held before.
+void commitThrough(const std::string& link, std::vector<uint8_t> package) {
+    CZQViaDev device("TavctlWriteWine.ini");
+    const long index = device.ZQ_TakeConnection(link.c_str());
+    ASSERT_GT(index, 0) << link;
+    ASSERT_EQ(ZQ_OK, device.ZQ_OpenCommPort(index)) << link;
+    ASSERT_EQ(ZQ_OK, device.FV_WriteDataToZQ(index, DATA_WAVE_PACKAGE, package.data(),
+                                             static_cast<unsigned long>(package.size() - 18), 0,
+                                             nullptr, nullptr, 4000, nullptr));
+    ASSERT_EQ(ZQ_OK,
+              device.FV_SendCommandToZQ(index, CMD_WAVE_WRITE_END, 0, nullptr, nullptr, 6000));
+    device.FV_DisConnect(index);
+}
+
+// The JSON object of the terminal named `name` in the report, "" when absent.
+std::string reportOf(const std::string& json, const std::string& name) {
+    const size_t at = json.find("{\"name\":\"" + name + "\"");
+    if (at == std::string::npos) return "";
+    return json.substr(at, json.find('}', at) + 1 - at);
+}
+
+TEST(TavctlWriteWine, WritesOnePackageToTerminalsOnTcpAndACommPort) {
+    termsim_fixture::TempDir work("tavctl-write");
+    ASSERT_TRUE(work.valid());
+    const std::array<size_t, 6> sizes = {1500, 0, 4000, 64, 9000, 700};
+    std::vector<wavefix::Bytes> blocks;
+    std::array<uint16_t, 6> lengths{};
+    std::array<uint8_t, 6> present{};
+    std::vector<std::string> prompts;
+    for (size_t slot = 0; slot < sizes.size(); ++slot) {
+        blocks.push_back(wavefix::samples(sizes[slot], static_cast<uint8_t>(slot + 3)));
+        lengths[slot] = static_cast<uint16_t>(sizes[slot]);
+        present[slot] = 1;
+        prompts.push_back(work.windowsFile("prompt" + std::to_string(slot) + ".wav"));
+        ASSERT_TRUE(wavefix::writeFile(prompts.back(), wavefix::wav(blocks.back())));
+    }
+    const wavefix::Bytes expected = wavefix::package(wavefix::header(present, lengths), blocks);
+    const wavefix::Bytes previous =
+        wavefix::package(wavefix::header({1, 0, 0, 0, 0, 1}, {300, 0, 0, 0, 0, 200}),
+                         {wavefix::samples(300, 9), {}, {}, {}, {}, wavefix::samples(200, 8)});
+
+    std::string error;
+    auto hall = TermsimProcess::start({}, error);
+    ASSERT_TRUE(hall) << error;
+    auto dropping = TermsimProcess::start({"--drop-after", "5000"}, error);
+    ASSERT_TRUE(dropping) << error;
+    termsim_fixture::SerialPair line(error);
+    ASSERT_TRUE(line.valid()) << error;
+    auto canteen =
+        TermsimProcess::start({"--serial", line.terminalEnd(), "--baud", "115200"}, error);
+    ASSERT_TRUE(canteen) << error;
+    const std::string hallLink = "127.0.0.1:" + std::to_string(hall->port());
+    const std::string droppingLink = "127.0.0.1:" + std::to_string(dropping->port());
+    const std::string canteenLink =
+        "COM" + std::to_string(line.comPort()) + "@" + std::to_string(kBaud);
+    for (const std::string& link : {hallLink, droppingLink, canteenLink}) {
+        commitThrough(link, previous);
+    }
+
+    tavctl::CommandOutput output;
+    std::vector<std::string> arguments = {"write",      "--json",     "--terminal", hallLink,
+                                          "--terminal", droppingLink, "--terminal", canteenLink};
+    arguments.insert(arguments.end(), prompts.begin(), prompts.end());
+    EXPECT_EQ(1, tavctl::runTavctl(arguments, output)) << output.out << output.err;
+
+    EXPECT_EQ(asText(expected), hall->readStoreFile("package.bin"));
+    EXPECT_EQ(asText(expected), canteen->readStoreFile("package.bin"));
+    EXPECT_EQ(asText(previous), dropping->readStoreFile("package.bin"));
+    const std::string bytes = std::to_string(expected.size());
+    EXPECT_EQ(0u, output.out.find("{\"command\":\"write\",\"packageBytes\":" + bytes + ","))
+        << output.out;
+    const std::string name = "127.0.0.1-" + std::to_string(hall->port());
+    EXPECT_EQ(0u, reportOf(output.out, name)
+                      .find("{\"name\":\"" + name + "\",\"address\":\"" + hallLink +
+                            "\",\"ok\":true,\"outcome\":\"committed\",\"bytes\":" + bytes + ","))
+        << output.out;
+    EXPECT_NE(std::string::npos,
+              reportOf(output.out, "COM" + std::to_string(line.comPort()))
+                  .find("\"ok\":true,\"outcome\":\"committed\",\"bytes\":" + bytes + ","))
+        << output.out;
+    EXPECT_NE(std::string::npos,
+              reportOf(output.out, "127.0.0.1-" + std::to_string(dropping->port()))
+                  .find("\"ok\":false,\"outcome\":\"failed\",\"stage\":\"write\","))
+        << output.out;
+    EXPECT_NE(std::string::npos, output.out.find("\"committed\":2,\"failed\":1}\n")) << output.out;
+}
+
+// More terminals at once than one library object holds connections: each
+// job has an object of its own.
+TEST(TavctlWriteWine, MoreJobsThanOneLibraryObjectsConnections) {
+    termsim_fixture::TempDir work("tavctl-write");
+    ASSERT_TRUE(work.valid());
+    std::vector<std::string> prompts;
+    std::vector<wavefix::Bytes> blocks;
+    for (int slot = 0; slot < 6; ++slot) {
+        blocks.push_back(wavefix::samples(400 + 100 * slot, static_cast<uint8_t>(slot)));
+        prompts.push_back(work.windowsFile("p" + std::to_string(slot) + ".wav"));
+        ASSERT_TRUE(wavefix::writeFile(prompts.back(), wavefix::wav(blocks.back())));
+    }
+    const wavefix::Bytes expected = wavefix::package(
+        wavefix::header({1, 1, 1, 1, 1, 1}, {400, 500, 600, 700, 800, 900}), blocks);
+    constexpr int kTerminals = 10;
+    std::vector<std::unique_ptr<TermsimProcess>> terminals;
+    std::vector<std::string> arguments = {"write", "--jobs", std::to_string(kTerminals)};
+    for (int i = 0; i < kTerminals; ++i) {
+        std::string error;
+        // Slow answers keep every job's connection open while the others start.
+        terminals.push_back(TermsimProcess::start({"--delay-ms", "20"}, error));
+        ASSERT_TRUE(terminals.back()) << error;
+        arguments.push_back("--terminal");
+        arguments.push_back("127.0.0.1:" + std::to_string(terminals.back()->port()));
+    }
+    arguments.insert(arguments.end(), prompts.begin(), prompts.end());
+    tavctl::CommandOutput output;
+    EXPECT_EQ(0, tavctl::runTavctl(arguments, output)) << output.out << output.err;
+    for (const auto& terminal : terminals) {
+        EXPECT_EQ(asText(expected), terminal->readStoreFile("package.bin")) << terminal->port();
+    }
+    EXPECT_NE(std::string::npos, output.out.find("\n10 of 10 terminals committed\n")) << output.out;
+}
+
+// A console program has no window for the library's progress messages; the
+// device turns them into the percents of the write sequence's sink.
+TEST(TavctlWriteWine, PercentsOfTheLibrarysWriteReachAProgramWithoutAWindow) {
+    std::string error;
+    auto sim = TermsimProcess::start({}, error);
+    ASSERT_TRUE(sim) << error;
+    CZQViaDev library("TavctlWriteWine.ini");
+    LibraryDevice device(library, nullptr, "127.0.0.1:" + std::to_string(sim->port()));
+    const long index = device.takeConnection();
+    ASSERT_GT(index, 0);
+    ASSERT_EQ(ZQ_OK, device.openPort(index));
+    const wavefix::Bytes package =
+        wavefix::package(wavefix::header({1, 1, 0, 0, 0, 0}, {30000, 20000, 0, 0, 0, 0}),
+                         {wavefix::samples(30000, 1), wavefix::samples(20000, 2), {}, {}, {}, {}});
+    std::vector<int> percents;
+    const long result =
+        device.writePackage(index, package.data(), 50000, 4000,
+                            [&percents](int percent) { percents.push_back(percent); });
+    device.disconnect(index);
+    ASSERT_EQ(ZQ_OK, result);
+    std::vector<int> everyPercent;
+    for (int percent = 0; percent <= 100; ++percent) everyPercent.push_back(percent);
+    EXPECT_EQ(everyPercent, percents);
+}
+
+}  // namespace
