@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-namespace termsim_fixture {
+namespace fixture {
 namespace {
 
 constexpr DWORD kPollMs = 20;
 
+}  // namespace
+
 bool fileExists(const std::string& windowsFile) {
     return GetFileAttributesA(windowsFile.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
-
-}  // namespace
 
 std::string windowsPath(const std::string& unixPath) {
     std::string path = "Z:" + unixPath;
@@ -79,4 +79,4 @@ bool waitForFile(const std::string& windowsFile, unsigned timeoutMs) {
     return true;
 }
 
-}  // namespace termsim_fixture
+}  // namespace fixture

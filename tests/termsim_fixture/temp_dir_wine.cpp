@@ -4,7 +4,7 @@
 
 #include "unix_shell.h"
 
-namespace termsim_fixture {
+namespace fixture {
 namespace {
 
 constexpr int kAttempts = 1000;
@@ -18,9 +18,9 @@ TempDir::TempDir(const std::string& prefix) {
                              std::to_string(GetTickCount64());
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const std::string candidate = base + "-" + std::to_string(attempt);
-        if (CreateDirectoryA(termsim_fixture::windowsPath(candidate).c_str(), nullptr)) {
+        if (CreateDirectoryA(windowsPath(candidate).c_str(), nullptr)) {
             unixPath_ = candidate;
-            windowsPath_ = termsim_fixture::windowsPath(candidate);
+            localPath_ = windowsPath(candidate);
             return;
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) return;
@@ -33,4 +33,8 @@ TempDir::~TempDir() {
     runShell("rm -rf " + shellQuote(unixPath_), "/tmp", kRemoveTimeoutMs);
 }
 
-}  // namespace termsim_fixture
+std::string localPathOf(const std::string& unixPath) { return windowsPath(unixPath); }
+
+std::string TempDir::localFile(const std::string& name) const { return localPath_ + "\\" + name; }
+
+}  // namespace fixture
