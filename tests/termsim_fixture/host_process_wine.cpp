@@ -61,11 +61,10 @@ bool HostProcess::collectExit() {
     return true;
 }
 
+// Not waited for: the exit file tells when the signal has done its work.
 void HostProcess::signal(Signal signal) {
-    if (running_) {
-        runShell("kill -" + std::string(signalName(signal)) + " " + std::to_string(pid_),
-                 scratchDir_, kShellTimeoutMs);
-    }
+    if (running_)
+        runShellDetached("kill -" + std::string(signalName(signal)) + " " + std::to_string(pid_));
 }
 
 }  // namespace fixture

@@ -1,7 +1,5 @@
 #include "serial_pair.h"
 
-#include "whole_file.h"
-
 namespace fixture {
 namespace {
 
@@ -14,19 +12,14 @@ SerialPair::SerialPair(std::string& error, unsigned timeoutMs) : dir_("serial") 
         error = "cannot make a directory under /tmp";
         return;
     }
-    valid_ = startSocat(timeoutMs, error) && mapClientEnd(error);
+    valid_ = startSocat(error) && takeEnds(timeoutMs, error);
 }
 
-bool SerialPair::startSocat(unsigned timeoutMs, std::string& error) {
+bool SerialPair::startSocat(std::string& error) {
     socat_ = HostProcess::start(
         {"socat", "pty,raw,echo=0,link=" + clientEnd(), "pty,raw,echo=0,link=" + terminalEnd()},
         dir_.unixFile("socat.out"), dir_.unixFile("socat.err"), dir_.unixPath(), error);
-    if (!socat_) return false;
-    if (!waitForEnds(timeoutMs)) {
-        error = "socat made no pty pair: " + readWholeFile(dir_.localFile("socat.err"));
-        return false;
-    }
-    return true;
+    return socat_ != nullptr;
 }
 
 SerialPair::~SerialPair() {

@@ -37,10 +37,10 @@ public:
     int comPort() const { return comPort_; }
 
 private:
-    bool startSocat(unsigned timeoutMs, std::string& error);
-    // Both ends exist: socat has made the pair.
-    bool waitForEnds(unsigned timeoutMs);
-    bool mapClientEnd(std::string& error);
+    bool startSocat(std::string& error);
+    // Waits until socat has made both ends; under Wine also maps the client's
+    // end to a COM port.
+    bool takeEnds(unsigned timeoutMs, std::string& error);
     void unmapClientEnd();
 
     TempDir dir_;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "serial_pair.h"
+#include "whole_file.h"
 
 namespace fixture {
 namespace {
@@ -16,16 +17,17 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-bool SerialPair::waitForEnds(unsigned timeoutMs) {
+bool SerialPair::takeEnds(unsigned timeoutMs, std::string& error) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!exists(clientEnd()) || !exists(terminalEnd())) {
-        if (socat_->hasExited() || std::chrono::steady_clock::now() >= deadline) return false;
+        if (socat_->hasExited() || std::chrono::steady_clock::now() >= deadline) {
+            error = "socat made no pty pair: " + readWholeFile(dir_.localFile("socat.err"));
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
 }
-
-bool SerialPair::mapClientEnd(std::string&) { return true; }
 
 void SerialPair::unmapClientEnd() {}
 

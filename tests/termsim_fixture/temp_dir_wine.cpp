@@ -8,7 +8,6 @@ namespace fixture {
 namespace {
 
 constexpr int kAttempts = 1000;
-constexpr unsigned kRemoveTimeoutMs = 5000;
 
 }  // namespace
 
@@ -27,10 +26,10 @@ TempDir::TempDir(const std::string& prefix) {
     }
 }
 
+// Nothing waits for the removal: a shell's round trip under Wine costs more
+// than the rest of a short test's clean-up.
 TempDir::~TempDir() {
-    if (!valid()) return;
-    // The completion marker goes to /tmp itself: the directory is what goes away.
-    runShell("rm -rf " + shellQuote(unixPath_), "/tmp", kRemoveTimeoutMs);
+    if (valid()) runShellDetached("rm -rf " + shellQuote(unixPath_));
 }
 
 std::string localPathOf(const std::string& unixPath) { return windowsPath(unixPath); }

@@ -55,6 +55,10 @@ bool startShell(const std::string& script) {
     return true;
 }
 
+void runShellDetached(const std::string& script) {
+    startShell("( " + script + " ) </dev/null >/dev/null 2>&1");
+}
+
 int runShell(const std::string& script, const std::string& scratchDir, unsigned timeoutMs) {
     const std::string marker = scratchDir + "/done-" + std::to_string(GetCurrentProcessId()) + "-" +
                                std::to_string(GetTickCount64());

@@ -25,6 +25,10 @@ bool startShell(const std::string& script);
 // `scratchDir` (a Unix path) receives the completion marker.
 int runShell(const std::string& script, const std::string& scratchDir, unsigned timeoutMs);
 
+// Starts `script` with no standard streams and does not wait for it: for
+// clean-ups whose end nobody waits on.
+void runShellDetached(const std::string& script);
+
 bool fileExists(const std::string& windowsFile);
 
 // Polls until the file exists; false when `timeoutMs` passed first.
