@@ -1,6 +1,7 @@
 #include "termsim_process.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -30,12 +31,12 @@ std::string termsimProgram() { return TAVROLIN_TERMSIM_PROGRAM; }
 
 std::unique_ptr<TermsimProcess> TermsimProcess::start(
     const std::vector<std::string>& extraArguments, std::string& error, unsigned timeoutMs) {
-    std::unique_ptr<TermsimProcess> process(new TermsimProcess());
-    if (!process->makeOwnDir("termsim", error)) return nullptr;
-    std::vector<std::string> words = {termsimProgram(), "--listen", "127.0.0.1:0", "--store",
-                                      process->storeUnixPath()};
-    words.insert(words.end(), extraArguments.begin(), extraArguments.end());
-    return launch(std::move(process), words, timeoutMs, error);
+    std::unique_ptr<TermsimProcess> process = inOwnDir("termsim", error);
+    if (!process) return nullptr;
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--store",
+                                          process->storeUnixPath()};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    return launch(std::move(process), termsimProgram(), arguments, timeoutMs, error);
 }
 
 std::unique_ptr<TermsimProcess> TermsimProcess::startIn(const std::string& workDir,
@@ -43,36 +44,36 @@ std::unique_ptr<TermsimProcess> TermsimProcess::startIn(const std::string& workD
                                                         std::string& error, unsigned timeoutMs) {
     std::unique_ptr<TermsimProcess> process(new TermsimProcess());
     process->unixDir_ = workDir;
-    std::vector<std::string> words = {termsimProgram()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return launch(std::move(process), words, timeoutMs, error);
+    return launch(std::move(process), termsimProgram(), arguments, timeoutMs, error);
 }
 
 std::unique_ptr<TermsimProcess> TermsimProcess::startPeer(const std::string& unixProgram,
                                                           const std::vector<std::string>& arguments,
                                                           std::string& error, unsigned timeoutMs) {
-    std::unique_ptr<TermsimProcess> process(new TermsimProcess());
-    if (!process->makeOwnDir("peer", error)) return nullptr;
-    std::vector<std::string> words = {unixProgram};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return launch(std::move(process), words, timeoutMs, error);
+    std::unique_ptr<TermsimProcess> process = inOwnDir("peer", error);
+    if (!process) return nullptr;
+    return launch(std::move(process), unixProgram, arguments, timeoutMs, error);
 }
 
-bool TermsimProcess::makeOwnDir(const char* owner, std::string& error) {
-    ownDir_.reset(new TempDir(owner));
-    if (!ownDir_->valid()) {
+std::unique_ptr<TermsimProcess> TermsimProcess::inOwnDir(const char* owner, std::string& error) {
+    std::unique_ptr<TermsimProcess> process(new TermsimProcess());
+    process->ownDir_.reset(new TempDir(owner));
+    if (!process->ownDir_->valid()) {
         error = "cannot make a directory under /tmp";
-        return false;
+        return nullptr;
     }
-    unixDir_ = ownDir_->unixPath();
-    return true;
+    process->unixDir_ = process->ownDir_->unixPath();
+    return process;
 }
 
 std::unique_ptr<TermsimProcess> TermsimProcess::launch(std::unique_ptr<TermsimProcess> process,
-                                                       std::vector<std::string> words,
+                                                       const std::string& program,
+                                                       const std::vector<std::string>& arguments,
                                                        unsigned timeoutMs, std::string& error) {
     const std::string readyFile = process->localFile("ready");
     std::remove(readyFile.c_str());
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
     words.insert(words.end(), {"--ready-file", process->unixDir_ + "/ready"});
     process->process_ =
         HostProcess::start(words, process->unixDir_ + "/termsim.out",

@@ -80,10 +80,14 @@ public:
 
 private:
     TermsimProcess() = default;
+    // A process object with a fresh directory of its own; null and `error`
+    // when none could be made.
+    static std::unique_ptr<TermsimProcess> inOwnDir(const char* owner, std::string& error);
+    // Runs `program <arguments> --ready-file DIR/ready` and waits until it is ready.
     static std::unique_ptr<TermsimProcess> launch(std::unique_ptr<TermsimProcess> process,
-                                                  std::vector<std::string> words,
+                                                  const std::string& program,
+                                                  const std::vector<std::string>& arguments,
                                                   unsigned timeoutMs, std::string& error);
-    bool makeOwnDir(const char* owner, std::string& error);
     std::string localFile(const std::string& name) const;
 
     std::unique_ptr<TempDir> ownDir_;
