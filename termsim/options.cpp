@@ -37,15 +37,20 @@ bool parseListen(const std::string& text, Options& options) {
     return setNumber(text.substr(colon + 1), 0, 65535, options.listenPort);
 }
 
-// "read:19", "write:25", "command:29"
+// "read:19", "write:25", "command:29"; "read:19@2" for the second one only.
 bool parseRefusal(const std::string& text, Options& options) {
     const size_t colon = text.find(':');
     if (colon == std::string::npos) return false;
     const std::string op = text.substr(0, colon);
     if (op != "read" && op != "write" && op != "command") return false;
+    const size_t at = text.find('@', colon);
     uint32_t code = 0;
-    if (!setNumber(text.substr(colon + 1), 0, 0xFFFFFFFFull, code)) return false;
-    options.faults.refusals.insert({op, code});
+    if (!setNumber(text.substr(colon + 1, at - colon - 1), 0, 0xFFFFFFFFull, code)) return false;
+    unsigned occurrence = 0;
+    if (at != std::string::npos && !setNumber(text.substr(at + 1), 1, 0xFFFFFFFFull, occurrence)) {
+        return false;
+    }
+    options.faults.refusals.insert({op, code, occurrence});
     return true;
 }
 
@@ -171,7 +176,8 @@ const char* usageText() {
            "  --wave-support N       (default 2)\n"
            "\n"
            "Faults:\n"
-           "  --refuse OP:N          refuse read:KIND, write:KIND or command:CODE (repeatable)\n"
+           "  --refuse OP:N[@M]      refuse read:KIND, write:KIND or command:CODE (repeatable);\n"
+           "                         with @M only the Mth such request, e.g. read:19@2\n"
            "  --drop-after BYTES     close the link after that many package bytes\n"
            "  --corrupt-every N      damage every Nth data frame received (each block at\n"
            "                         most once) and every Nth reply; data:N or reply:N\n"

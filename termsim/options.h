@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace termsim {
@@ -22,9 +23,11 @@ struct DeviceIdentity {
 };
 
 struct Faults {
-    std::set<std::pair<std::string, uint32_t>> refusals;  // ("read", 19), ("command", 29)
-    long long dropAfterBytes = -1;                        // -1: never
-    unsigned corruptDataEvery = 0;                        // 0: never
+    // ("read", 19, 0) refuses every read of kind 19; ("command", 129, 2) only
+    // the second command 129, counted from the start.
+    std::set<std::tuple<std::string, uint32_t, unsigned>> refusals;
+    long long dropAfterBytes = -1;  // -1: never
+    unsigned corruptDataEvery = 0;  // 0: never
     unsigned corruptReplyEvery = 0;
     unsigned delayMs = 0;
     bool silent = false;

@@ -304,8 +304,10 @@ uint32_t Terminal::contiguousBytes() const {
     return static_cast<uint32_t>(std::min<uint64_t>(bytes, staging_.total));
 }
 
-bool Terminal::refuses(const char* op, uint32_t code) const {
-    return faults_.refusals.count({op, code}) != 0;
+bool Terminal::refuses(const char* op, uint32_t code) {
+    const unsigned nth = ++requestsSeen_[{op, code}];
+    return faults_.refusals.count({op, code, 0}) != 0 ||
+           faults_.refusals.count({op, code, nth}) != 0;
 }
 
 LogEntry Terminal::describe(const Frame& frame) const {

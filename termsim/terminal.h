@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame.h"
@@ -65,7 +67,8 @@ private:
     std::vector<uint8_t> onDisconnect(const proto::Frame& frame, LogEntry& entry);
     proto::Status commitStaged(const proto::CommandRequest& request);
 
-    bool refuses(const char* op, uint32_t code) const;
+    // Counts the request, then tells whether the faults refuse it.
+    bool refuses(const char* op, uint32_t code);
     LogEntry describe(const proto::Frame& frame) const;
     void abandonWrite();
     uint32_t contiguousBytes() const;
@@ -76,6 +79,8 @@ private:
 
     DeviceIdentity device_;
     Faults faults_;
+    // Requests by op and kind or code, for refusals of the Nth one.
+    std::map<std::pair<std::string, uint32_t>, unsigned> requestsSeen_;
     Store& store_;
     RequestLog& log_;
     const Player& player_;

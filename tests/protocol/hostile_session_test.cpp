@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -103,44 +102,32 @@ const std::vector<CallCase>& callCases() {
 // A hostile terminal on one link kind and a client link to it.
 class HostileLink {
 public:
-    HostileLink(LinkKind kind, const Behaviour& behaviour, const std::string& work,
-                std::string& error) {
+    HostileLink(LinkKind kind, const Behaviour& behaviour, std::string& error) {
         if (kind == LinkKind::Tcp) {
             terminal_ = hostile::HostileTerminal::listen(behaviour, error);
             if (terminal_) link_ = termsim::TcpLink::connect("127.0.0.1", terminal_->port(), 2000);
             if (terminal_ && !link_) error = "cannot connect to the hostile terminal";
             return;
         }
-        pty_ = termsim::PtyPair::open(work, error);
-        if (!pty_) return;
-        terminal_ = hostile::HostileTerminal::serveSerial(behaviour, pty_->terminalEnd(),
+        line_ = std::make_unique<fixture::SerialPair>(error);
+        if (!line_->valid()) return;
+        terminal_ = hostile::HostileTerminal::serveSerial(behaviour, line_->terminalEnd(),
                                                           termsim::kTestBaud, error);
         if (terminal_)
-            link_ = termsim::SerialLink::open(pty_->clientEnd(), termsim::kTestBaud, error);
+            link_ = termsim::SerialLink::open(line_->clientEnd(), termsim::kTestBaud, error);
     }
 
     proto::Link* link() { return link_.get(); }
 
 private:
-    std::unique_ptr<termsim::PtyPair> pty_;
+    std::unique_ptr<fixture::SerialPair> line_;
     std::unique_ptr<hostile::HostileTerminal> terminal_;
     std::unique_ptr<proto::Link> link_;
 };
 
 using Param = std::tuple<LinkKind, ModeCase>;
 
-class HostileTerminalCalls : public ::testing::TestWithParam<Param> {
-protected:
-    void SetUp() override {
-        work_ = termsim::makeTempDirectory("hostile-");
-        ASSERT_FALSE(work_.empty());
-    }
-    void TearDown() override {
-        if (!work_.empty()) std::filesystem::remove_all(work_);
-    }
-
-    std::string work_;
-};
+class HostileTerminalCalls : public ::testing::TestWithParam<Param> {};
 
 TEST_P(HostileTerminalCalls, EveryCallEndsWithinItsTimeOut) {
     const LinkKind kind = std::get<0>(GetParam());
@@ -152,7 +139,7 @@ TEST_P(HostileTerminalCalls, EveryCallEndsWithinItsTimeOut) {
         behaviour.everyMs = mode.everyMs;
         behaviour.holdMs = call.timeoutMs + kHoldBeyondMs;
         std::string error;
-        HostileLink peer(kind, behaviour, work_, error);
+        HostileLink peer(kind, behaviour, error);
         ASSERT_TRUE(peer.link()) << error;
         proto::ClientSession session(*peer.link());
 

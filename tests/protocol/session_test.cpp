@@ -195,6 +195,52 @@ TEST_F(Refusals, AnsweredRefusalsGiveMinusSix) {
     }
 }
 
+// A refusal with an occurrence refuses only that one request of its kind or
+// code, counted from termsim's start; requests of other kinds do not count.
+TEST_F(Refusals, AnOccurrenceRefusesOnlyThatRequest) {
+    using Step = long (*)(Refusals&);
+    const Step readInfo = [](Refusals& s) { return s.readKind(kDataDeviceInfo); };
+    const Step linkState = [](Refusals& s) { return s.commandCode(kCommandLinkState); };
+    const Step writeAll = [](Refusals& s) { return s.writePackage(); };
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<Step> steps;
+        std::vector<long> results;
+    } cases[] = {
+        {"second read",
+         {"--refuse", "read:19@2"},
+         {readInfo, linkState, readInfo, readInfo},
+         {ZQ_OK, ZQ_OK, ZQ_ERR_REFUSED, ZQ_OK}},
+        {"first command",
+         {"--refuse", "command:129@1"},
+         {linkState, readInfo, linkState},
+         {ZQ_ERR_REFUSED, ZQ_OK, ZQ_OK}},
+        {"first and third command",
+         {"--refuse", "command:129@3", "--refuse", "command:129@1"},
+         {linkState, linkState, linkState, linkState},
+         {ZQ_ERR_REFUSED, ZQ_OK, ZQ_ERR_REFUSED, ZQ_OK}},
+        {"second write",
+         {"--refuse", "write:25@2"},
+         {writeAll, writeAll, writeAll},
+         {ZQ_OK, ZQ_ERR_REFUSED, ZQ_OK}},
+        {"every read besides",
+         {"--refuse", "read:19@1", "--refuse", "read:19"},
+         {readInfo, readInfo},
+         {ZQ_ERR_REFUSED, ZQ_ERR_REFUSED}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        work_.clear();
+        start(c.options);
+        if (HasFatalFailure()) return;
+        std::vector<long> results;
+        for (Step step : c.steps) results.push_back(step(*this));
+        EXPECT_EQ(c.results, results);
+    }
+}
+
 TEST_F(Session, AFailedCheckNeverChangesWhatIsCommitted) {
     start({});
     const std::vector<uint8_t> first = makePackage({500, 500, 500, 500, 500, 500}, 3);

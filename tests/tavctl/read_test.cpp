@@ -42,10 +42,7 @@ protected:
         std::string error;
         terminal_ = termsim::TerminalUnderTest::start(kind, work_, extra, error);
         ASSERT_TRUE(terminal_) << error;
-        // The pty pair lives in the work folder: <work>/A is the client's end.
-        address_ = kind == LinkKind::Tcp
-                       ? "127.0.0.1:" + std::to_string(terminal_->process().port())
-                       : work_ + "/A@" + std::to_string(termsim::kTestBaud);
+        address_ = terminal_->address();
     }
 
     // Commits `package` as the dialog would, over a link of its own.

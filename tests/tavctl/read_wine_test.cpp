@@ -62,7 +62,7 @@ void expectRead(const std::string& terminal, const std::vector<uint8_t>& expecte
     termsim_fixture::TempDir out("tavctl");
     ASSERT_TRUE(out.valid());
     tavctl::CommandOutput output;
-    const std::string folder = out.windowsFile("backup");
+    const std::string folder = out.localFile("backup");
     ASSERT_EQ(0, tavctl::runTavctl({"read", "--terminal", terminal, folder}, output))
         << output.out << output.err;
     EXPECT_EQ(expected, fileBytes(folder + "\\package.bin"));

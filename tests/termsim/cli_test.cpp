@@ -31,6 +31,10 @@ TEST(TermsimCli, BadOptionsEndWithStatusTwoAndAReason) {
         {{"--wave-support", "-1"}, 2, "for --wave-support"},
         {{"--refuse", "delete:3"}, 2, "for --refuse"},
         {{"--refuse", "read"}, 2, "for --refuse"},
+        {{"--refuse", "read:19@0"}, 2, "for --refuse"},
+        {{"--refuse", "read:19@"}, 2, "for --refuse"},
+        {{"--refuse", "read:19@2x"}, 2, "for --refuse"},
+        {{"--refuse", "read:@2"}, 2, "for --refuse"},
         {{"--corrupt-every", "0"}, 2, "for --corrupt-every"},
         {{"--corrupt-every", "both:3"}, 2, "for --corrupt-every"},
         {{"--line-rate", "fast"}, 2, "for --line-rate"},
@@ -66,14 +70,14 @@ TEST(TermsimCli, AnnouncesItsPortAndStopsCleanlyOnEitherSignal) {
     for (int signal : {SIGTERM, SIGINT}) {
         const std::string work = termsim::makeTempDirectory("cli-");
         std::string error;
-        auto process = termsim::TermsimProcess::start(
-            {"--listen", "127.0.0.1:0", "--store", work + "/store"}, work, 5000, error);
+        auto process = termsim::TermsimProcess::startIn(
+            work, {"--listen", "127.0.0.1:0", "--store", work + "/store"}, error, 5000);
         ASSERT_TRUE(process) << error;
         EXPECT_NE(process->port(), 0);
         EXPECT_TRUE(process->waitForOutput(
             "termsim: listening on 127.0.0.1:" + std::to_string(process->port()) + "\n", 2000))
             << process->output();
-        kill(process->pid(), signal);
+        kill(static_cast<pid_t>(process->pid()), signal);
         EXPECT_TRUE(process->waitForOutput("termsim: stopped", 3000)) << process->output();
         EXPECT_EQ(process->stop(3000), 0);
         std::filesystem::remove_all(work);

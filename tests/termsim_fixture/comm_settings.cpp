@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "unix_shell.h"
+#include "whole_file.h"
 
 namespace termsim_fixture {
 namespace {
@@ -49,7 +49,7 @@ std::string readCommSetting(const std::string& settingsFile, const std::string& 
 }
 
 std::string readSettingsFile(const std::string& settingsFile) {
-    return readWholeFile(resolvedPath(settingsFile));
+    return fixture::readWholeFile(resolvedPath(settingsFile));
 }
 
 void removeSettingsFile(const std::string& settingsFile) {

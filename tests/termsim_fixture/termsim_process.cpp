@@ -1,16 +1,17 @@
 #include "termsim_process.h"
 
-#include <windows.h>
-
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
-#include "unix_shell.h"
+#include "whole_file.h"
 
-namespace termsim_fixture {
+namespace fixture {
 namespace {
 
-constexpr unsigned kSignalTimeoutMs = 5000;
-constexpr DWORD kPollMs = 20;
+using Clock = std::chrono::steady_clock;
+constexpr auto kPollStep = std::chrono::milliseconds(10);
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -26,103 +27,115 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 }  // namespace
 
+std::string termsimProgram() { return TAVROLIN_TERMSIM_PROGRAM; }
+
 std::unique_ptr<TermsimProcess> TermsimProcess::start(
     const std::vector<std::string>& extraArguments, std::string& error, unsigned timeoutMs) {
+    std::unique_ptr<TermsimProcess> process = inOwnDir("termsim", error);
+    if (!process) return nullptr;
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--store",
+                                          process->storeUnixPath()};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    return launch(std::move(process), termsimProgram(), arguments, timeoutMs, error);
+}
+
+std::unique_ptr<TermsimProcess> TermsimProcess::startIn(const std::string& workDir,
+                                                        const std::vector<std::string>& arguments,
+                                                        std::string& error, unsigned timeoutMs) {
     std::unique_ptr<TermsimProcess> process(new TermsimProcess());
-    if (!process->dir_.valid()) {
-        error = "cannot make a directory under /tmp";
-        return nullptr;
-    }
-    std::string command = shellQuote(TAVROLIN_TERMSIM) + " --listen 127.0.0.1:0 --ready-file " +
-                          shellQuote(process->dir_.unixFile("ready")) + " --store " +
-                          shellQuote(process->storeUnixPath());
-    for (const std::string& argument : extraArguments) command += " " + shellQuote(argument);
-    if (!process->launch(command, timeoutMs, error)) return nullptr;
-    return process;
+    process->unixDir_ = workDir;
+    return launch(std::move(process), termsimProgram(), arguments, timeoutMs, error);
 }
 
 std::unique_ptr<TermsimProcess> TermsimProcess::startPeer(const std::string& unixProgram,
                                                           const std::vector<std::string>& arguments,
                                                           std::string& error, unsigned timeoutMs) {
+    std::unique_ptr<TermsimProcess> process = inOwnDir("peer", error);
+    if (!process) return nullptr;
+    return launch(std::move(process), unixProgram, arguments, timeoutMs, error);
+}
+
+std::unique_ptr<TermsimProcess> TermsimProcess::inOwnDir(const char* owner, std::string& error) {
     std::unique_ptr<TermsimProcess> process(new TermsimProcess());
-    if (!process->dir_.valid()) {
+    process->ownDir_.reset(new TempDir(owner));
+    if (!process->ownDir_->valid()) {
         error = "cannot make a directory under /tmp";
         return nullptr;
     }
-    std::string command =
-        shellQuote(unixProgram) + " --ready-file " + shellQuote(process->dir_.unixFile("ready"));
-    for (const std::string& argument : arguments) command += " " + shellQuote(argument);
-    if (!process->launch(command, timeoutMs, error)) return nullptr;
+    process->unixDir_ = process->ownDir_->unixPath();
     return process;
 }
 
-// termsim runs under a shell that records its pid and, once it has ended, its
-// exit status: the only ways to learn either from the Windows side.
-bool TermsimProcess::launch(const std::string& command, unsigned timeoutMs, std::string& error) {
-    const std::string script =
-        "exec </dev/null >" + shellQuote(dir_.unixFile("output")) + " 2>&1; " + command +
-        " & echo $! > " + shellQuote(dir_.unixFile("pid.tmp")) + "; mv " +
-        shellQuote(dir_.unixFile("pid.tmp")) + " " + shellQuote(dir_.unixFile("pid")) +
-        "; wait $!; echo $? > " + shellQuote(dir_.unixFile("exit.tmp")) + "; mv " +
-        shellQuote(dir_.unixFile("exit.tmp")) + " " + shellQuote(dir_.unixFile("exit"));
-    if (!startShell(script)) {
-        error = "cannot start /bin/sh through Wine";
-        return false;
-    }
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+std::unique_ptr<TermsimProcess> TermsimProcess::launch(std::unique_ptr<TermsimProcess> process,
+                                                       const std::string& program,
+                                                       const std::vector<std::string>& arguments,
+                                                       unsigned timeoutMs, std::string& error) {
+    const std::string readyFile = process->localFile("ready");
+    std::remove(readyFile.c_str());
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    words.insert(words.end(), {"--ready-file", process->unixDir_ + "/ready"});
+    process->process_ =
+        HostProcess::start(words, process->unixDir_ + "/termsim.out",
+                           process->unixDir_ + "/termsim.err", process->unixDir_, error);
+    if (!process->process_) return nullptr;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const std::string ready = readWholeFile(dir_.windowsFile("ready"));
-        if (!ready.empty()) break;
-        if (hasExited()) {
-            error = "termsim exited: " + output();
-            return false;
+        const std::string ready = readWholeFile(readyFile);
+        if (!ready.empty() && ready.back() == '\n') {
+            process->port_ = static_cast<uint16_t>(std::atoi(ready.c_str()));
+            return process;
         }
-        if (GetTickCount64() >= deadline) {
-            error = "termsim was not ready within " + std::to_string(timeoutMs) + " ms";
-            running_ = waitForFile(dir_.windowsFile("pid"), kSignalTimeoutMs);
-            if (running_) pid_ = std::atol(readWholeFile(dir_.windowsFile("pid")).c_str());
-            return false;
+        if (process->process_->hasExited()) {
+            error = words.front() + " ended before it was ready: " + process->errors();
+            return nullptr;
         }
-        Sleep(kPollMs);
+        if (Clock::now() >= deadline) {
+            error = words.front() + " was not ready within " + std::to_string(timeoutMs) +
+                    " ms: " + process->errors();
+            return nullptr;
+        }
+        std::this_thread::sleep_for(kPollStep);
     }
-    port_ = static_cast<uint16_t>(std::atoi(readWholeFile(dir_.windowsFile("ready")).c_str()));
-    if (waitForFile(dir_.windowsFile("pid"), kSignalTimeoutMs)) {
-        pid_ = std::atol(readWholeFile(dir_.windowsFile("pid")).c_str());
-    }
-    running_ = pid_ > 0;
-    if (!running_) error = "termsim's pid was not recorded";
-    return running_;
 }
 
-TermsimProcess::~TermsimProcess() { stop(); }
-
-bool TermsimProcess::hasExited() const {
-    return GetFileAttributesA(dir_.windowsFile("exit").c_str()) != INVALID_FILE_ATTRIBUTES;
+TermsimProcess::~TermsimProcess() {
+    // The process goes before the directory it works in.
+    if (process_) stop();
+    process_.reset();
 }
 
-bool TermsimProcess::signal(const char* name) {
-    return runShell("kill -" + std::string(name) + " " + std::to_string(pid_), dir_.unixPath(),
-                    kSignalTimeoutMs) == 0;
-}
-
-bool TermsimProcess::stop(unsigned timeoutMs) {
-    if (!running_) return false;
-    running_ = false;
-    signal("TERM");
-    if (waitForFile(dir_.windowsFile("exit"), timeoutMs)) return true;
-    signal("KILL");
-    waitForFile(dir_.windowsFile("exit"), kSignalTimeoutMs);
-    return false;
+std::string TermsimProcess::localFile(const std::string& name) const {
+    return localPathOf(unixDir_ + "/" + name);
 }
 
 std::string TermsimProcess::readStoreFile(const std::string& name) const {
-    return readWholeFile(storeWindowsFile(name));
+    return readWholeFile(localFile("store/" + name));
 }
 
 std::vector<std::string> TermsimProcess::requestLines() const {
     return splitLines(readStoreFile("requests.jsonl"));
 }
 
-std::string TermsimProcess::output() const { return readWholeFile(dir_.windowsFile("output")); }
+std::string TermsimProcess::output() const { return readWholeFile(localFile("termsim.out")); }
 
-}  // namespace termsim_fixture
+std::string TermsimProcess::errors() const { return readWholeFile(localFile("termsim.err")); }
+
+bool TermsimProcess::waitForOutput(const std::string& text, unsigned timeoutMs) const {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        if (output().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(kPollStep);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+int TermsimProcess::stop(unsigned timeoutMs) {
+    return process_ ? process_->stop(Signal::Terminate, timeoutMs) : -1;
+}
+
+void TermsimProcess::kill() {
+    if (process_) process_->stop(Signal::Kill, 0);
+}
+
+}  // namespace fixture

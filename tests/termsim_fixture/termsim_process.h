@@ -1,18 +1,13 @@
-// termsim, the simulated terminal, run from a Windows test under Wine.
-//
-// TermsimProcess::start runs the native termsim (the CMake cache variable
-// TAVROLIN_TERMSIM names it) as
-//     termsim --listen 127.0.0.1:0 --ready-file F --store DIR <extra arguments>
-// in a fresh directory of its own under /tmp, waits until termsim has written
-// its ready file (or has exited), and reads the port it listens on. The object
-// stops termsim by its pid when it goes (or at stop()) and removes the
-// directory.
+// termsim, the simulated terminal, run for a test: natively as a child
+// process, from a Windows test under Wine through a Unix shell (see
+// host_process.h). Either way it is started with --ready-file in a work
+// directory, the test waits until termsim has written the port it listens on
+// there (or has exited), and the object stops it by its pid when it goes.
 //
 //     std::string error;
-//     auto sim = termsim_fixture::TermsimProcess::start({"--refuse", "command:29"}, error);
+//     auto sim = fixture::TermsimProcess::start({"--refuse", "command:29"}, error);
 //     ASSERT_TRUE(sim) << error;
-//     termsim_fixture::writeTcpSettings("MyTest.ini", sim->port());   // comm_settings.h
-//     ... drive the library or the program ...
+//     ... point a client at sim->port() ...
 //     std::string package = sim->readStoreFile("package.bin");
 //     std::vector<std::string> requests = sim->requestLines();
 //
@@ -27,23 +22,32 @@
 #include <string>
 #include <vector>
 
+#include "host_process.h"
 #include "temp_dir.h"
 
-namespace termsim_fixture {
+namespace fixture {
 
 constexpr unsigned kTermsimStartTimeoutMs = 10000;
 constexpr unsigned kTermsimStopTimeoutMs = 5000;
 
 class TermsimProcess {
 public:
-    // Null, with the reason in `error`, when termsim could not be started,
-    // exited (termsim's own message is in `error` then) or was not ready in time.
+    // termsim --listen 127.0.0.1:0 --store DIR/store <extraArguments> in a
+    // fresh directory of its own, removed when the object goes. Null, with
+    // the reason in `error`, when termsim could not be started, exited
+    // (termsim's own message is in `error` then) or was not ready in time.
     static std::unique_ptr<TermsimProcess> start(const std::vector<std::string>& extraArguments,
                                                  std::string& error,
                                                  unsigned timeoutMs = kTermsimStartTimeoutMs);
+    // termsim <arguments> with its ready file and output in `workDir` (a Unix
+    // path), which the caller owns; the store is wherever --store puts it.
+    static std::unique_ptr<TermsimProcess> startIn(const std::string& workDir,
+                                                   const std::vector<std::string>& arguments,
+                                                   std::string& error,
+                                                   unsigned timeoutMs = kTermsimStartTimeoutMs);
     // Another terminal program with termsim's conventions (--ready-file,
     // stopped by SIGTERM), e.g. a test peer: `unixProgram --ready-file F
-    // <arguments>`. It has no store.
+    // <arguments>` in a fresh directory of its own. It has no store.
     static std::unique_ptr<TermsimProcess> startPeer(const std::string& unixProgram,
                                                      const std::vector<std::string>& arguments,
                                                      std::string& error,
@@ -53,37 +57,52 @@ public:
     TermsimProcess& operator=(const TermsimProcess&) = delete;
 
     uint16_t port() const { return port_; }
+    long pid() const { return process_ ? process_->pid() : -1; }
 
-    // The store directory, as termsim (Unix) and the Windows side name it.
-    std::string storeUnixPath() const { return dir_.unixFile("store"); }
-    std::string storeWindowsPath() const { return dir_.windowsFile("store"); }
-    std::string storeWindowsFile(const std::string& name) const {
-        return storeWindowsPath() + "\\" + name;
-    }
-
+    // The store directory of start(), as termsim names it.
+    std::string storeUnixPath() const { return unixDir_ + "/store"; }
     // A store file's bytes; empty when it does not exist.
     std::string readStoreFile(const std::string& name) const;
-
     // requests.jsonl, one request per element.
     std::vector<std::string> requestLines() const;
 
-    // What termsim printed (standard output and error together).
+    // What termsim wrote to standard output and to standard error.
     std::string output() const;
+    std::string errors() const;
+    // Waits until standard output contains `text`.
+    bool waitForOutput(const std::string& text, unsigned timeoutMs) const;
 
-    // Sends SIGTERM and waits for termsim to end, SIGKILL after `timeoutMs`.
-    // True when it ended on SIGTERM. The store stays until the object goes.
-    bool stop(unsigned timeoutMs = kTermsimStopTimeoutMs);
+    // SIGTERM, then SIGKILL if it has not ended within `timeoutMs`. Its exit
+    // status, or -1 when it had to be killed. Files stay until the object goes.
+    int stop(unsigned timeoutMs = kTermsimStopTimeoutMs);
+    // SIGKILL at once, as a crash would end it.
+    void kill();
 
 private:
-    TermsimProcess() : dir_("termsim") {}
-    bool launch(const std::string& command, unsigned timeoutMs, std::string& error);
-    bool signal(const char* name);
-    bool hasExited() const;
+    TermsimProcess() = default;
+    // A process object with a fresh directory of its own; null and `error`
+    // when none could be made.
+    static std::unique_ptr<TermsimProcess> inOwnDir(const char* owner, std::string& error);
+    // Runs `program <arguments> --ready-file DIR/ready` and waits until it is ready.
+    static std::unique_ptr<TermsimProcess> launch(std::unique_ptr<TermsimProcess> process,
+                                                  const std::string& program,
+                                                  const std::vector<std::string>& arguments,
+                                                  unsigned timeoutMs, std::string& error);
+    std::string localFile(const std::string& name) const;
 
-    TempDir dir_;
+    std::unique_ptr<TempDir> ownDir_;
+    std::string unixDir_;
     uint16_t port_ = 0;
-    long pid_ = 0;
-    bool running_ = false;
+    std::unique_ptr<HostProcess> process_;
 };
 
+// The Unix path of the termsim the tests run.
+std::string termsimProgram();
+
+}  // namespace fixture
+
+namespace termsim_fixture {
+using fixture::kTermsimStartTimeoutMs;
+using fixture::kTermsimStopTimeoutMs;
+using fixture::TermsimProcess;
 }  // namespace termsim_fixture

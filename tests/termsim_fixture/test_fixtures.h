@@ -1,9 +1,7 @@
 // What the host tests and the benchmark share to drive termsim: packages to
-// send, a pty pair standing in for a serial cable, and a terminal started on
-// either link kind with a connected client link.
+// send and a terminal started on either link kind with a connected client
+// link (a pty pair, serial_pair.h, stands in for a serial cable).
 #pragma once
-
-#include <sys/types.h>
 
 #include <array>
 #include <cstdint>
@@ -15,27 +13,11 @@
 #include "link_kind.h"
 #include "package_maker.h"
 #include "runner.h"
+#include "serial_pair.h"
 
 namespace termsim {
 
 using fixture::makePackage;
-
-// Two connected ptys made by socat, reachable as <dir>/A and <dir>/B.
-class PtyPair {
-public:
-    static std::unique_ptr<PtyPair> open(const std::string& directory, std::string& error);
-    ~PtyPair();
-    PtyPair(const PtyPair&) = delete;
-    PtyPair& operator=(const PtyPair&) = delete;
-
-    std::string clientEnd() const { return directory_ + "/A"; }
-    std::string terminalEnd() const { return directory_ + "/B"; }
-
-private:
-    PtyPair() = default;
-    pid_t pid_ = -1;
-    std::string directory_;
-};
 
 using fixture::LinkKind;
 using fixture::linkKindName;
@@ -65,7 +47,7 @@ private:
     TerminalUnderTest() = default;
     LinkKind kind_ = LinkKind::Tcp;
     std::string work_;
-    std::unique_ptr<PtyPair> pty_;
+    std::unique_ptr<fixture::SerialPair> line_;
     std::unique_ptr<TermsimProcess> process_;
 };
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-namespace termsim_fixture {
+namespace fixture {
 namespace {
 
 constexpr DWORD kPollMs = 20;
 
+}  // namespace
+
 bool fileExists(const std::string& windowsFile) {
     return GetFileAttributesA(windowsFile.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
-
-}  // namespace
 
 std::string windowsPath(const std::string& unixPath) {
     std::string path = "Z:" + unixPath;
@@ -55,6 +55,10 @@ bool startShell(const std::string& script) {
     return true;
 }
 
+void runShellDetached(const std::string& script) {
+    startShell("( " + script + " ) </dev/null >/dev/null 2>&1");
+}
+
 int runShell(const std::string& script, const std::string& scratchDir, unsigned timeoutMs) {
     const std::string marker = scratchDir + "/done-" + std::to_string(GetCurrentProcessId()) + "-" +
                                std::to_string(GetTickCount64());
@@ -79,4 +83,4 @@ bool waitForFile(const std::string& windowsFile, unsigned timeoutMs) {
     return true;
 }
 
-}  // namespace termsim_fixture
+}  // namespace fixture

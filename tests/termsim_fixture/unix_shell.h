@@ -7,7 +7,7 @@
 
 #include "whole_file.h"
 
-namespace termsim_fixture {
+namespace fixture {
 
 // "Z:\tmp\x" for "/tmp/x": Wine's drive Z is the host's root.
 std::string windowsPath(const std::string& unixPath);
@@ -25,9 +25,13 @@ bool startShell(const std::string& script);
 // `scratchDir` (a Unix path) receives the completion marker.
 int runShell(const std::string& script, const std::string& scratchDir, unsigned timeoutMs);
 
+// Starts `script` with no standard streams and does not wait for it: for
+// clean-ups whose end nobody waits on.
+void runShellDetached(const std::string& script);
+
+bool fileExists(const std::string& windowsFile);
+
 // Polls until the file exists; false when `timeoutMs` passed first.
 bool waitForFile(const std::string& windowsFile, unsigned timeoutMs);
 
-using fixture::readWholeFile;
-
-}  // namespace termsim_fixture
+}  // namespace fixture

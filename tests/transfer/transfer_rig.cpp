@@ -41,7 +41,7 @@ bool TransferRig::writeSlots(const std::array<Bytes, 6>& blocks, std::string& er
 }
 
 std::string TransferRig::slotPath(int slot) const {
-    return files_.windowsFile("slot" + std::to_string(slot) + ".wav");
+    return files_.localFile("slot" + std::to_string(slot) + ".wav");
 }
 
 void TransferRig::deleteSlot(int slot) { DeleteFileA(slotPath(slot).c_str()); }
@@ -58,7 +58,7 @@ void TransferRig::rememberPath(int slot, const std::string& path) {
 }
 
 std::string TransferRig::pathOfLength(size_t length) const {
-    const std::string folder = files_.windowsPath() + "\\";
+    const std::string folder = files_.localPath() + "\\";
     const std::string extension = ".wav";
     return folder + std::string(length - folder.size() - extension.size(), 'p') + extension;
 }
@@ -78,8 +78,8 @@ void TransferRig::stopTermsim() {
 // that nothing listens on any more.
 bool TransferRig::pointAtNothing(std::string& error) {
     if (!startTermsim({}, error)) return false;
-    if (!termsim_->stop()) {
-        error = "termsim did not stop on request: " + termsim_->output();
+    if (termsim_->stop() != 0) {
+        error = "termsim did not stop on request: " + termsim_->errors();
         return false;
     }
     return true;

@@ -206,6 +206,31 @@ const OutcomeCase kOutcomeCases[] = {
      [](uint32_t) -> Lines {
          return {"read 19 48 refused", "command 129 1 ok", "disconnect ok"};
      }},
+    // The second information read refused, after the link-state command.
+    {"SecondReadRefused",
+     {"--refuse", "read:19@2"},
+     true,
+     {WriteStage::ReadInformation, WriteCause::Refused, ZQ_ERR_REFUSED},
+     "Read Information Error!",
+     {WriteStep::Opening},
+     false,
+     [](uint32_t) -> Lines {
+         return {"read 19 48 ok", "command 129 0 ok", "read 19 48 refused", "command 129 1 ok",
+                 "disconnect ok"};
+     }},
+    // The third, the write's own, refused: the check runs on a cleared record
+    // rather than on what the earlier reads gave, and stops the write.
+    {"ThirdReadRefused",
+     {"--refuse", "read:19@3"},
+     true,
+     {WriteStage::HardwareCheck, WriteCause::UnsupportedHardware, 0},
+     "Write Error!",
+     kUpToWrite,
+     false,
+     [](uint32_t) -> Lines {
+         return {"read 19 48 ok",      "command 129 0 ok", "read 19 48 ok",
+                 "read 19 48 refused", "command 129 1 ok", "disconnect ok"};
+     }},
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }

@@ -14,7 +14,6 @@
 #include "app_globals.h"
 #include "comm_settings.h"
 #include "main_dialog_run.h"
-#include "refusing_proxy.h"
 #include "settings_keys.h"
 #include "slot_controls.h"
 #include "transfer_rig.h"
@@ -334,26 +333,22 @@ TEST_F(WriteSequence, SlotChosenDuringTransferDoesNotChangeWhatIsSent) {
 
 namespace {
 
-// One information read refused: the second is reported as such; a refused
-// third stops the write, judged on a cleared record rather than on whatever
-// an earlier read left.
+// One information read refused: the second is reported as such, a refused
+// third stops the write; either way the window is ready for another click.
+// (What the terminal saw and kept is checked without a window.)
 struct RefusedReadCase {
     const char* name;
-    int refuseRead;
+    const char* refusal;  // termsim --refuse
     const char* result;
-    std::vector<std::string> requests;  // as termsim sees them: the refused read is not among them
 };
 
 void PrintTo(const RefusedReadCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedRead : public WriteSequence, public ::testing::WithParamInterface<RefusedReadCase> {};
 
-TEST_P(RefusedRead, OutcomeAndNothingWritten) {
+TEST_P(RefusedRead, StatusLineAndTheWindowReadyAgain) {
     const RefusedReadCase& c = GetParam();
-    startTermsim();
-    transfer_test::RefusingProxy proxy(rig_.termsim()->port(), c.refuseRead);
-    ASSERT_TRUE(proxy.valid());
-    termsim_fixture::writeTcpSettings(transfer_test::kSettingsFile, proxy.port());
+    startTermsim({"--refuse", c.refusal});
     run_.Run([&](uidriver::Driver& ui) {
         ui.WaitShown();
         tickAutoPlay(ui);
@@ -361,24 +356,13 @@ TEST_P(RefusedRead, OutcomeAndNothingWritten) {
         expectClosed(ui);
         ui.PressKey(VK_ESCAPE);
     });
-    EXPECT_TRUE(proxy.hasRefused());
-    expectRequests(c.requests);
-    EXPECT_TRUE(rig_.committedPackage().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, RefusedRead,
-                         ::testing::Values(RefusedReadCase{"SecondRead",
-                                                           2,
-                                                           "Read Information Error!",
-                                                           {"read 19 48 ok", "command 129 0 ok",
-                                                            "command 129 1 ok", "disconnect ok"}},
-                                           RefusedReadCase{"ThirdRead",
-                                                           3,
-                                                           "Write Error!",
-                                                           {"read 19 48 ok", "command 129 0 ok",
-                                                            "read 19 48 ok", "command 129 1 ok",
-                                                            "disconnect ok"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, RefusedRead,
+    ::testing::Values(RefusedReadCase{"SecondRead", "read:19@2", "Read Information Error!"},
+                      RefusedReadCase{"ThirdRead", "read:19@3", "Write Error!"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

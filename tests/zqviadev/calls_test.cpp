@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRefusableCall, RefusalTest,
 
 TEST_F(CallsTest, NoTerminalListeningIsALinkFailureNotARefusal) {
     startTermsim();
-    ASSERT_TRUE(termsim_->stop());
+    ASSERT_EQ(0, termsim_->stop());
     const long index = takeIndex();
     ASSERT_GE(index, 1);
     const uint64_t started = nowMs();

@@ -22,6 +22,8 @@ constexpr uint64_t kSlackMs = 1000;
 // The terminal gives up this long after the bound, so that an overrun ends
 // and is measured.
 constexpr unsigned kHoldBeyondMs = 3000;
+constexpr unsigned long kReadTimeoutMs = 1000;
+constexpr unsigned long kCommandTimeoutMs = 1500;
 
 using fixture::LinkKind;
 
@@ -34,7 +36,7 @@ void PrintTo(const ModeCase& mode, std::ostream* out) { *out << mode.mode; }
 
 // Periods shorter than every time-out below (and the trickle's shorter than
 // the inter-byte time-out), so that none lets a wait run out on its own.
-const ModeCase kModes[] = {{"stray", 1000}, {"garbage", 100}, {"trickle", 400}, {"endless", 20}};
+const ModeCase kModes[] = {{"stray", 300}, {"garbage", 100}, {"trickle", 400}, {"endless", 20}};
 
 class HostileDevice : public DeviceTest,
                       public ::testing::WithParamInterface<std::tuple<LinkKind, ModeCase>> {
@@ -82,18 +84,20 @@ struct CallCase {
     std::function<long(long index)> run;
 };
 
-// The calls and time-outs the program makes: the information read with 0
-// (the default, 3000 ms), the write-end command with 6000 ms, and the
-// disconnect, which waits 1000 ms.
+// The calls the program makes that a hostile terminal can hold up: the
+// information read, the write-end command and the disconnect (which waits a
+// fixed 1000 ms). The first two take short time-outs here: the bound is the
+// time-out whatever it is, and the program's longer ones would only make the
+// run slower.
 TEST_P(HostileDevice, EveryCallEndsWithinItsTimeOut) {
     const std::vector<CallCase> calls = {
-        {"information read", "read", ZQ_DEFAULT_TIMEOUT_MS, true,
+        {"information read", "read", kReadTimeoutMs, true,
          [this](long index) {
              DeviceInfo info = {};
-             return readDeviceInfo(index, info, nullptr, 0);
+             return readDeviceInfo(index, info, nullptr, kReadTimeoutMs);
          }},
-        {"write-end command", "command", 6000, true,
-         [this](long index) { return command(index, CMD_WAVE_WRITE_END, 0, 6000); }},
+        {"write-end command", "command", kCommandTimeoutMs, true,
+         [this](long index) { return command(index, CMD_WAVE_WRITE_END, 0, kCommandTimeoutMs); }},
         {"disconnect", "disconnect", 1000, false,
          [this](long index) {
              dev_.FV_DisConnect(index);

@@ -46,7 +46,7 @@ TEST_P(TraceTest, TraceHoldsEveryFrameAndDataFramesHaveTheBlockSize) {
     termsim_fixture::TempDir dir("zqtrace");
     ASSERT_TRUE(dir.valid());
     startTermsim();
-    termsim_fixture::writeTraceSetting(settingsFile_, dir.windowsFile("trace.txt"));
+    termsim_fixture::writeTraceSetting(settingsFile_, dir.localFile("trace.txt"));
     dev_.m_blockSize = blockSize;
     const long index = openConnection();
     const std::vector<uint8_t> package = makePackage({9000, 0, 0, 0, 0, 100});
@@ -55,7 +55,7 @@ TEST_P(TraceTest, TraceHoldsEveryFrameAndDataFramesHaveTheBlockSize) {
     dev_.FV_DisConnect(index);
 
     const std::vector<TracedFrame> frames =
-        parseTrace(termsim_fixture::readWholeFile(dir.windowsFile("trace.txt")));
+        parseTrace(fixture::readWholeFile(dir.localFile("trace.txt")));
     ASSERT_FALSE(frames.empty()) << "no trace written";
     size_t sent = 0, received = 0, largestBlock = 0, dataBytes = 0;
     for (const TracedFrame& frame : frames) {

@@ -4,11 +4,10 @@
 
 #include "unix_shell.h"
 
-namespace termsim_fixture {
+namespace fixture {
 namespace {
 
 constexpr int kAttempts = 1000;
-constexpr unsigned kRemoveTimeoutMs = 5000;
 
 }  // namespace
 
@@ -18,19 +17,23 @@ TempDir::TempDir(const std::string& prefix) {
                              std::to_string(GetTickCount64());
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const std::string candidate = base + "-" + std::to_string(attempt);
-        if (CreateDirectoryA(termsim_fixture::windowsPath(candidate).c_str(), nullptr)) {
+        if (CreateDirectoryA(windowsPath(candidate).c_str(), nullptr)) {
             unixPath_ = candidate;
-            windowsPath_ = termsim_fixture::windowsPath(candidate);
+            localPath_ = windowsPath(candidate);
             return;
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) return;
     }
 }
 
+// Nothing waits for the removal: a shell's round trip under Wine costs more
+// than the rest of a short test's clean-up.
 TempDir::~TempDir() {
-    if (!valid()) return;
-    // The completion marker goes to /tmp itself: the directory is what goes away.
-    runShell("rm -rf " + shellQuote(unixPath_), "/tmp", kRemoveTimeoutMs);
+    if (valid()) runShellDetached("rm -rf " + shellQuote(unixPath_));
 }
 
-}  // namespace termsim_fixture
+std::string localPathOf(const std::string& unixPath) { return windowsPath(unixPath); }
+
+std::string TempDir::localFile(const std::string& name) const { return localPath_ + "\\" + name; }
+
+}  // namespace fixture
