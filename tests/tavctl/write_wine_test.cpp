@@ -61,7 +61,7 @@ TEST(TavctlWriteWine, WritesOnePackageToTerminalsOnTcpAndACommPort) {
         blocks.push_back(wavefix::samples(sizes[slot], static_cast<uint8_t>(slot + 3)));
         lengths[slot] = static_cast<uint16_t>(sizes[slot]);
         present[slot] = 1;
-        prompts.push_back(work.windowsFile("prompt" + std::to_string(slot) + ".wav"));
+        prompts.push_back(work.localFile("prompt" + std::to_string(slot) + ".wav"));
         ASSERT_TRUE(wavefix::writeFile(prompts.back(), wavefix::wav(blocks.back())));
     }
     const wavefix::Bytes expected = wavefix::package(wavefix::header(present, lengths), blocks);
@@ -124,7 +124,7 @@ TEST(TavctlWriteWine, MoreJobsThanOneLibraryObjectsConnections) {
     std::vector<wavefix::Bytes> blocks;
     for (int slot = 0; slot < 6; ++slot) {
         blocks.push_back(wavefix::samples(400 + 100 * slot, static_cast<uint8_t>(slot)));
-        prompts.push_back(work.windowsFile("p" + std::to_string(slot) + ".wav"));
+        prompts.push_back(work.localFile("p" + std::to_string(slot) + ".wav"));
         ASSERT_TRUE(wavefix::writeFile(prompts.back(), wavefix::wav(blocks.back())));
     }
     const wavefix::Bytes expected = wavefix::package(

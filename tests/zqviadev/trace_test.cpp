@@ -89,7 +89,7 @@ TEST_F(DeviceTest, TakenConnectionTracesWhereTheSettingsSay) {
     termsim_fixture::TempDir dir("zqtrace");
     ASSERT_TRUE(dir.valid());
     startTermsim();
-    termsim_fixture::writeTraceSetting(settingsFile_, dir.windowsFile("trace.txt"));
+    termsim_fixture::writeTraceSetting(settingsFile_, dir.localFile("trace.txt"));
     WritePrivateProfileStringA("COMM", "Port", "1", settingsFile_.c_str());
     const std::string link = "127.0.0.1:" + std::to_string(termsim_->port());
     const long index = dev_.ZQ_TakeConnection(link.c_str());
@@ -100,7 +100,7 @@ TEST_F(DeviceTest, TakenConnectionTracesWhereTheSettingsSay) {
     dev_.FV_DisConnect(index);
 
     const std::vector<TracedFrame> frames =
-        parseTrace(termsim_fixture::readWholeFile(dir.windowsFile("trace.txt")));
+        parseTrace(termsim_fixture::readWholeFile(dir.localFile("trace.txt")));
     ASSERT_GE(frames.size(), 2u) << "the request and its reply";
     EXPECT_EQ('>', frames[0].direction);
     EXPECT_EQ('<', frames[1].direction);
