@@ -100,7 +100,7 @@ TEST_F(DeviceTest, TakenConnectionTracesWhereTheSettingsSay) {
     dev_.FV_DisConnect(index);
 
     const std::vector<TracedFrame> frames =
-        parseTrace(termsim_fixture::readWholeFile(dir.localFile("trace.txt")));
+        parseTrace(fixture::readWholeFile(dir.localFile("trace.txt")));
     ASSERT_GE(frames.size(), 2u) << "the request and its reply";
     EXPECT_EQ('>', frames[0].direction);
     EXPECT_EQ('<', frames[1].direction);
