@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "slot_names.h"
-#include "wav_file.h"
+#include "wav_writer.h"
 #include "wave_package.h"
 
 namespace tavctl {
@@ -42,7 +42,7 @@ bool savePackage(const std::vector<uint8_t>& package, const std::string& directo
     }
     if (!writeFile(folder / kPackageFileName, package.data(), package.size(), error)) return false;
     const wavepkg::Header header = wavepkg::decodeHeader(package.data());
-    const termsim::WavFormat terminalFormat;  // 8000 Hz, 8-bit, mono
+    const wavfile::WavFormat terminalFormat;  // 8000 Hz, 8-bit, mono
     for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
         const fs::path path = folder / kSlotNames[slot].fileName;
         if (!header.present[slot]) {
@@ -51,7 +51,7 @@ bool savePackage(const std::vector<uint8_t>& package, const std::string& directo
         }
         const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
         const std::vector<uint8_t> wav =
-            termsim::makeWav(block, header.length[slot], terminalFormat);
+            wavfile::makeWav(block, header.length[slot], terminalFormat);
         if (!writeFile(path, wav.data(), wav.size(), error)) return false;
         saved.push_back({slot, kSlotNames[slot].fileName, header.length[slot]});
     }
