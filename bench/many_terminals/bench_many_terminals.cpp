@@ -5,10 +5,12 @@
 // in the same run by writing one terminal alone. A run counts only when every
 // terminal committed the package byte for byte.
 //
-//   bench_many_terminals [--terminals N] [--jobs J,J...] [--line-rate BAUD] [--keep]
+//   bench_many_terminals [--terminals N] [--jobs J,J...] [--line-rate BAUD] [--plain] [--keep]
 //
-// Defaults: 50 terminals, jobs 8 and 50, 115200 baud. --keep leaves the work
-// folder (stores, terminals files, tavctl's reports) in place.
+// Defaults: 50 terminals, jobs 8 and 50, 115200 baud. tavctl's progress goes
+// to a console, as an operator sees it, with its line per terminal rewritten
+// in place; --plain sends it to a file instead (plain lines). --keep leaves
+// the work folder (stores, terminals files, tavctl's reports) in place.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,13 +33,15 @@ struct Settings {
     std::vector<long> jobs = {8, 50};
     long lineRate = 115200;
     bool keep = false;
+    bench::ErrorStream progress = bench::ErrorStream::Console;
 };
 
 bool parseSettings(int argc, char** argv, Settings& settings) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--keep") {
-            settings.keep = true;
+        if (option == "--keep" || option == "--plain") {
+            if (option == "--keep") settings.keep = true;
+            if (option == "--plain") settings.progress = bench::ErrorStream::File;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -81,7 +85,8 @@ struct WriteRun {
 
 class Bench {
 public:
-    Bench(std::string root, bench::TerminalFarm& farm) : root_(std::move(root)), farm_(farm) {}
+    Bench(std::string root, bench::TerminalFarm& farm, bench::ErrorStream progress)
+        : root_(std::move(root)), farm_(farm), progress_(progress) {}
 
     WriteRun write(size_t count, long jobs) {
         const std::string label = std::to_string(count) + "x" + std::to_string(jobs);
@@ -97,7 +102,8 @@ public:
         argv.insert(argv.end(), prompts.begin(), prompts.end());
         run.reportPath = root_ + "/report-" + label + ".txt";
         const double termsimCpuBefore = farm_.cpuSeconds();
-        run.figures = bench::timedRun(argv, run.reportPath, root_ + "/progress-" + label + ".txt");
+        run.figures =
+            bench::timedRun(argv, run.reportPath, root_ + "/progress-" + label + ".txt", progress_);
         run.termsimCpuSeconds = farm_.cpuSeconds() - termsimCpuBefore;
         run.notHolding = farm_.notHolding(tavctl::buildDialogPackage(prompts).bytes, count);
         if (!run.counts()) {
@@ -113,6 +119,7 @@ public:
 private:
     std::string root_;
     bench::TerminalFarm& farm_;
+    bench::ErrorStream progress_;
     uint32_t variant_ = 0;
 };
 
@@ -130,10 +137,13 @@ int runBench(const Settings& settings, const std::string& root) {
         std::fprintf(stderr, "bench: cannot start the terminals: %s\n", error.c_str());
         return 1;
     }
-    Bench bench(root, *farm);
-    std::printf("%zu termsim on loopback, each paced at %ld baud; %u processors; load %s\n",
-                settings.terminals, settings.lineRate, std::thread::hardware_concurrency(),
-                loadAverage().c_str());
+    Bench bench(root, *farm, settings.progress);
+    std::printf(
+        "%zu termsim on loopback, each paced at %ld baud; progress to a %s; %u processors; "
+        "load %s\n",
+        settings.terminals, settings.lineRate,
+        settings.progress == bench::ErrorStream::Console ? "console" : "file",
+        std::thread::hardware_concurrency(), loadAverage().c_str());
     std::printf("%-10s %4s  %8s  %8s  %6s  %7s  %8s  %11s\n", "run", "jobs", "total s", "ideal s",
                 "ratio", "CPU s", "peak MiB", "termsim CPU");
     const WriteRun alone = bench.write(1, 1);
@@ -157,7 +167,7 @@ int main(int argc, char** argv) {
     if (!parseSettings(argc, argv, settings)) {
         std::fprintf(stderr,
                      "usage: bench_many_terminals [--terminals N] [--jobs J,J...] "
-                     "[--line-rate BAUD] [--keep]\n");
+                     "[--line-rate BAUD] [--plain] [--keep]\n");
         return 2;
     }
     const std::string root = termsim::makeTempDirectory("many-terminals-");

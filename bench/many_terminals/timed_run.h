@@ -14,9 +14,15 @@ struct RunFigures {
     long peakKiB = 0;        // largest resident set
 };
 
-// Runs `argv` with no standard input, its standard output and error going to
-// `outPath` and `errPath`, and waits for it.
+// Where the child's standard error goes: a plain file, or a console (a
+// pseudo-terminal read as fast as it is written, as a terminal window would,
+// and copied to the file).
+enum class ErrorStream { File, Console };
+
+// Runs `argv` with no standard input, its standard output going to
+// `outPath` and its standard error to `errPath` as `errorStream` says, and
+// waits for it.
 RunFigures timedRun(const std::vector<std::string>& argv, const std::string& outPath,
-                    const std::string& errPath);
+                    const std::string& errPath, ErrorStream errorStream);
 
 }  // namespace bench
