@@ -2,8 +2,11 @@
 // termsim processes on loopback, each paced like a 115200 baud line, N jobs
 // at a time, and sets the time taken against the ideal: as many rounds as
 // the jobs need (terminals / jobs, rounded up) of one write's time, measured
-// in the same run by writing one terminal alone. A run counts only when every
-// terminal committed the package byte for byte.
+// in the same run by writing one terminal alone; and against as many rounds of
+// the line's own time for the package. tavctl's CPU time and peak memory are
+// the operating system's account of the process; the terminals' CPU time is
+// theirs over the same run. A run counts only when every terminal committed
+// the package byte for byte.
 //
 //   bench_many_terminals [--terminals N] [--jobs J,J...] [--line-rate BAUD] [--plain] [--keep]
 //
@@ -77,7 +80,8 @@ std::string loadAverage() {
 // One tavctl write of a fresh package to the farm's first `count` terminals.
 struct WriteRun {
     bench::RunFigures figures;
-    double termsimCpuSeconds = 0;         // all the terminals' together
+    double termsimCpuSeconds = 0;  // all the terminals' together
+    size_t packageBytes = 0;
     std::vector<std::string> notHolding;  // terminals without the package
     std::string reportPath;
     bool counts() const { return figures.status == 0 && notHolding.empty(); }
@@ -105,7 +109,9 @@ public:
         run.figures =
             bench::timedRun(argv, run.reportPath, root_ + "/progress-" + label + ".txt", progress_);
         run.termsimCpuSeconds = farm_.cpuSeconds() - termsimCpuBefore;
-        run.notHolding = farm_.notHolding(tavctl::buildDialogPackage(prompts).bytes, count);
+        const std::vector<uint8_t> package = tavctl::buildDialogPackage(prompts).bytes;
+        run.packageBytes = package.size();
+        run.notHolding = farm_.notHolding(package, count);
         if (!run.counts()) {
             std::fprintf(stderr,
                          "bench: tavctl exit %d; %zu of %zu terminals without the package%s%s\n",
@@ -123,10 +129,17 @@ private:
     uint32_t variant_ = 0;
 };
 
-void printRow(const char* what, long jobs, double total, double ideal, const WriteRun& run) {
-    std::printf("%-10s %4ld  %8.2f  %8.2f  %6.3f  %7.2f  %8.1f  %11.2f  %s\n", what, jobs, total,
-                ideal, total / ideal, run.figures.cpuSeconds, run.figures.peakKiB / 1024.0,
-                run.termsimCpuSeconds, run.counts() ? "all committed" : "VOID");
+// One row: the run's time against `rounds` of one write alone (`one`), and,
+// since a write alone is the first to suffer when the processors are
+// scarce, against `rounds` of the line's own time for the package too.
+void printRow(const char* what, long jobs, double rounds, double one, long lineRate,
+              const WriteRun& run) {
+    const double total = run.figures.wallSeconds;
+    const double line = rounds * static_cast<double>(run.packageBytes) * 10 / lineRate;
+    std::printf("%-9s %4ld  %7.2f  %7.2f  %5.3f  %7.2f  %5.3f  %6.2f  %8.1f  %11.2f  %s\n", what,
+                jobs, total, rounds * one, total / (rounds * one), line, total / line,
+                run.figures.cpuSeconds, run.figures.peakKiB / 1024.0, run.termsimCpuSeconds,
+                run.counts() ? "all committed" : "VOID");
     std::fflush(stdout);
 }
 
@@ -144,16 +157,16 @@ int runBench(const Settings& settings, const std::string& root) {
         settings.terminals, settings.lineRate,
         settings.progress == bench::ErrorStream::Console ? "console" : "file",
         std::thread::hardware_concurrency(), loadAverage().c_str());
-    std::printf("%-10s %4s  %8s  %8s  %6s  %7s  %8s  %11s\n", "run", "jobs", "total s", "ideal s",
-                "ratio", "CPU s", "peak MiB", "termsim CPU");
+    std::printf("%-9s %4s  %7s  %7s  %5s  %7s  %5s  %6s  %8s  %11s\n", "run", "jobs", "total s",
+                "ideal s", "ratio", "line s", "ratio", "CPU s", "peak MiB", "termsim CPU");
     const WriteRun alone = bench.write(1, 1);
     const double one = alone.figures.wallSeconds;
-    printRow("one alone", 1, one, one, alone);
+    printRow("one alone", 1, 1, one, settings.lineRate, alone);
     bool allCount = alone.counts();
     for (long jobs : settings.jobs) {
         const WriteRun run = bench.write(settings.terminals, jobs);
         const double rounds = std::ceil(static_cast<double>(settings.terminals) / jobs);
-        printRow("all", jobs, run.figures.wallSeconds, rounds * one, run);
+        printRow("all", jobs, rounds, one, settings.lineRate, run);
         allCount = allCount && run.counts();
     }
     std::printf("load after: %s\n", loadAverage().c_str());
