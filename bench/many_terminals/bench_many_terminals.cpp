@@ -5,8 +5,10 @@
 // in the same run by writing one terminal alone; and against as many rounds of
 // the line's own time for the package. tavctl's CPU time and peak memory are
 // the operating system's account of the process; the terminals' CPU time is
-// theirs over the same run. A run counts only when every terminal committed
-// the package byte for byte.
+// theirs over the same run; "write s" is the median of the seconds tavctl
+// reports per terminal, which shows whether jobs side by side slow each
+// write. A run counts only when every terminal committed the package byte
+// for byte.
 //
 //   bench_many_terminals [--terminals N] [--jobs J,J...] [--line-rate BAUD] [--plain] [--keep]
 //
@@ -14,6 +16,7 @@
 // to a console, as an operator sees it, with its line per terminal rewritten
 // in place; --plain sends it to a file instead (plain lines). --keep leaves
 // the work folder (stores, terminals files, tavctl's reports) in place.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +73,21 @@ bool parseSettings(int argc, char** argv, Settings& settings) {
     return true;
 }
 
+// The median of the seconds on tavctl's report lines ("NAME  ADDRESS  committed
+// 393228 bytes  35.14 s"); 0 when there are none.
+double medianReportedSeconds(const std::string& reportPath) {
+    std::ifstream report(reportPath);
+    std::vector<double> seconds;
+    for (std::string line; std::getline(report, line);) {
+        const size_t bytes = line.find(" bytes  ");
+        if (bytes == std::string::npos) continue;
+        seconds.push_back(std::strtod(line.c_str() + bytes + 8, nullptr));
+    }
+    if (seconds.empty()) return 0;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
 std::string loadAverage() {
     std::ifstream file("/proc/loadavg");
     std::string one, five, fifteen;
@@ -82,6 +100,7 @@ struct WriteRun {
     bench::RunFigures figures;
     double termsimCpuSeconds = 0;  // all the terminals' together
     size_t packageBytes = 0;
+    double medianWriteSeconds = 0;        // of tavctl's report lines
     std::vector<std::string> notHolding;  // terminals without the package
     std::string reportPath;
     bool counts() const { return figures.status == 0 && notHolding.empty(); }
@@ -112,6 +131,7 @@ public:
         const std::vector<uint8_t> package = tavctl::buildDialogPackage(prompts).bytes;
         run.packageBytes = package.size();
         run.notHolding = farm_.notHolding(package, count);
+        run.medianWriteSeconds = medianReportedSeconds(run.reportPath);
         if (!run.counts()) {
             std::fprintf(stderr,
                          "bench: tavctl exit %d; %zu of %zu terminals without the package%s%s\n",
@@ -136,10 +156,10 @@ void printRow(const char* what, long jobs, double rounds, double one, long lineR
               const WriteRun& run) {
     const double total = run.figures.wallSeconds;
     const double line = rounds * static_cast<double>(run.packageBytes) * 10 / lineRate;
-    std::printf("%-9s %4ld  %7.2f  %7.2f  %5.3f  %7.2f  %5.3f  %6.2f  %8.1f  %11.2f  %s\n", what,
-                jobs, total, rounds * one, total / (rounds * one), line, total / line,
-                run.figures.cpuSeconds, run.figures.peakKiB / 1024.0, run.termsimCpuSeconds,
-                run.counts() ? "all committed" : "VOID");
+    std::printf("%-9s %4ld  %7.2f  %7.2f  %5.3f  %7.2f  %5.3f  %7.2f  %6.2f  %8.1f  %11.2f  %s\n",
+                what, jobs, total, rounds * one, total / (rounds * one), line, total / line,
+                run.medianWriteSeconds, run.figures.cpuSeconds, run.figures.peakKiB / 1024.0,
+                run.termsimCpuSeconds, run.counts() ? "all committed" : "VOID");
     std::fflush(stdout);
 }
 
@@ -157,8 +177,9 @@ int runBench(const Settings& settings, const std::string& root) {
         settings.terminals, settings.lineRate,
         settings.progress == bench::ErrorStream::Console ? "console" : "file",
         std::thread::hardware_concurrency(), loadAverage().c_str());
-    std::printf("%-9s %4s  %7s  %7s  %5s  %7s  %5s  %6s  %8s  %11s\n", "run", "jobs", "total s",
-                "ideal s", "ratio", "line s", "ratio", "CPU s", "peak MiB", "termsim CPU");
+    std::printf("%-9s %4s  %7s  %7s  %5s  %7s  %5s  %7s  %6s  %8s  %11s\n", "run", "jobs",
+                "total s", "ideal s", "ratio", "line s", "ratio", "write s", "CPU s", "peak MiB",
+                "termsim CPU");
     const WriteRun alone = bench.write(1, 1);
     const double one = alone.figures.wallSeconds;
     printRow("one alone", 1, 1, one, settings.lineRate, alone);
