@@ -3,6 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 
+unsigned long WaveSizeOfLength(long long length) {
+    constexpr long long kFailureValue = 0xFFFFFFFFll;
+    if (length < 0 || length >= kFailureValue) return 0;
+    return static_cast<unsigned long>(length);
+}
+
 bool IsAcceptedWaveSize(unsigned long size) { return size >= 1 && size <= kLargestWaveFile; }
 
 void FormatWaveSize(unsigned long size, char (&text)[kWaveSizeTextSize]) {

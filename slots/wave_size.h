@@ -13,6 +13,12 @@ constexpr unsigned long kLargestWaveFile = wavebuild::kFileAreaSize;
 // Room for the longest size text, "768.00", and its NUL.
 constexpr std::size_t kWaveSizeTextSize = 16;
 
+// The size a slot's size query gives for a file of `length` bytes: the length,
+// or 0 (a failure) when it is negative or does not fit below the 32-bit
+// failure value 0xFFFFFFFF. Judged by its low 32 bits alone, a file of 4 GiB
+// and 100 bytes would pass as 100 bytes.
+unsigned long WaveSizeOfLength(long long length);
+
 // True for 1 to kLargestWaveFile bytes; an empty file or a failed size query
 // (0) and anything longer are refused.
 bool IsAcceptedWaveSize(unsigned long size);

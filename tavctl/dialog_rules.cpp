@@ -46,8 +46,7 @@ private:
 unsigned long dialogFileSize(const std::string& path) { return GetWaveFileSize(path.c_str()); }
 #else
 // The POSIX twin of the slot's size query (slots/wave_file_size.cpp): the file
-// must open for reading, and a length that does not fit below the 32-bit
-// failure value counts as a failure.
+// must open for reading, and its whole length is judged by the slot's rule.
 unsigned long dialogFileSize(const std::string& path) {
     if (path.empty()) return 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -55,10 +54,7 @@ unsigned long dialogFileSize(const std::string& path) {
     struct stat info;
     const bool known = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
-    if (!known || info.st_size < 0 || static_cast<uint64_t>(info.st_size) >= 0xFFFFFFFFull) {
-        return 0;
-    }
-    return static_cast<unsigned long>(info.st_size);
+    return known ? WaveSizeOfLength(static_cast<long long>(info.st_size)) : 0;
 }
 #endif
 

@@ -1,28 +1,17 @@
 #include "package_files.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "slot_names.h"
-#include "wav_file.h"
+#include "wav_writer.h"
 #include "wave_package.h"
+#include "whole_file.h"
 
 namespace tavctl {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool writeFile(const fs::path& path, const uint8_t* bytes, size_t length, std::string& error) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
-    file.close();
-    if (!file) {
-        error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -40,9 +29,9 @@ bool savePackage(const std::vector<uint8_t>& package, const std::string& directo
         error = "cannot create the folder " + directory;
         return false;
     }
-    if (!writeFile(folder / kPackageFileName, package.data(), package.size(), error)) return false;
+    if (!writeWholeFile((folder / kPackageFileName).string(), package, error)) return false;
     const wavepkg::Header header = wavepkg::decodeHeader(package.data());
-    const termsim::WavFormat terminalFormat;  // 8000 Hz, 8-bit, mono
+    const wavfile::WavFormat terminalFormat;  // 8000 Hz, 8-bit, mono
     for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
         const fs::path path = folder / kSlotNames[slot].fileName;
         if (!header.present[slot]) {
@@ -51,8 +40,8 @@ bool savePackage(const std::vector<uint8_t>& package, const std::string& directo
         }
         const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
         const std::vector<uint8_t> wav =
-            termsim::makeWav(block, header.length[slot], terminalFormat);
-        if (!writeFile(path, wav.data(), wav.size(), error)) return false;
+            wavfile::makeWav(block, header.length[slot], terminalFormat);
+        if (!writeWholeFile(path.string(), wav, error)) return false;
         saved.push_back({slot, kSlotNames[slot].fileName, header.length[slot]});
     }
     return true;

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "file_ops.h"
 #include "prompt_converter.h"
 #include "prompt_finish.h"
-#include "wav_file.h"
+#include "wav_writer.h"
+#include "whole_file.h"
 #include "wave_format.h"
 
 namespace tavctl {
@@ -64,19 +64,10 @@ audio::PcmLayout layoutOf(const WaveFormat& format) {
 
 ConvertOutcome failed(const std::string& message) { return {false, message}; }
 
-// Writes the prompt beside `path` and puts it in place in one step, so that
-// `path` is never half a file.
+// The prompt as an 8000 Hz, 8-bit, mono WAV file, written whole or not at all.
 bool writeWhole(const std::string& path, const std::vector<uint8_t>& samples, std::string& error) {
-    const std::vector<uint8_t> wav =
-        termsim::makeWav(samples.data(), samples.size(), termsim::WavFormat{});
-    const std::string temporary = path + ".tavctl-part";
-    if (!termsim::writeDurably(temporary, wav, error) ||
-        !termsim::replaceFile(temporary, path, error)) {
-        std::string ignored;
-        termsim::removeFile(temporary, ignored);
-        return false;
-    }
-    return true;
+    return writeWholeFile(
+        path, wavfile::makeWav(samples.data(), samples.size(), wavfile::WavFormat{}), error);
 }
 
 }  // namespace

@@ -8,13 +8,11 @@
 #include <tuple>
 #include <utility>
 
+#include "wav_writer.h"
+
 namespace termsim {
 
-struct WavFormat {
-    uint32_t sampleRate = 8000;
-    uint16_t sampleBits = 8;
-    uint16_t channels = 1;
-};
+using wavfile::WavFormat;
 
 struct DeviceIdentity {
     uint16_t hwRevision = 0x0102;

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform.h"
-#include "wav_file.h"
+#include "wav_writer.h"
 #include "wave_package.h"
 
 namespace termsim {
@@ -27,7 +27,7 @@ std::vector<PlayedSlot> Player::play(const std::vector<uint8_t>& package) const 
         if (!header.present[slot]) continue;
         PlayedSlot entry;
         entry.slot = slot;
-        entry.seconds = playSeconds(header.length[slot], format_);
+        entry.seconds = wavfile::playSeconds(header.length[slot], format_);
         played.push_back(entry);
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.3f", entry.seconds);

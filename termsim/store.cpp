@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "request_log.h"
-#include "wav_file.h"
+#include "wav_writer.h"
 #include "wave_package.h"
 
 namespace termsim {
@@ -110,7 +110,7 @@ std::vector<Store::Staged> Store::slotFiles(const std::vector<uint8_t>& package)
         if (!header.present[slot]) continue;
         const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
         std::vector<uint8_t> samples(block, block + header.length[slot]);
-        std::vector<uint8_t> wav = makeWav(samples.data(), samples.size(), format_);
+        std::vector<uint8_t> wav = wavfile::makeWav(samples.data(), samples.size(), format_);
         files.push_back({slotName(slot, ".raw"), std::move(samples)});
         files.push_back({slotName(slot, ".wav"), std::move(wav)});
     }

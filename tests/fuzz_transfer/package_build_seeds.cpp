@@ -1,5 +1,5 @@
 // Writes package_build_fuzz's generated seeds: slot files that are WAV files
-// as termsim writes them, in several formats, with missing, short and
+// as termsim and tavctl write them, in several formats, with missing, short and
 // unreadable slots among them. Usage: package_build_seeds ROOT
 #include <cstdint>
 #include <cstdio>
@@ -9,16 +9,16 @@
 
 #include "seed_folder.h"
 #include "slot_files_input.h"
-#include "wav_file.h"
+#include "wav_writer.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes wav(size_t samples, const termsim::WavFormat& format) {
+Bytes wav(size_t samples, const wavfile::WavFormat& format) {
     Bytes data(samples);
     for (size_t i = 0; i < samples; ++i) data[i] = static_cast<uint8_t>(0x80 + (i * 29) % 90);
-    return termsim::makeWav(data.data(), data.size(), format);
+    return wavfile::makeWav(data.data(), data.size(), format);
 }
 
 // One slot's part of an input: its flags and, for a readable file, a WAV.
@@ -29,7 +29,7 @@ struct Slot {
 
 struct Seed {
     const char* name;
-    termsim::WavFormat format;
+    wavfile::WavFormat format;
     std::vector<Slot> slots;
 };
 

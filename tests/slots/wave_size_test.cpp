@@ -30,4 +30,25 @@ TEST(WaveSize, AcceptsOneByteToTheFileAreaAndShowsKilobytes) {
     }
 }
 
+TEST(WaveSize, ALengthFromFourGibiBytesLessOneOnFailsWhateverItsLowBits) {
+    const struct {
+        long long length;
+        unsigned long size;
+    } cases[] = {
+        {-1, 0},
+        {0, 0},
+        {1, 1},
+        {786432, 786432},
+        {0xFFFFFFFEll, 0xFFFFFFFEul},
+        {0xFFFFFFFFll, 0},  // the failure value itself
+        {0x100000000ll, 0},
+        {0x100000064ll, 0},  // 4 GiB and 100 bytes: low bits 100
+        {0x7FFFFFFFFFFFFFFFll, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(c.size, WaveSizeOfLength(c.length));
+    }
+}
+
 }  // namespace

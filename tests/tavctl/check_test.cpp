@@ -136,6 +136,19 @@ TEST_F(TavctlCheck, FlagLinesSayWhatToDo) {
     }
 }
 
+// A sparse file of 4 GiB and 100 bytes, a good prompt at its start: judged by
+// the low 32 bits of its length it would pass as 100 bytes.
+TEST_F(TavctlCheck, AFileBeyondFourGibiBytesIsRefusedWhateverItsLowBits) {
+    const std::string path = work_ + "/huge.wav";
+    ASSERT_TRUE(wavefix::writeFile(path, wavefix::wav(wavefix::samples(56, 5))));
+    std::error_code failure;
+    std::filesystem::resize_file(path, 0x100000064ull, failure);
+    if (failure) GTEST_SKIP() << "no sparse file here: " << failure.message();
+    EXPECT_EQ(run({"check", path}), 1) << output_.out;
+    EXPECT_NE(output_.out.find("  ! refused: "), std::string::npos) << output_.out;
+    EXPECT_EQ(output_.out.find("bytes sent"), std::string::npos) << output_.out;
+}
+
 TEST_F(TavctlCheck, SixFilesAreNamedBySlot) {
     const CheckCase good = checkCases()[0];
     std::vector<std::string> arguments = {"check"};

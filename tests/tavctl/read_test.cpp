@@ -14,7 +14,6 @@
 #include "messages.h"
 #include "slot_names.h"
 #include "test_fixtures.h"
-#include "wav_file.h"
 #include "wave_format.h"
 #include "wave_package.h"
 

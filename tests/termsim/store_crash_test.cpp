@@ -14,7 +14,7 @@
 #include "messages.h"
 #include "scoped_environment.h"
 #include "test_fixtures.h"
-#include "wav_file.h"
+#include "wav_writer.h"
 #include "wave_package.h"
 
 namespace {
@@ -39,7 +39,7 @@ StoreFiles filesFor(const std::vector<uint8_t>& package) {
         if (!header.present[slot]) continue;
         const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
         const std::vector<uint8_t> wav =
-            termsim::makeWav(block, header.length[slot], termsim::WavFormat());
+            wavfile::makeWav(block, header.length[slot], wavfile::WavFormat());
         files["slot" + std::to_string(slot) + ".raw"] =
             std::string(block, block + header.length[slot]);
         files["slot" + std::to_string(slot) + ".wav"] = std::string(wav.begin(), wav.end());

@@ -1,10 +1,10 @@
-#include "wav_file.h"
+#include "wav_writer.h"
 
 #include <cstring>
 
 #include "byte_order.h"
 
-namespace termsim {
+namespace wavfile {
 namespace {
 
 void putTag(std::vector<uint8_t>& out, size_t at, const char* tag) {
@@ -42,4 +42,4 @@ double playSeconds(size_t length, const WavFormat& format) {
     return static_cast<double>(length) / bytesPerSecond(format);
 }
 
-}  // namespace termsim
+}  // namespace wavfile
