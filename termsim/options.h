@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "messages.h"
+
 namespace termsim {
 
 struct WavFormat {
@@ -19,6 +21,10 @@ struct DeviceIdentity {
     uint16_t hwRevision = 0x0102;
     uint16_t hwKind = 0x0101;
     uint8_t waveSupport = 2;
+    // What it states it can hold of a write in flight; frames 0: it states
+    // nothing, as terminals did before they could, and takes the window
+    // every terminal takes.
+    proto::ReceiveWindow receiveWindow{128, 512 * 1024};
 };
 
 struct Faults {
