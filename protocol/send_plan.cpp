@@ -34,16 +34,19 @@ SendPlan planSending(uint32_t firstBlock, bool automatic, const ReceiveWindow* s
     SendPlan plan;
     plan.firstBlock = firstBlock;
     plan.largestBlock = firstBlock;
+    plan.startBlock = firstBlock;
     plan.mostFrames = kLegacyWindowFrames;
     plan.mostBytes = kLegacyWindowFrames * firstBlock;
     if (stated) {
         // The terminal's bytes bound even a block the caller chose.
         plan.adaptive = true;
         plan.firstBlock = std::min(firstBlock, stated->bytes);
+        plan.startBlock = plan.firstBlock;
         plan.largestBlock = automatic
                                 ? std::min(lineBlockCap(timeoutMs, bitsPerSecond), stated->bytes)
                                 : plan.firstBlock;
         plan.largestBlock = std::max(plan.largestBlock, plan.firstBlock);
+        if (automatic && bitsPerSecond == 0) plan.startBlock = plan.largestBlock;
         plan.mostFrames = stated->frames;
         plan.mostBytes = stated->bytes;
     }

@@ -21,6 +21,7 @@ constexpr uint32_t kDataFrameOverhead = kHeaderSize + 4 + kCrcSize;
 
 struct SendPlan {
     uint32_t firstBlock = kDefaultBlockSize;    // what the begin announces
+    uint32_t startBlock = kDefaultBlockSize;    // the size the data start with
     uint32_t largestBlock = kDefaultBlockSize;  // blocks grow up to this
     uint32_t mostFrames = kLegacyWindowFrames;  // frames in flight at most
     uint32_t mostBytes = 0;                     // bytes in flight at most
@@ -32,7 +33,9 @@ struct SendPlan {
 uint32_t firstBlockSize(uint32_t requested, unsigned timeoutMs, uint32_t bitsPerSecond);
 
 // The plan once the terminal has answered the begin; `stated` is null when
-// the terminal stated no window. On a line of known speed the bytes in
+// the terminal stated no window. Blocks the session chooses start at the
+// largest on a link of no known speed (TCP): it never damages a frame, so
+// there is nothing to find out by starting small. On a line of known speed the bytes in
 // flight take at most a quarter of the time-out to cross it (but always
 // two of the largest blocks), so that answers queued behind them still come
 // within the time-out.

@@ -1,8 +1,8 @@
 // The sender's rules for its window and block size, with a terminal that
 // stated its window (plan_.adaptive); otherwise both stay as planned.
 //
-// Window: it starts at kLegacyWindowFrames blocks and grows by each block
-// acknowledged (doubling per round trip) while the round trip stays close to
+// Window: it starts at kLegacyWindowFrames blocks and grows by three blocks
+// for each block acknowledged (fourfold a round trip) while the round trip stays close to
 // the shortest measured, that is while the data in flight do not queue up
 // anywhere; it shrinks by a block when more than four blocks' worth queue,
 // and halves after a loss. It never goes past what the plan allows (the
@@ -19,6 +19,10 @@ namespace proto {
 namespace {
 
 constexpr uint32_t kCleanBlocksToGrow = 32;
+// Bytes added to the window for each byte acknowledged while nothing queues:
+// the window grows fourfold a round trip, so that a path of 100 ms carries
+// the largest package within a few round trips.
+constexpr uint32_t kGrowthPerBlock = 3;
 constexpr unsigned kMostGrowthBackoff = 4;
 constexpr double kLittleQueuedBlocks = 2;
 constexpr double kMuchQueuedBlocks = 4;
@@ -35,8 +39,12 @@ void WindowSender::noteRoundTrip(const Block& block) {
     const double queued = ms > 0 ? windowBytes_ * (1 - shortestRoundTripMs_ / ms) : 0;
     const uint32_t floor = std::min(plan_.mostBytes, 2 * blockSize_);
     if (queued < kLittleQueuedBlocks * blockSize_) {
-        windowBytes_ = std::min<uint32_t>(plan_.mostBytes, windowBytes_ + block.length);
-    } else if (queued > kMuchQueuedBlocks * blockSize_ && windowBytes_ > floor) {
+        const uint64_t grown = windowBytes_ + uint64_t{kGrowthPerBlock} * block.length;
+        windowBytes_ = static_cast<uint32_t>(std::min<uint64_t>(plan_.mostBytes, grown));
+    } else if (queued > kMuchQueuedBlocks * blockSize_ && windowBytes_ > floor &&
+               block.sentOrder > shrunkAfter_) {
+        // One step a round trip: the blocks in flight all saw the same queue.
+        shrunkAfter_ = sendCounter_;
         windowBytes_ = std::max(floor, windowBytes_ - std::min(windowBytes_, block.length));
     }
 }

@@ -27,9 +27,9 @@ WindowSender::WindowSender(FramePump& pump, uint32_t sequence, const uint8_t* da
       plan_(plan),
       timeoutMs_(timeoutMs),
       progress_(progress),
-      windowBytes_(plan.adaptive ? std::min(plan.mostBytes, kLegacyWindowFrames * plan.firstBlock)
+      windowBytes_(plan.adaptive ? std::min(plan.mostBytes, kLegacyWindowFrames * plan.startBlock)
                                  : plan.mostBytes),
-      blockSize_(plan.firstBlock) {}
+      blockSize_(plan.startBlock) {}
 
 long WindowSender::run(uint16_t* status) {
     reportProgress();

@@ -96,6 +96,7 @@ private:
     double roundTripMs_ = 0;          // smoothed; 0 until measured
     double shortestRoundTripMs_ = 0;  // 0 until measured
     uint64_t recoveredAfter_ = 0;     // losses of blocks sent up to this order are one loss
+    uint64_t shrunkAfter_ = 0;        // so are queues seen by blocks sent up to this order
     uint32_t cleanBytes_ = 0;         // acknowledged since the last loss or growth
     unsigned lossesSeen_ = 0;
 };

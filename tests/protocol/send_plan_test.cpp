@@ -73,23 +73,31 @@ TEST(SendPlan, FollowsTheTerminalsWindowAndTheLinesShareOfTheTimeOut) {
         SendPlan expected;
     };
     const Case cases[] = {
-        // An older terminal: today's 8 fixed blocks.
-        {"old terminal, TCP", 1024, true, nullptr, 3000, 0, {1024, 1024, 8, 8192, false}},
-        {"old terminal, 512", 512, false, nullptr, 3000, 0, {512, 512, 8, 4096, false}},
+        // An older terminal: today's 8 fixed blocks. Expected: first, start
+        // and largest block, frames, bytes, adaptive.
+        {"old terminal, TCP", 1024, true, nullptr, 3000, 0, {1024, 1024, 1024, 8, 8192, false}},
+        {"old terminal, 512", 512, false, nullptr, 3000, 0, {512, 512, 512, 8, 4096, false}},
         // A slow line holds the bytes in flight to a quarter of the time-out.
-        {"old terminal, 9600", 343, true, nullptr, 3000, 9600, {343, 343, 8, 720, false}},
-        {"large window, TCP", 1024, true, &large, 3000, 0, {1024, 4096, 128, 524288, true}},
-        {"large window, 512", 512, false, &large, 3000, 0, {512, 512, 128, 524288, true}},
-        {"large window, 115200", 1024, true, &large, 3000, 115200, {1024, 4096, 128, 8640, true}},
-        {"large window, 9600", 343, true, &large, 3000, 9600, {343, 343, 128, 720, true}},
-        {"small window", 1024, true, &small, 3000, 0, {1024, 4096, 2, 4096, true}},
+        {"old terminal, 9600", 343, true, nullptr, 3000, 9600, {343, 343, 343, 8, 720, false}},
+        {"large window, TCP", 1024, true, &large, 3000, 0, {1024, 4096, 4096, 128, 524288, true}},
+        {"large window, 512", 512, false, &large, 3000, 0, {512, 512, 512, 128, 524288, true}},
+        {"large window, 115200",
+         1024,
+         true,
+         &large,
+         3000,
+         115200,
+         {1024, 1024, 4096, 128, 8640, true}},
+        {"large window, 9600", 343, true, &large, 3000, 9600, {343, 343, 343, 128, 720, true}},
+        {"small window", 1024, true, &small, 3000, 0, {1024, 4096, 4096, 2, 4096, true}},
         // The terminal's bytes bound every block, even one the caller chose.
-        {"one KiB window", 4096, false, &tiny, 3000, 0, {1024, 1024, 64, 1024, true}},
+        {"one KiB window", 4096, false, &tiny, 3000, 0, {1024, 1024, 1024, 64, 1024, true}},
     };
     for (const Case& c : cases) {
         const SendPlan plan =
             proto::planSending(c.firstBlock, c.automatic, c.stated, c.timeoutMs, c.bitsPerSecond);
         EXPECT_EQ(plan.firstBlock, c.expected.firstBlock) << c.name;
+        EXPECT_EQ(plan.startBlock, c.expected.startBlock) << c.name;
         EXPECT_EQ(plan.largestBlock, c.expected.largestBlock) << c.name;
         EXPECT_EQ(plan.mostFrames, c.expected.mostFrames) << c.name;
         EXPECT_EQ(plan.mostBytes, c.expected.mostBytes) << c.name;

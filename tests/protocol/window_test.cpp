@@ -163,16 +163,47 @@ TEST_F(Window, AnOldTerminalGetsFixedBlocksAndAWindowOfEight) {
     EXPECT_EQ(trace_.mostInFlight, proto::kLegacyWindowFrames);
 }
 
-// With replies 30 ms late, eight frames of 1024 bytes would leave the link
-// idle most of the time: a terminal that allows more gets more, in larger
-// blocks.
-TEST_F(Window, TheWindowAndTheBlocksGrowWithATerminalThatAllowsIt) {
+// With replies 30 ms late, eight frames would leave the link idle most of
+// the time: a terminal that allows more gets more. TCP damages no frame, so
+// the blocks the session chooses start at the largest.
+TEST_F(Window, TheWindowGrowsWithATerminalThatAllowsIt) {
     startTraced({"--rx-window", "64:262144", "--delay-ms", "30"});
     writeAndCommit(largestPackage(), proto::kAutoBlockSize, "wide window");
     EXPECT_GT(trace_.mostInFlight, proto::kLegacyWindowFrames);
     EXPECT_LE(trace_.mostInFlight, 64u);
-    EXPECT_EQ(trace_.largestBlock(), proto::kMaxBlockSize);
-    EXPECT_EQ(trace_.sent.front().second, proto::kDefaultBlockSize);
+    EXPECT_EQ(trace_.sent.front().second, proto::kMaxBlockSize);
+}
+
+// On a serial line blocks start at 1024 bytes and grow while the line stays
+// clean; damage makes them smaller again.
+TEST_F(Window, BlocksGrowOnACleanSerialLineAndShrinkAfterDamage) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        uint32_t largest;  // a damaged line keeps them from growing far
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"clean", {}, proto::kMaxBlockSize, false},
+        {"damaged", {"--corrupt-every", "data:60"}, 2048, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace_ = DataTrace();
+        startTraced(c.options, LinkKind::Serial);
+        writeAndCommit(makePackage({65535, 65535, 65535, 0, 0, 0}, 6), proto::kAutoBlockSize,
+                       c.name);
+        EXPECT_EQ(trace_.sent.front().second, proto::kDefaultBlockSize);
+        EXPECT_EQ(trace_.largestBlock(), c.largest);
+        // A new block smaller than one sent before it, other than the last.
+        bool shrank = false;
+        uint32_t largest = 0;
+        for (size_t i = 0; i + 1 < trace_.sent.size(); ++i) {
+            shrank = shrank || trace_.sent[i].second < largest;
+            largest = std::max(largest, trace_.sent[i].second);
+        }
+        EXPECT_EQ(shrank, c.shrinks);
+    }
 }
 
 // A block size the caller chose stays as it is, also with a wide window.
