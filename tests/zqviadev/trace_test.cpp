@@ -76,10 +76,12 @@ TEST_P(TraceTest, TraceHoldsEveryFrameAndDataFramesHaveTheBlockSize) {
 }
 
 // Values outside the range are clamped; 512 is what the program sets for
-// terminals that take only small frames.
+// terminals that take only small frames. The default leaves the blocks to
+// the session, which over TCP to a terminal that states its window sends
+// the largest.
 INSTANTIATE_TEST_SUITE_P(
     BlockSizes, TraceTest,
-    ::testing::Values(std::make_pair(long{ZQ_DEFAULT_BLOCK_SIZE}, size_t{1024}),
+    ::testing::Values(std::make_pair(long{ZQ_DEFAULT_BLOCK_SIZE}, size_t{4096}),
                       std::make_pair(512L, size_t{512}), std::make_pair(100000L, size_t{4096}),
                       std::make_pair(1L, size_t{16}), std::make_pair(-5L, size_t{16})));
 
