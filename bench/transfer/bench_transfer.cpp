@@ -5,6 +5,8 @@
 //   bench_transfer                      the session's own block size and window
 //   bench_transfer BLOCK WINDOW         one combination (0: the session's choice)
 //   bench_transfer --sweep              fixed combinations beside the session's choice
+//   bench_transfer --serial [N]         a paced pty serial line (every Nth data
+//                                       frame damaged)
 //   bench_transfer --round-trip MS      unpaced TCP, every reply MS late: the
 //                                       write's time against MS + the time
 //                                       without delay
@@ -39,14 +41,14 @@ struct Run {
 };
 
 Run transfer(const std::vector<std::string>& faults, uint32_t block, unsigned window,
-             bool paced = true) {
+             bool paced = true, termsim::LinkKind kind = termsim::LinkKind::Tcp) {
     Run run;
     const std::string work = termsim::makeTempDirectory("bench-");
     std::vector<std::string> extra;
     if (paced) extra = {"--line-rate", std::to_string(kLineRate)};
     extra.insert(extra.end(), faults.begin(), faults.end());
     std::string error;
-    auto terminal = termsim::TerminalUnderTest::start(termsim::LinkKind::Tcp, work, extra, error);
+    auto terminal = termsim::TerminalUnderTest::start(kind, work, extra, error);
     auto link = terminal ? terminal->connect(error) : nullptr;
     if (!link) {
         std::fprintf(stderr, "bench: cannot start termsim: %s\n", error.c_str());
@@ -115,7 +117,26 @@ void measureRoundTrip(unsigned delayMs) {
 
 }  // namespace
 
+// A pty pair paced by termsim at the line's speed, which the client's link
+// knows: the blocks start small and grow while the line stays clean.
+void measureSerial(const std::vector<std::string>& faults) {
+    const Run run = transfer(faults, proto::kAutoBlockSize, 0, true, termsim::LinkKind::Serial);
+    if (!run.ok) return;
+    std::printf("serial %u baud%s%s: %.2f s, efficiency %.3f, %u B resent\n",
+                static_cast<unsigned>(kLineRate), faults.empty() ? "" : ", ",
+                faults.empty() ? "" : faults.back().c_str(), run.writeSeconds,
+                lineSeconds() / run.writeSeconds, run.resent);
+    std::fflush(stdout);
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--serial") == 0) {
+        // --serial [N]: every Nth data frame damaged
+        measureSerial(
+            argc == 3 ? std::vector<std::string>{"--corrupt-every", std::string("data:") + argv[2]}
+                      : std::vector<std::string>{});
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--round-trip") == 0) {
         measureRoundTrip(static_cast<unsigned>(std::atoi(argv[2])));
         return 0;
