@@ -20,8 +20,7 @@ bool isOk(uint16_t status) { return status == static_cast<uint16_t>(Status::Ok);
 
 }  // namespace
 
-ClientSession::ClientSession(Link& link, TraceFn trace)
-    : pump_(link, std::move(trace)), windowFrames_(kWindowFrames) {}
+ClientSession::ClientSession(Link& link, TraceFn trace) : pump_(link, std::move(trace)) {}
 
 // Sends a request and waits for its reply. A damaged reply, a damaged-frame
 // notice or a reply of the wrong type sends the same request again under the
@@ -76,13 +75,14 @@ long ClientSession::awaitReply(FrameType type, uint32_t sequence, Clock::time_po
 }
 
 long ClientSession::statusExchange(FrameType type, const std::vector<uint8_t>& payload,
-                                   unsigned timeoutMs, uint16_t* status) {
+                                   unsigned timeoutMs, uint16_t* status, uint32_t* value) {
     Frame reply;
     const long result = exchange(type, payload, timeoutMs, reply, status);
     if (result != ZQ_OK) return result;
     StatusReply answer;
     if (!decode(reply.payload, answer)) return ZQ_ERR_BAD_REPLY;
     if (status) *status = answer.status;
+    if (value) *value = answer.value;
     return isOk(answer.status) ? ZQ_OK : ZQ_ERR_REFUSED;
 }
 
@@ -112,18 +112,26 @@ long ClientSession::writeData(uint32_t kind, const uint8_t* data, uint32_t lengt
     if (data == nullptr && length > 0) return ZQ_ERR_ARGUMENT;
     haveStaged_ = false;
     const unsigned timeout = effectiveTimeout(timeoutMs);
+    const uint32_t bitsPerSecond = pump_.link().bitsPerSecond();
     WriteBegin begin;
     begin.kind = kind;
     begin.total = length;
-    begin.blockSize = static_cast<uint16_t>(std::clamp<uint32_t>(
-        blockSize, static_cast<uint32_t>(kMinBlockSize), static_cast<uint32_t>(kMaxBlockSize)));
+    begin.blockSize = static_cast<uint16_t>(firstBlockSize(blockSize, timeout, bitsPerSecond));
     // Data frames carry the begin's sequence number, so that the terminal and
     // this side can tell them from those of an earlier, broken-off write.
     const uint32_t transfer = nextSequence_;
-    long result = statusExchange(FrameType::WriteBegin, encode(begin), timeout, status);
+    uint32_t windowValue = 0;
+    long result =
+        statusExchange(FrameType::WriteBegin, encode(begin), timeout, status, &windowValue);
     if (result != ZQ_OK) return result;
-    WindowSender sender(pump_, transfer, data, length, begin.blockSize, windowFrames_, timeout,
-                        progress);
+    ReceiveWindow window;
+    const WindowValue stated = decodeWindow(windowValue, window);
+    if (stated == WindowValue::Malformed) return ZQ_ERR_BAD_REPLY;
+    SendPlan plan =
+        planSending(begin.blockSize, blockSize == kAutoBlockSize,
+                    stated == WindowValue::Stated ? &window : nullptr, timeout, bitsPerSecond);
+    if (windowFrames_ != 0) plan.mostFrames = std::min(plan.mostFrames, windowFrames_);
+    WindowSender sender(pump_, transfer, data, length, plan, timeout, progress);
     result = sender.run(status);
     if (result != ZQ_OK) return result;
     WriteEnd end;

@@ -9,6 +9,7 @@
 
 #include "frame_pump.h"
 #include "link.h"
+#include "send_plan.h"
 #include "window_sender.h"
 #include "zq_result.h"
 
@@ -41,8 +42,10 @@ public:
                      uint16_t* status, unsigned timeoutMs);
 
     // Writes `length` bytes as data kind `kind` in frames of `blockSize` bytes
-    // with a sliding window; lost or damaged frames are resent. The terminal
-    // only stages the data: it is committed by the write-end command.
+    // (kAutoBlockSize: the session's choice, see send_plan.h) with a sliding
+    // window that never exceeds what the terminal states in its answer to
+    // the begin; lost or damaged frames are resent. The terminal only stages
+    // the data: it is committed by the write-end command.
     long writeData(uint32_t kind, const uint8_t* data, uint32_t length, uint32_t blockSize,
                    uint16_t* status, unsigned timeoutMs, const ProgressFn& progress);
 
@@ -54,7 +57,8 @@ public:
     // Tells the terminal the link is being closed. Best effort.
     long disconnect(unsigned timeoutMs);
 
-    // Data frames a write keeps unacknowledged at most (kWindowFrames unless set).
+    // Data frames a write keeps unacknowledged at most, below what the
+    // terminal allows (0: only the terminal's limit). For the benchmark.
     void setWindowFrames(unsigned frames) { windowFrames_ = frames; }
 
 private:
@@ -65,10 +69,10 @@ private:
     long awaitReply(FrameType type, uint32_t sequence, Clock::time_point deadline, Frame& reply,
                     uint16_t* status, bool& repeat);
     long statusExchange(FrameType type, const std::vector<uint8_t>& payload, unsigned timeoutMs,
-                        uint16_t* status);
+                        uint16_t* status, uint32_t* value = nullptr);
 
     FramePump pump_;  // holds the link and the trace
-    unsigned windowFrames_;
+    unsigned windowFrames_ = 0;
     uint32_t nextSequence_ = 1;
     uint32_t stagedLength_ = 0;
     uint32_t stagedCrc_ = 0;

@@ -36,6 +36,8 @@ public:
 
     bool send(FrameType type, uint32_t sequence, const std::vector<uint8_t>& payload);
 
+    const Link& link() const { return link_; }
+
     // Waits at most `waitMs` in all for the next frame. Once a frame has
     // begun, each further chunk must follow within the inter-byte time-out of
     // the byte before, and the whole frame within the wait: a frame the wait

@@ -20,6 +20,10 @@ public:
     // them. Returns the count read (> 0), 0 when the time ran out with nothing
     // received, or -1 when the link has failed or the peer has closed it.
     virtual int readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) = 0;
+
+    // The line's speed in bits per second where the link has one (a serial
+    // line); 0 when the link does not say (TCP).
+    virtual uint32_t bitsPerSecond() const { return 0; }
 };
 
 }  // namespace proto

@@ -18,6 +18,20 @@ const char* statusName(uint16_t status) {
     return "status-unknown";
 }
 
+uint32_t encodeWindow(const ReceiveWindow& window) {
+    return (window.bytes / kWindowByteUnit) << 16 | (window.frames & 0xFFFF);
+}
+
+WindowValue decodeWindow(uint32_t value, ReceiveWindow& out) {
+    if (value == 0) return WindowValue::NotStated;
+    const uint32_t frames = value & 0xFFFF;
+    const uint32_t units = value >> 16;
+    if (frames == 0 || units == 0) return WindowValue::Malformed;
+    out.frames = frames;
+    out.bytes = units * kWindowByteUnit;
+    return WindowValue::Stated;
+}
+
 std::vector<uint8_t> encode(const ReadRequest& message) {
     std::vector<uint8_t> out(8);
     putU32(&out[0], message.kind);

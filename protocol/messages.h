@@ -83,6 +83,34 @@ struct BlockReadReply {
     std::vector<uint8_t> bytes;
 };
 
+// What a terminal can hold of a write in flight: data frames sent and not yet
+// acknowledged, and their bytes. A terminal states it in the value of its
+// write-begin reply (see encodeWindow); one that states nothing gets the
+// window every terminal takes.
+struct ReceiveWindow {
+    uint32_t frames = 0;
+    uint32_t bytes = 0;
+};
+
+// The window of a terminal that states none: frames of the begin's block size.
+constexpr uint32_t kLegacyWindowFrames = 8;
+
+// The window's bytes travel in units of this many.
+constexpr uint32_t kWindowByteUnit = 1024;
+constexpr uint32_t kMaxWindowFrames = 0xFFFF;
+constexpr uint32_t kMaxWindowBytes = 0xFFFF * kWindowByteUnit;
+
+// The begin reply's value: frames in the low 16 bits, bytes in KiB in the
+// high 16, each at least 1. 0 (what a terminal that states nothing sends)
+// is no window. `window` must be within the limits above; bytes are rounded
+// down to the unit.
+uint32_t encodeWindow(const ReceiveWindow& window);
+
+enum class WindowValue { NotStated, Stated, Malformed };
+
+// NotStated for 0; Malformed when only one of the halves is 0.
+WindowValue decodeWindow(uint32_t value, ReceiveWindow& out);
+
 struct DataAck {
     uint16_t status = 0;
     uint32_t offset = 0;

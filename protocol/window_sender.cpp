@@ -19,23 +19,17 @@ unsigned elapsedMs(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 WindowSender::WindowSender(FramePump& pump, uint32_t sequence, const uint8_t* data, uint32_t length,
-                           uint32_t blockSize, unsigned windowFrames, unsigned timeoutMs,
-                           const ProgressFn& progress)
+                           const SendPlan& plan, unsigned timeoutMs, const ProgressFn& progress)
     : pump_(pump),
       sequence_(sequence),
       data_(data),
       length_(length),
-      blockSize_(blockSize),
-      windowFrames_(std::max(1u, windowFrames)),
+      plan_(plan),
       timeoutMs_(timeoutMs),
-      progress_(progress) {
-    for (uint32_t offset = 0; offset < length; offset += blockSize) {
-        Block block;
-        block.offset = offset;
-        block.length = std::min(blockSize, length - offset);
-        blocks_.push_back(block);
-    }
-}
+      progress_(progress),
+      windowBytes_(plan.adaptive ? std::min(plan.mostBytes, kLegacyWindowFrames * plan.startBlock)
+                                 : plan.mostBytes),
+      blockSize_(plan.startBlock) {}
 
 long WindowSender::run(uint16_t* status) {
     reportProgress();
@@ -48,42 +42,48 @@ long WindowSender::run(uint16_t* status) {
     return ZQ_OK;
 }
 
-unsigned WindowSender::inFlight() const {
-    unsigned count = 0;
-    for (size_t i = firstUnacked_; i < nextNew_; ++i) {
-        const Block& block = blocks_[i];
-        if (!block.acked && !block.lost) ++count;
-    }
-    return count;
+// A block sent again takes no more room: it is counted from its first
+// sending until it is acknowledged, lost or not. One block may always go.
+bool WindowSender::roomForNewBlock(uint32_t length) const {
+    if (inFlightFrames_ == 0) return true;
+    return inFlightFrames_ < plan_.mostFrames && inFlightBytes_ + length <= windowBytes_;
 }
 
 // Lost blocks go first: they hold back the contiguous count the terminal
 // reports and so the end of the transfer.
 long WindowSender::fillWindow() {
-    while (inFlight() < windowFrames_) {
-        size_t index;
-        if (!lostQueue_.empty()) {
-            index = lostQueue_.front();
-            lostQueue_.pop_front();
-            if (blocks_[index].acked || !blocks_[index].lost) continue;
-        } else if (nextNew_ < blocks_.size()) {
-            index = nextNew_++;
-        } else {
-            break;
-        }
-        const long result = sendBlock(blocks_[index]);
+    while (!lostQueue_.empty()) {
+        const size_t index = lostQueue_.front();
+        lostQueue_.pop_front();
+        if (blocks_[index].acked || !blocks_[index].lost) continue;
+        const long result = sendBlock(index);
+        if (result != ZQ_OK) return result;
+    }
+    while (nextOffset_ < length_) {
+        const uint32_t length = std::min(blockSize_, length_ - nextOffset_);
+        if (!roomForNewBlock(length)) break;
+        Block block;
+        block.offset = nextOffset_;
+        block.length = length;
+        blocks_.push_back(block);
+        nextOffset_ += length;
+        ++inFlightFrames_;
+        inFlightBytes_ += length;
+        const long result = sendBlock(blocks_.size() - 1);
         if (result != ZQ_OK) return result;
     }
     return ZQ_OK;
 }
 
-long WindowSender::sendBlock(Block& block) {
+long WindowSender::sendBlock(size_t index) {
+    Block& block = blocks_[index];
     // A block that never gets through means the line cannot carry the data.
     if (block.sends >= kMaxSendsPerBlock) return ZQ_ERR_LINK;
     WriteData message;
     message.offset = block.offset;
     message.bytes = data_ + block.offset;
     message.length = block.length;
+    if (block.sends == 0) block.firstSentAt = Clock::now();
     if (!pump_.send(FrameType::WriteData, sequence_, encode(message))) return ZQ_ERR_LINK;
     block.sentOrder = ++sendCounter_;
     block.lost = false;
@@ -133,8 +133,8 @@ long WindowSender::handleFrame(const Frame& frame, uint16_t* status) {
     // Replies to earlier requests, or repeats of them, still in the pipe.
     if (frame.type != FrameType::DataAck || frame.sequence != sequence_) return ZQ_OK;
     DataAck ack;
-    if (!decode(frame.payload, ack) || (ack.status == static_cast<uint16_t>(Status::Ok) &&
-                                        (ack.offset % blockSize_ != 0 || ack.offset >= length_))) {
+    if (!decode(frame.payload, ack) ||
+        (ack.status == static_cast<uint16_t>(Status::Ok) && blockAt(ack.offset) == nullptr)) {
         return ++malformedReplies_ > kMaxMalformedReplies ? ZQ_ERR_BAD_REPLY : ZQ_OK;
     }
     return handleAck(ack, status);
@@ -147,39 +147,54 @@ long WindowSender::handleAck(const DataAck& ack, uint16_t* status) {
     }
     noteAnswer();
     const uint32_t ackedBefore = ackedBytes_;
-    for (size_t i = firstUnacked_; i < nextNew_; ++i) {
-        Block& block = blocks_[i];
-        if (block.offset + block.length > ack.contiguous) break;
-        markAcked(block);
+    Block& block = *blockAt(ack.offset);
+    const bool firstAck = !block.acked;
+    if (firstAck && block.sends == 1) noteRoundTrip(block);
+    for (size_t i = firstUnacked_; i < blocks_.size(); ++i) {
+        Block& covered = blocks_[i];
+        if (covered.offset + covered.length > ack.contiguous) break;
+        markAcked(covered);
     }
-    Block& block = blocks_[ack.offset / blockSize_];
-    const bool firstAck = !block.acked && block.sentOrder != 0;
     markAcked(block);
     // The link keeps order, so a block sent once and now acknowledged shows
     // every unacknowledged block sent before it to be lost. After a resend the
     // acknowledgement may answer either copy, so it shows nothing.
     if (firstAck && block.sends == 1) markLostSentBefore(block.sentOrder);
     while (firstUnacked_ < blocks_.size() && blocks_[firstUnacked_].acked) ++firstUnacked_;
-    if (ackedBytes_ != ackedBefore) lastProgress_ = lastAnswer_;
+    if (ackedBytes_ != ackedBefore) {
+        lastProgress_ = lastAnswer_;
+        noteCleanBytes(ackedBytes_ - ackedBefore);
+    }
     reportProgress();
     return ZQ_OK;
 }
 
+// The block sent at `offset`; null when no block starts there.
+WindowSender::Block* WindowSender::blockAt(uint32_t offset) {
+    const auto found =
+        std::lower_bound(blocks_.begin(), blocks_.end(), offset,
+                         [](const Block& block, uint32_t value) { return block.offset < value; });
+    return found != blocks_.end() && found->offset == offset ? &*found : nullptr;
+}
+
 void WindowSender::markAcked(Block& block) {
-    if (block.acked || block.sentOrder == 0) return;
+    if (block.acked || block.sends == 0) return;
     block.acked = true;
     block.lost = false;
     ackedBytes_ += block.length;
+    --inFlightFrames_;
+    inFlightBytes_ -= block.length;
 }
 
 void WindowSender::markLost(Block& block) {
-    if (block.acked || block.lost || block.sentOrder == 0) return;
+    if (block.acked || block.lost || block.sends == 0) return;
     block.lost = true;
     lostQueue_.push_back(static_cast<size_t>(&block - blocks_.data()));
+    noteLoss(block);
 }
 
 void WindowSender::markLostSentBefore(uint64_t order) {
-    for (size_t i = firstUnacked_; i < nextNew_; ++i) {
+    for (size_t i = firstUnacked_; i < blocks_.size(); ++i) {
         if (blocks_[i].sentOrder < order) markLost(blocks_[i]);
     }
 }
@@ -188,7 +203,7 @@ void WindowSender::markLostSentBefore(uint64_t order) {
 // answered first.
 void WindowSender::markOldestLost() {
     Block* oldest = nullptr;
-    for (size_t i = firstUnacked_; i < nextNew_; ++i) {
+    for (size_t i = firstUnacked_; i < blocks_.size(); ++i) {
         Block& block = blocks_[i];
         if (block.acked || block.lost) continue;
         if (!oldest || block.sentOrder < oldest->sentOrder) oldest = &block;
@@ -204,13 +219,16 @@ void WindowSender::noteAnswer() {
     backoff_ = 0;
 }
 
-// Four usual gaps between answers without one means a frame has gone missing.
-// Before any answer there is no gap to go by. The ceiling leaves a quarter of
-// the time-out for the resent frame's answer, and lets a slow line's frames
-// take up to three quarters of it without being sent twice.
+// Four usual gaps between answers without one means a frame has gone missing,
+// unless the round trip is longer: a wide window's answers come in bursts
+// one round trip apart. Before any answer there is no gap to go by. The
+// ceiling leaves a quarter of the time-out for the resent frame's answer,
+// and lets a slow line's frames take up to three quarters of it without
+// being sent twice.
 unsigned WindowSender::retransmitMs() const {
     const unsigned ceiling = std::max(kMinRetransmitMs, timeoutMs_ / 4 * 3);
-    const double base = answerGapMs_ == 0 ? ceiling : 4 * answerGapMs_;
+    const double base =
+        answerGapMs_ == 0 ? ceiling : std::max(4 * answerGapMs_, 1.5 * roundTripMs_);
     const unsigned clamped =
         static_cast<unsigned>(std::min<double>(std::max<double>(base, kMinRetransmitMs), ceiling));
     return std::min(clamped << backoff_, ceiling);

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,25 @@ bool parseCorruption(const std::string& text, Options& options) {
     return false;
 }
 
+// "FRAMES" or "FRAMES:BYTES"; "0" states nothing. BYTES is a multiple of the
+// unit the window travels in and defaults to 4096 per frame.
+bool parseReceiveWindow(const std::string& text, Options& options) {
+    proto::ReceiveWindow& window = options.device.receiveWindow;
+    const size_t colon = text.find(':');
+    if (!setNumber(text.substr(0, colon), 0, proto::kMaxWindowFrames, window.frames)) return false;
+    if (window.frames == 0) {
+        window.bytes = 0;
+        return colon == std::string::npos;
+    }
+    if (colon == std::string::npos) {
+        window.bytes = std::min<uint32_t>(window.frames * 4096, proto::kMaxWindowBytes);
+        return true;
+    }
+    return setNumber(text.substr(colon + 1), proto::kWindowByteUnit, proto::kMaxWindowBytes,
+                     window.bytes) &&
+           window.bytes % proto::kWindowByteUnit == 0;
+}
+
 struct OptionRule {
     const char* name;
     bool (*apply)(const std::string& value, Options& options);
@@ -92,6 +112,7 @@ const OptionRule kRules[] = {
      }},
     {"--channels",
      [](const std::string& v, Options& o) { return setNumber(v, 1, 8, o.wav.channels); }},
+    {"--rx-window", parseReceiveWindow},
     {"--hw-revision",
      [](const std::string& v, Options& o) { return setNumber(v, 0, 0xFFFF, o.device.hwRevision); }},
     {"--hw-kind",
@@ -174,6 +195,12 @@ const char* usageText() {
            "  --hw-revision N        (default 0x0102)\n"
            "  --hw-kind N            (default 0x0101)\n"
            "  --wave-support N       (default 2)\n"
+           "  --rx-window F[:BYTES]  frames and bytes of a write it holds in flight, stated\n"
+           "                         in its answer to a write's begin (default 128:524288;\n"
+           "                         BYTES a multiple of 1024, default 4096 per frame);\n"
+           "                         0 states nothing, as older terminals: a window of 8\n"
+           "                         frames and fixed blocks. A client that sends more is\n"
+           "                         refused and its write logged as window-exceeded\n"
            "\n"
            "Faults:\n"
            "  --refuse OP:N[@M]      refuse read:KIND, write:KIND or command:CODE (repeatable);\n"

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "messages.h"
 #include "wav_writer.h"
 
 namespace termsim {
@@ -18,6 +19,10 @@ struct DeviceIdentity {
     uint16_t hwRevision = 0x0102;
     uint16_t hwKind = 0x0101;
     uint8_t waveSupport = 2;
+    // What it states it can hold of a write in flight; frames 0: it states
+    // nothing, as terminals did before they could, and takes the window
+    // every terminal takes.
+    proto::ReceiveWindow receiveWindow{128, 512 * 1024};
 };
 
 struct Faults {

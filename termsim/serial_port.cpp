@@ -71,7 +71,7 @@ std::unique_ptr<SerialLink> SerialLink::open(const std::string& path, long baud,
                                              std::string& error) {
     const int fd = openSerialPort(path, baud, error);
     if (fd < 0) return nullptr;
-    return std::unique_ptr<SerialLink>(new SerialLink(fd));
+    return std::unique_ptr<SerialLink>(new SerialLink(fd, baud));
 }
 
 }  // namespace termsim

@@ -22,8 +22,12 @@ class SerialLink : public FdLink {
 public:
     static std::unique_ptr<SerialLink> open(const std::string& path, long baud, std::string& error);
 
+    uint32_t bitsPerSecond() const override { return baud_; }
+
 private:
-    explicit SerialLink(int fd) : FdLink(fd) {}
+    SerialLink(int fd, long baud) : FdLink(fd), baud_(static_cast<uint32_t>(baud)) {}
+
+    uint32_t baud_;
 };
 
 }  // namespace termsim

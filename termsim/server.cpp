@@ -293,6 +293,7 @@ void Server::apply(LinkAction action) {
 void Server::releaseDueReplies(Clock::time_point now) {
     while (!delayed_.empty() && delayed_.front().due <= now) {
         const std::vector<uint8_t>& bytes = delayed_.front().bytes;
+        terminal_.onReplySent(bytes);
         output_.insert(output_.end(), bytes.begin(), bytes.end());
         delayedBytes_ -= bytes.size();
         delayed_.pop_front();

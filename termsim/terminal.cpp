@@ -178,10 +178,17 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
     staging_.blockSize = request.blockSize;
     staging_.sequence = frame.sequence;
     staging_.data.assign(request.total, 0);
-    staging_.have.assign((request.total + request.blockSize - 1) / request.blockSize, false);
-    staging_.damaged = staging_.have;
+    staging_.have.assign(request.total, false);
+    staging_.anyBlockSize = device_.receiveWindow.frames != 0;
+    staging_.window = device_.receiveWindow;
+    if (!staging_.anyBlockSize) {
+        // What every client keeps to without being told.
+        staging_.window.frames = proto::kLegacyWindowFrames;
+        staging_.window.bytes = proto::kLegacyWindowFrames * request.blockSize;
+    }
     // The write is logged once, when it ends or breaks off.
-    std::vector<uint8_t> payload = answer(entry, Status::Ok);
+    std::vector<uint8_t> payload =
+        answer(entry, Status::Ok, proto::encodeWindow(device_.receiveWindow));
     entry.status.clear();
     return payload;
 }
@@ -248,25 +255,20 @@ Status Terminal::commitStaged(const proto::CommandRequest& request) {
 LinkAction Terminal::onData(const Frame& frame, Outbox& out) {
     proto::WriteData data;
     proto::DataAck ack;
-    const Status status =
+    Status status =
         proto::decode(frame.payload, data) ? checkData(frame, data) : Status::BadRequest;
-    if (status == Status::Ok && damageThisFrame(data.offset / staging_.blockSize)) {
+    if (status == Status::Ok && damageThisFrame(data.offset)) {
         onDamagedFrame(out);
         return LinkAction::Keep;
+    }
+    if (status == Status::Ok && !holdInFlight(data)) {
+        refuseExceededWindow();
+        status = Status::Refused;
     }
     ack.status = static_cast<uint16_t>(status);
     ack.offset = data.offset;
     if (status == Status::Ok) {
-        std::memcpy(staging_.data.data() + data.offset, data.bytes, data.length);
-        const size_t index = data.offset / staging_.blockSize;
-        if (!staging_.have[index]) {
-            staging_.have[index] = true;
-            staging_.received += data.length;
-        }
-        while (staging_.firstMissing < staging_.have.size() &&
-               staging_.have[staging_.firstMissing]) {
-            ++staging_.firstMissing;
-        }
+        storeBlock(data);
         if (faults_.dropAfterBytes >= 0 &&
             staging_.received >= static_cast<uint64_t>(faults_.dropAfterBytes)) {
             abandonWrite();
@@ -279,29 +281,89 @@ LinkAction Terminal::onData(const Frame& frame, Outbox& out) {
     return LinkAction::Keep;
 }
 
+// Without a stated window every block but the last is full and starts at a
+// multiple of the block size; with one, a block may have any size up to the
+// largest a frame carries and start anywhere, as long as it lies inside the
+// announced total.
 Status Terminal::checkData(const Frame& frame, const proto::WriteData& data) const {
     if (!staging_.active || staging_.ended || frame.sequence != staging_.sequence) {
         return Status::OutOfSequence;
     }
-    if (data.offset % staging_.blockSize != 0 || data.offset >= staging_.total ||
-        data.length != std::min(staging_.blockSize, staging_.total - data.offset)) {
+    if (data.offset >= staging_.total) return Status::BadRequest;
+    const uint32_t left = staging_.total - data.offset;
+    if (staging_.anyBlockSize) return data.length <= left ? Status::Ok : Status::BadRequest;
+    if (data.offset % staging_.blockSize != 0 ||
+        data.length != std::min(staging_.blockSize, left)) {
         return Status::BadRequest;
     }
     return Status::Ok;
 }
 
-// Each block is damaged at most once: a fixed count would otherwise keep
-// hitting the same resent block whenever the resends fall into step with it.
-bool Terminal::damageThisFrame(size_t block) {
-    if (faults_.corruptDataEvery == 0 || staging_.damaged[block]) return false;
-    if (++dataFrames_ % faults_.corruptDataEvery != 0) return false;
-    staging_.damaged[block] = true;
-    return true;
+void Terminal::storeBlock(const proto::WriteData& data) {
+    std::memcpy(staging_.data.data() + data.offset, data.bytes, data.length);
+    for (uint32_t at = data.offset; at < data.offset + data.length; ++at) {
+        if (staging_.have[at]) continue;
+        staging_.have[at] = true;
+        ++staging_.received;
+    }
+    while (staging_.firstMissing < staging_.total && staging_.have[staging_.firstMissing]) {
+        ++staging_.firstMissing;
+    }
 }
 
-uint32_t Terminal::contiguousBytes() const {
-    const uint64_t bytes = static_cast<uint64_t>(staging_.firstMissing) * staging_.blockSize;
-    return static_cast<uint32_t>(std::min<uint64_t>(bytes, staging_.total));
+// Counts the block among those in flight unless it is a copy of one already
+// counted or already answered (a client may send a block again before the
+// answer reaches it). False when the client has now gone past the window.
+bool Terminal::holdInFlight(const proto::WriteData& data) {
+    if (staging_.unanswered.count(data.offset) != 0 || staging_.have[data.offset]) return true;
+    staging_.unanswered[data.offset] = static_cast<uint32_t>(data.length);
+    staging_.unansweredBytes += data.length;
+    return staging_.unanswered.size() <= staging_.window.frames &&
+           staging_.unansweredBytes <= staging_.window.bytes;
+}
+
+void Terminal::refuseExceededWindow() {
+    LogEntry entry;
+    entry.op = "write";
+    entry.kind = staging_.kind;
+    entry.bytes = staging_.received;
+    entry.status = "window-exceeded";
+    log_.record(entry);
+    staging_ = Staging();
+}
+
+// An acknowledgement on its way answers its block and, by its contiguous
+// count, every block below that count.
+void Terminal::onReplySent(const std::vector<uint8_t>& frame) {
+    constexpr size_t kAckFrameSize = proto::kHeaderSize + 10 + proto::kCrcSize;
+    if (!staging_.active || frame.size() != kAckFrameSize ||
+        frame[4] != static_cast<uint8_t>(FrameType::DataAck) ||
+        proto::getU32(&frame[5]) != staging_.sequence) {
+        return;
+    }
+    const uint8_t* payload = &frame[proto::kHeaderSize];
+    if (proto::getU16(payload) != static_cast<uint16_t>(Status::Ok)) return;
+    const uint32_t contiguous = proto::getU32(payload + 6);
+    std::map<uint32_t, uint32_t>& unanswered = staging_.unanswered;
+    auto answered = [this](std::map<uint32_t, uint32_t>::iterator at) {
+        staging_.unansweredBytes -= at->second;
+        return staging_.unanswered.erase(at);
+    };
+    const auto block = unanswered.find(proto::getU32(payload + 2));
+    if (block != unanswered.end()) answered(block);
+    for (auto at = unanswered.begin();
+         at != unanswered.end() && at->first + at->second <= contiguous;) {
+        at = answered(at);
+    }
+}
+
+// Each block is damaged at most once: a fixed count would otherwise keep
+// hitting the same resent block whenever the resends fall into step with it.
+bool Terminal::damageThisFrame(uint32_t offset) {
+    if (faults_.corruptDataEvery == 0 || staging_.damaged.count(offset) != 0) return false;
+    if (++dataFrames_ % faults_.corruptDataEvery != 0) return false;
+    staging_.damaged.insert(offset);
+    return true;
 }
 
 bool Terminal::refuses(const char* op, uint32_t code) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     // A damaged, oversize or cut-short frame arrived.
     void onDamagedFrame(Outbox& out);
     void onUnknownFrame(const proto::Frame& frame, Outbox& out);
+    // A reply frame from the outbox has gone out on the link: from now on the
+    // client may have seen it.
+    void onReplySent(const std::vector<uint8_t>& frame);
 
     const std::vector<uint8_t>& committed() const { return committed_; }
 
@@ -49,11 +53,20 @@ private:
         uint32_t total = 0;
         uint32_t blockSize = 0;
         uint32_t sequence = 0;
+        // The window this write was begun under; with a stated one, data
+        // frames may carry any number of bytes up to kMaxBlockSize.
+        proto::ReceiveWindow window;
+        bool anyBlockSize = false;
         uint64_t received = 0;
-        size_t firstMissing = 0;  // index of the first block not yet received
+        uint32_t firstMissing = 0;  // the first byte not yet received
         std::vector<uint8_t> data;
-        std::vector<bool> have;
-        std::vector<bool> damaged;  // blocks the data fault has hit
+        std::vector<bool> have;      // per byte
+        std::set<uint32_t> damaged;  // offsets of blocks the data fault has hit
+        // Blocks received whose acknowledgement has not gone out yet (offset,
+        // length): the client cannot have seen them answered, so they are
+        // still in flight for it.
+        std::map<uint32_t, uint32_t> unanswered;
+        uint64_t unansweredBytes = 0;
     };
 
     LinkAction onRequest(const proto::Frame& frame, Outbox& out);
@@ -71,8 +84,11 @@ private:
     bool refuses(const char* op, uint32_t code);
     LogEntry describe(const proto::Frame& frame) const;
     void abandonWrite();
-    uint32_t contiguousBytes() const;
-    bool damageThisFrame(size_t block);
+    uint32_t contiguousBytes() const { return staging_.firstMissing; }
+    void storeBlock(const proto::WriteData& data);
+    bool holdInFlight(const proto::WriteData& data);
+    void refuseExceededWindow();
+    bool damageThisFrame(uint32_t offset);
     std::vector<uint8_t> deviceRecord() const;
     void send(std::vector<uint8_t> frame, Outbox& out);
     void sendNotice(uint32_t sequence, proto::Status status, Outbox& out);

@@ -76,6 +76,9 @@ public:
     // Bytes of package data per data frame. Must stay the first member: the
     // program sets it to 512 for terminals that take only small frames.
     // Values outside ZQ_MIN_BLOCK_SIZE..ZQ_MAX_BLOCK_SIZE are clamped at use.
+    // Left at ZQ_DEFAULT_BLOCK_SIZE, a write's blocks start there and grow on
+    // a clean line up to ZQ_MAX_BLOCK_SIZE when the terminal states its
+    // window; any other value is the size of every frame.
     long m_blockSize;
 
     explicit CZQViaDev(const char* settingsFile);
@@ -131,7 +134,7 @@ public:
     // Writes `length` bytes of data kind `kind`. For DATA_WAVE_PACKAGE `length`
     // is the package's data total T and the buffer holds the whole package of
     // T + 18 bytes, all of which are sent (ZQ_ERR_ARGUMENT when the header's six
-    // lengths do not add up to T). Frames carry m_blockSize bytes, clamped.
+    // lengths do not add up to T). Frames carry m_blockSize bytes (see there).
     // Reports progress to `hwnd` if given: WM_WAVE_PROGRESS with every whole
     // percent from 0 on, 100 once the terminal has taken the whole write. The
     // window's handler may re-enter the library; calls on this connection then

@@ -47,7 +47,7 @@ long SerialLink::open(long comPort, long baudRate, std::unique_ptr<SerialLink>& 
     HANDLE port =
         CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (port == INVALID_HANDLE_VALUE) return ZQ_ERR_LINK;
-    std::unique_ptr<SerialLink> link(new SerialLink(port));
+    std::unique_ptr<SerialLink> link(new SerialLink(port, baudRate));
     if (!configurePort(port, baudRate) || !link->setReadTimeout(kWriteTimeoutMs)) {
         return ZQ_ERR_LINK;
     }

@@ -19,11 +19,14 @@ public:
     // bytes the far end has not read yet.
     bool writeAll(const uint8_t* data, size_t length) override;
     int readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) override;
+    uint32_t bitsPerSecond() const override { return baud_; }
 
 private:
-    explicit SerialLink(void* handle) : handle_(handle) {}
+    SerialLink(void* handle, long baudRate)
+        : handle_(handle), baud_(static_cast<uint32_t>(baudRate)) {}
     bool setReadTimeout(unsigned timeoutMs);
 
     void* handle_;
+    uint32_t baud_;
     unsigned readTimeoutMs_ = 0;  // the total read time-out the port is set to; 0: not yet set
 };

@@ -35,6 +35,7 @@ static_assert(sizeof(long) == 4, "the block size is a 32-bit word");
 static_assert(ZQ_DEFAULT_TIMEOUT_MS == proto::kDefaultTimeoutMs, "one default time-out");
 static_assert(ZQ_MIN_BLOCK_SIZE == proto::kMinBlockSize, "one smallest block");
 static_assert(ZQ_MAX_BLOCK_SIZE == proto::kMaxBlockSize, "one largest block");
+static_assert(ZQ_DEFAULT_BLOCK_SIZE == proto::kDefaultBlockSize, "one first block");
 static_assert(DATA_DEVICE_INFO == proto::kDataDeviceInfo &&
                   DATA_WAVE_PACKAGE == proto::kDataWavePackage,
               "the data kinds are the terminal's");
@@ -155,8 +156,13 @@ long CZQViaDev::FV_WriteDataToZQ(long index, long kind, void* buffer, unsigned l
         bytes = wavePackageBytes(buffer, length);
         if (bytes == 0) return ZQ_ERR_ARGUMENT;
     }
-    // The session clamps the block size; a negative one must not wrap to a huge value first.
-    const uint32_t blockSize = static_cast<uint32_t>(std::max(m_blockSize, 0L));
+    // The default size leaves the blocks to the session, which grows them on a
+    // clean line when the terminal allows; a size the caller set is kept.
+    // A negative one must not wrap to a huge value.
+    const uint32_t blockSize = m_blockSize == ZQ_DEFAULT_BLOCK_SIZE
+                                   ? proto::kAutoBlockSize
+                                   : static_cast<uint32_t>(std::clamp<long>(
+                                         m_blockSize, ZQ_MIN_BLOCK_SIZE, ZQ_MAX_BLOCK_SIZE));
     return m_impl->withSession(index, [&](proto::ClientSession& session) {
         WaveProgress progress(hwnd);
         progress.start();

@@ -81,6 +81,8 @@ std::vector<Message> replies() {
     return {
         {"read_reply", FrameType::ReadReply, proto::encode(proto::ReadReply{0, record})},
         {"write_begin_reply", FrameType::WriteBeginReply, proto::encode(proto::StatusReply{0, 0})},
+        {"write_begin_reply_window", FrameType::WriteBeginReply,
+         proto::encode(proto::StatusReply{0, proto::encodeWindow({128, 512 * 1024})})},
         {"data_ack", FrameType::DataAck, proto::encode(proto::DataAck{0, 64, 128})},
         {"write_end_reply", FrameType::WriteEndReply, proto::encode(proto::StatusReply{0, 300})},
         {"command_reply", FrameType::CommandReply, proto::encode(proto::StatusReply{1, 0})},

@@ -103,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         termsim::Outbox outbox;
         deliver(terminal, r, frame, outbox);
         checkReplies(outbox);
+        // As the server does when it hands the replies to the link.
+        for (const std::vector<uint8_t>& reply : outbox) terminal.onReplySent(reply);
     }
     // Only a verified, well-formed package may ever become the committed one.
     const std::vector<uint8_t>& committed = terminal.committed();

@@ -39,6 +39,11 @@ TEST(TermsimCli, BadOptionsEndWithStatusTwoAndAReason) {
         {{"--corrupt-every", "both:3"}, 2, "for --corrupt-every"},
         {{"--line-rate", "fast"}, 2, "for --line-rate"},
         {{"--delay-ms", "1e3"}, 2, "for --delay-ms"},
+        {{"--rx-window", "65536"}, 2, "for --rx-window"},
+        {{"--rx-window", "8:1000"}, 2, "for --rx-window"},  // not whole KiB
+        {{"--rx-window", "8:0"}, 2, "for --rx-window"},
+        {{"--rx-window", "0:8192"}, 2, "for --rx-window"},  // nothing stated has no bytes
+        {{"--rx-window", "8:67108864"}, 2, "for --rx-window"},
         {{"--idle-timeout", "-1"}, 2, "for --idle-timeout"},
         {{"--idle-timeout", "86401"}, 2, "for --idle-timeout"},
         {{"--listen", "999.0.0.1:0", "--store", work + "/store"}, 1, "not an IPv4 address"},
@@ -60,7 +65,7 @@ TEST(TermsimCli, HelpListsTheOptions) {
     EXPECT_EQ(termsim::runTermsim({"--help"}, work, 5000, output, errors), 0);
     for (const char* option :
          {"--listen", "--serial", "--ready-file", "--store", "--refuse", "--drop-after",
-          "--corrupt-every", "--line-rate", "--play", "--idle-timeout"}) {
+          "--corrupt-every", "--line-rate", "--play", "--idle-timeout", "--rx-window"}) {
         EXPECT_NE(output.find(option), std::string::npos) << option;
     }
     std::filesystem::remove_all(work);

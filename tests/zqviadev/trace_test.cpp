@@ -38,14 +38,22 @@ std::vector<TracedFrame> parseTrace(const std::string& text) {
     return frames;
 }
 
-class TraceTest : public DeviceTest,
-                  public ::testing::WithParamInterface<std::pair<long, size_t>> {};
+struct BlockCase {
+    const char* name;
+    long blockSize;                     // what the program puts into m_blockSize
+    std::vector<std::string> terminal;  // termsim's options
+    size_t expectedBlock;               // the largest data block traced
+};
+
+class TraceTest : public DeviceTest, public ::testing::WithParamInterface<BlockCase> {};
 
 TEST_P(TraceTest, TraceHoldsEveryFrameAndDataFramesHaveTheBlockSize) {
-    const auto [blockSize, expectedBlock] = GetParam();
+    const BlockCase& c = GetParam();
+    const long blockSize = c.blockSize;
+    const size_t expectedBlock = c.expectedBlock;
     termsim_fixture::TempDir dir("zqtrace");
     ASSERT_TRUE(dir.valid());
-    startTermsim();
+    startTermsim(c.terminal);
     termsim_fixture::writeTraceSetting(settingsFile_, dir.localFile("trace.txt"));
     dev_.m_blockSize = blockSize;
     const long index = openConnection();
@@ -76,12 +84,19 @@ TEST_P(TraceTest, TraceHoldsEveryFrameAndDataFramesHaveTheBlockSize) {
 }
 
 // Values outside the range are clamped; 512 is what the program sets for
-// terminals that take only small frames.
+// terminals that take only small frames. The default leaves the blocks to
+// the session, which over TCP to a terminal that states its window sends
+// the largest, and to an older terminal the default size, as ever.
 INSTANTIATE_TEST_SUITE_P(
     BlockSizes, TraceTest,
-    ::testing::Values(std::make_pair(long{ZQ_DEFAULT_BLOCK_SIZE}, size_t{1024}),
-                      std::make_pair(512L, size_t{512}), std::make_pair(100000L, size_t{4096}),
-                      std::make_pair(1L, size_t{16}), std::make_pair(-5L, size_t{16})));
+    ::testing::Values(
+        BlockCase{"Default", ZQ_DEFAULT_BLOCK_SIZE, {}, 4096},
+        BlockCase{"DefaultOlderTerminal", ZQ_DEFAULT_BLOCK_SIZE, {"--rx-window", "0"}, 1024},
+        BlockCase{"Small", 512, {}, 512},
+        BlockCase{"SmallOlderTerminal", 512, {"--rx-window", "0"}, 512},
+        BlockCase{"TooLarge", 100000, {}, 4096}, BlockCase{"One", 1, {}, 16},
+        BlockCase{"Negative", -5, {}, 16}),
+    [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
 
 // A connection taken for a named link still traces to the settings file's
 // Trace, though the file's link points elsewhere.
