@@ -322,13 +322,18 @@ bool Terminal::holdInFlight(const proto::WriteData& data) {
            staging_.unansweredBytes <= staging_.window.bytes;
 }
 
-void Terminal::refuseExceededWindow() {
+// A write that ends without its end of data: what it had received and why.
+void Terminal::logStagedWrite(const char* status) {
     LogEntry entry;
     entry.op = "write";
     entry.kind = staging_.kind;
     entry.bytes = staging_.received;
-    entry.status = "window-exceeded";
+    entry.status = status;
     log_.record(entry);
+}
+
+void Terminal::refuseExceededWindow() {
+    logStagedWrite("window-exceeded");
     staging_ = Staging();
 }
 
@@ -410,12 +415,7 @@ LogEntry Terminal::describe(const Frame& frame) const {
 // A write that began but was never ended is logged once, as broken off.
 void Terminal::abandonWrite() {
     if (!staging_.active || staging_.ended) return;
-    LogEntry entry;
-    entry.op = "write";
-    entry.kind = staging_.kind;
-    entry.bytes = staging_.received;
-    entry.status = "broken";
-    log_.record(entry);
+    logStagedWrite("broken");
     staging_.active = false;
 }
 

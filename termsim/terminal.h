@@ -88,6 +88,7 @@ private:
     void storeBlock(const proto::WriteData& data);
     bool holdInFlight(const proto::WriteData& data);
     void refuseExceededWindow();
+    void logStagedWrite(const char* status);
     bool damageThisFrame(uint32_t offset);
     std::vector<uint8_t> deviceRecord() const;
     void send(std::vector<uint8_t> frame, Outbox& out);

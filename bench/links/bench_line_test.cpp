@@ -15,6 +15,7 @@
 #include <bitset>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,51 @@ private:
     std::thread thread_;
 };
 
+// A paced line between two ptys in a folder of its own, with its relay
+// running and both ends opened as a program opens its serial device.
+class PacedPtyLine {
+public:
+    explicit PacedPtyLine(const benchlinks::SerialRelayOptions& options) {
+        char dirTemplate[] = "/tmp/bench-line-XXXXXX";
+        if (!mkdtemp(dirTemplate)) return;
+        dir_ = dirTemplate;
+        client_ = benchlinks::PtyEnd::open(dir_ + "/client", error_);
+        if (client_) terminal_ = benchlinks::PtyEnd::open(dir_ + "/terminal", error_);
+        if (!client_ || !terminal_) return;
+        relay_ = std::make_unique<RelayThread>([this, options](const std::atomic<bool>& stop) {
+            benchlinks::runSerialRelay(client_->master(), terminal_->master(), options, stop);
+        });
+        clientFd_ = ::open((dir_ + "/client").c_str(), O_RDWR | O_NOCTTY);
+        terminalFd_ = ::open((dir_ + "/terminal").c_str(), O_RDWR | O_NOCTTY);
+    }
+    ~PacedPtyLine() {
+        closeClient();
+        if (terminalFd_ >= 0) ::close(terminalFd_);
+        relay_.reset();
+        client_.reset();
+        terminal_.reset();
+        if (!dir_.empty()) ::rmdir(dir_.c_str());
+    }
+
+    bool ready() const { return clientFd_ >= 0 && terminalFd_ >= 0; }
+    const std::string& error() const { return error_; }
+    int clientFd() const { return clientFd_; }
+    int terminalFd() const { return terminalFd_; }
+    void closeClient() {
+        if (clientFd_ >= 0) ::close(clientFd_);
+        clientFd_ = -1;
+    }
+
+private:
+    std::string dir_;
+    std::string error_;
+    std::unique_ptr<benchlinks::PtyEnd> client_;
+    std::unique_ptr<benchlinks::PtyEnd> terminal_;
+    std::unique_ptr<RelayThread> relay_;
+    int clientFd_ = -1;
+    int terminalFd_ = -1;
+};
+
 // ---- the paced serial line ----
 
 struct LineCase {
@@ -95,26 +141,13 @@ class PacedLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(PacedLine, CarriesEveryByteAtTheBaudRateWithTheFlipsAsked) {
     const LineCase& c = GetParam();
-    char dirTemplate[] = "/tmp/bench-line-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    const std::string dir = dirTemplate;
-    std::string error;
-    auto client = benchlinks::PtyEnd::open(dir + "/client", error);
-    ASSERT_TRUE(client) << error;
-    auto terminal = benchlinks::PtyEnd::open(dir + "/terminal", error);
-    ASSERT_TRUE(terminal) << error;
     benchlinks::SerialRelayOptions options;
     options.baud = c.baud;
     options.flipEvery = c.flipEvery;
-    RelayThread relay([&](const std::atomic<bool>& stop) {
-        benchlinks::runSerialRelay(client->master(), terminal->master(), options, stop);
-    });
-    const int clientFd = ::open((dir + "/client").c_str(), O_RDWR | O_NOCTTY);
-    const int terminalFd = ::open((dir + "/terminal").c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(clientFd, 0);
-    ASSERT_GE(terminalFd, 0);
-    const int writer = c.fromClient ? clientFd : terminalFd;
-    const int reader = c.fromClient ? terminalFd : clientFd;
+    PacedPtyLine line(options);
+    ASSERT_TRUE(line.ready()) << line.error();
+    const int writer = c.fromClient ? line.clientFd() : line.terminalFd();
+    const int reader = c.fromClient ? line.terminalFd() : line.clientFd();
 
     const std::vector<uint8_t> sent = pattern(c.bytes, 7);
     const double lineSeconds = static_cast<double>(c.bytes) * 10.0 / static_cast<double>(c.baud);
@@ -136,8 +169,6 @@ TEST_P(PacedLine, CarriesEveryByteAtTheBaudRateWithTheFlipsAsked) {
         EXPECT_EQ((i + 1) % c.flipEvery, 0u) << "byte " << i << " damaged out of turn";
     }
     EXPECT_EQ(damaged, c.fromClient && c.flipEvery ? c.bytes / c.flipEvery : 0u);
-    ::close(clientFd);
-    ::close(terminalFd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,32 +182,18 @@ INSTANTIATE_TEST_SUITE_P(
 // program that flushes its output right after its last write (a ZMODEM
 // sender on exit) loses none of them, even when the line is still busy.
 TEST(PacedLineAhead, TakesWhatTheWriterWroteBeforeItFlushes) {
-    char dirTemplate[] = "/tmp/bench-line-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    const std::string dir = dirTemplate;
-    std::string error;
-    auto client = benchlinks::PtyEnd::open(dir + "/client", error);
-    ASSERT_TRUE(client) << error;
-    auto terminal = benchlinks::PtyEnd::open(dir + "/terminal", error);
-    ASSERT_TRUE(terminal) << error;
     benchlinks::SerialRelayOptions options;
     options.baud = 38400;  // 5000 bytes: 1.3 s of line
-    RelayThread relay([&](const std::atomic<bool>& stop) {
-        benchlinks::runSerialRelay(client->master(), terminal->master(), options, stop);
-    });
-    const int clientFd = ::open((dir + "/client").c_str(), O_RDWR | O_NOCTTY);
-    const int terminalFd = ::open((dir + "/terminal").c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(clientFd, 0);
-    ASSERT_GE(terminalFd, 0);
+    PacedPtyLine line(options);
+    ASSERT_TRUE(line.ready()) << line.error();
     // More than the pty itself holds for its reader (4 KiB): the rest waits in
     // the kernel's queue, which a flush empties.
     const std::vector<uint8_t> sent = pattern(5000, 3);
-    ASSERT_TRUE(writeAll(clientFd, sent));
+    ASSERT_TRUE(writeAll(line.clientFd(), sent));
     std::this_thread::sleep_for(milliseconds(100));
-    tcflush(clientFd, TCOFLUSH);
-    ::close(clientFd);
-    EXPECT_TRUE(readUpTo(terminalFd, sent.size(), milliseconds(5000)) == sent);
-    ::close(terminalFd);
+    tcflush(line.clientFd(), TCOFLUSH);
+    line.closeClient();
+    EXPECT_TRUE(readUpTo(line.terminalFd(), sent.size(), milliseconds(5000)) == sent);
 }
 
 // ---- the delaying TCP relay ----

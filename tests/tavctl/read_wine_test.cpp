@@ -8,11 +8,13 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZQViaDev.h"
 #include "comm_settings.h"
 #include "commands.h"
+#include "library_commit.h"
 #include "serial_pair.h"
 #include "temp_dir.h"
 #include "termsim_process.h"
@@ -48,14 +50,7 @@ void commit(const std::string& settingsFile, std::vector<uint8_t> bytes) {
     CZQViaDev device(settingsFile.c_str());
     const long index = device.ZQ_ShowComPropertyDlgWindow(0, nullptr, nullptr, nullptr, nullptr,
                                                           nullptr, nullptr, nullptr, nullptr);
-    ASSERT_GT(index, 0);
-    ASSERT_EQ(ZQ_OK, device.ZQ_OpenCommPort(index));
-    ASSERT_EQ(ZQ_OK, device.FV_WriteDataToZQ(index, DATA_WAVE_PACKAGE, bytes.data(),
-                                             static_cast<unsigned long>(bytes.size() - 18), 0,
-                                             nullptr, nullptr, 4000, nullptr));
-    ASSERT_EQ(ZQ_OK,
-              device.FV_SendCommandToZQ(index, CMD_WAVE_WRITE_END, 0, nullptr, nullptr, 6000));
-    device.FV_DisConnect(index);
+    tavctl_test::commitThroughLibrary(device, index, std::move(bytes));
 }
 
 void expectRead(const std::string& terminal, const std::vector<uint8_t>& expected) {

@@ -9,10 +9,12 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZQViaDev.h"
 #include "commands.h"
+#include "library_commit.h"
 #include "library_device.h"
 #include "serial_pair.h"
 #include "temp_dir.h"
@@ -32,14 +34,7 @@ std::string asText(const std::vector<uint8_t>& bytes) { return {bytes.begin(), b
 void commitThrough(const std::string& link, std::vector<uint8_t> package) {
     CZQViaDev device("TavctlWriteWine.ini");
     const long index = device.ZQ_TakeConnection(link.c_str());
-    ASSERT_GT(index, 0) << link;
-    ASSERT_EQ(ZQ_OK, device.ZQ_OpenCommPort(index)) << link;
-    ASSERT_EQ(ZQ_OK, device.FV_WriteDataToZQ(index, DATA_WAVE_PACKAGE, package.data(),
-                                             static_cast<unsigned long>(package.size() - 18), 0,
-                                             nullptr, nullptr, 4000, nullptr));
-    ASSERT_EQ(ZQ_OK,
-              device.FV_SendCommandToZQ(index, CMD_WAVE_WRITE_END, 0, nullptr, nullptr, 6000));
-    device.FV_DisConnect(index);
+    tavctl_test::commitThroughLibrary(device, index, std::move(package));
 }
 
 // The JSON object of the terminal named `name` in the report, "" when absent.
