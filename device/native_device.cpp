@@ -103,8 +103,8 @@ long NativeDevice::writePackage(long index, const uint8_t* package, unsigned lon
     percents.advanceTo(0);
     uint16_t status = 0;
     const long result = open->writeData(
-        proto::kDataWavePackage, package, bytes, static_cast<uint32_t>(std::max(blockSize_, 0L)),
-        &status, static_cast<unsigned>(timeout),
+        proto::kDataWavePackage, package, bytes, proto::requestedBlockSize(blockSize_), &status,
+        static_cast<unsigned>(timeout),
         [&percents](uint32_t acked, uint32_t total) { percents.acknowledged(acked, total); });
     if (result == ZQ_OK) percents.advanceTo(100);
     return result;

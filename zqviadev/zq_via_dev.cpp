@@ -156,13 +156,7 @@ long CZQViaDev::FV_WriteDataToZQ(long index, long kind, void* buffer, unsigned l
         bytes = wavePackageBytes(buffer, length);
         if (bytes == 0) return ZQ_ERR_ARGUMENT;
     }
-    // The default size leaves the blocks to the session, which grows them on a
-    // clean line when the terminal allows; a size the caller set is kept.
-    // A negative one must not wrap to a huge value.
-    const uint32_t blockSize = m_blockSize == ZQ_DEFAULT_BLOCK_SIZE
-                                   ? proto::kAutoBlockSize
-                                   : static_cast<uint32_t>(std::clamp<long>(
-                                         m_blockSize, ZQ_MIN_BLOCK_SIZE, ZQ_MAX_BLOCK_SIZE));
+    const uint32_t blockSize = proto::requestedBlockSize(m_blockSize);
     return m_impl->withSession(index, [&](proto::ClientSession& session) {
         WaveProgress progress(hwnd);
         progress.start();
