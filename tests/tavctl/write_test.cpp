@@ -212,6 +212,8 @@ TEST_F(TavctlWrite, RefusesToStartOnAWrongCommandLineOrAPromptTheDialogRefuses) 
         {"jobs 0", {"write", "--terminal", address, "--jobs", "0"}, false},
         {"jobs text", {"write", "--terminal", address, "--jobs", "many"}, false},
         {"missing file", {"write", "--terminals", work_ + "/none"}, false},
+        {"empty backup", {"write", "--terminal", address, "--backup", ""}, false},
+        {"empty terminals file", {"write", "--terminals="}, false},
         {"empty prompt", {"write", "--terminal", address}, true},
     };
     const std::string last = prompts_.back();
