@@ -178,6 +178,7 @@ TEST_F(TavctlSave, ASaveThatFailsKeepsTheEarlierSetWhole) {
 TEST_F(TavctlSave, AKillAtAnyFileOperationLeavesTheEarlierOrTheNewSet) {
     bool killedBefore = false;
     bool replaced = false;
+    bool killedBetweenRenames = false;
     unsigned operation = 1;
     for (; operation < kMostOperations; ++operation) {
         resetSite();
@@ -207,12 +208,14 @@ TEST_F(TavctlSave, AKillAtAnyFileOperationLeavesTheEarlierOrTheNewSet) {
         // One swap: before it every kill keeps the earlier set, after it every kill gives the new
         // one.
         EXPECT_FALSE(replaced && !isNew) << "operation " << operation;
+        killedBetweenRenames = killedBetweenRenames || betweenRenames;
         killedBefore = killedBefore || !isNew;
         replaced = replaced || isNew;
         if (HasFailure()) return;
     }
     EXPECT_LT(operation, kMostOperations) << "the save never finished";
     EXPECT_TRUE(killedBefore && replaced) << "kills fell on both sides of the swap";
+    EXPECT_TRUE(killedBetweenRenames) << "one kill fell between the two renames";
 }
 
 }  // namespace
