@@ -50,7 +50,8 @@ bool collectTerminals(const ParsedArguments& arguments, std::vector<TerminalAddr
             return false;
         }
         for (const TerminalAddress& earlier : terminals) {
-            if (earlier.name == terminal.name) {
+            if (folderKey(earlier.name) == folderKey(terminal.name) ||
+                isSameTerminal(earlier, terminal)) {
                 error = "--terminal " + text + " is given twice";
                 return false;
             }
