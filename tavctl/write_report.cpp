@@ -1,5 +1,6 @@
 #include "write_report.h"
 
+#include "busy_retry.h"
 #include "zq_result.h"
 
 namespace tavctl {
@@ -36,7 +37,9 @@ std::string writeFailureReason(const transfer::WriteOutcome& outcome) {
         case WriteCause::Done:
             return "";
         case WriteCause::Refused:
-            return "refused by the terminal" + dialogText;
+            return (isBusyStatus(outcome.status) ? "busy with another client"
+                                                 : "refused by the terminal") +
+                   dialogText;
         case WriteCause::Failed:
             return std::string(ZQ_ResultText(outcome.libraryResult)) + " (result " +
                    std::to_string(outcome.libraryResult) + ")" + dialogText;

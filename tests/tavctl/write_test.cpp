@@ -226,6 +226,7 @@ TEST_F(TavctlWrite, RefusesToStartOnAWrongCommandLineOrAPromptTheDialogRefuses) 
         {"same twice", {"write", "--terminal", address, "--terminal", address}, false},
         {"jobs 0", {"write", "--terminal", address, "--jobs", "0"}, false},
         {"jobs text", {"write", "--terminal", address, "--jobs", "many"}, false},
+        {"busy-wait text", {"write", "--terminal", address, "--busy-wait", "soon"}, false},
         {"missing file", {"write", "--terminals", work_ + "/none"}, false},
         {"empty prompt", {"write", "--terminal", address}, true},
     };
@@ -250,12 +251,10 @@ TEST_F(TavctlWrite, CtrlCLetsTheRunningWriteEndAndStartsNoOther) {
         start({"slow", LinkKind::Tcp, {"--delay-ms", "40"}, false, ""}, previous);
     termsim::TerminalUnderTest& second = start({"second", LinkKind::Tcp, {}, false, ""}, previous);
     termsim::TerminalUnderTest& third = start({"third", LinkKind::Tcp, {}, false, ""}, previous);
-    // Once the slow terminal logs a request the command has taken Ctrl-C over.
+    // The slow terminal logs the package write once its data is through,
+    // with the commit still to come: Ctrl-C lands on a write under way.
     std::thread operatorPresses([&slow] {
-        const std::string log = slow.storePath("requests.jsonl");
-        for (int wait = 0; wait < 1000 && termsim::readWholeFile(log).empty(); ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        waitUntil([&slow] { return hasRequest(slow, "write"); });
         ::kill(::getpid(), SIGINT);
     });
     const int status = run({"write", "--jobs", "1", "--terminal", slow.address(), "--terminal",
@@ -323,36 +322,39 @@ TEST_F(TavctlWrite, CtrlCDuringABackupStartsNoWrite) {
         << progress.text();
 }
 
-// A second Ctrl-C stops waiting for a write under way: tavctl reports at
-// once, and the terminal, which never got its write-end, keeps its package.
-TEST_F(TavctlWrite, ASecondCtrlCStopsWaitingAndTheCutTerminalKeepsItsPackage) {
-    const std::vector<uint8_t> previous = termsim::makePackage({300, 0, 200, 0, 0, 100}, 6);
-    // At 4800 bits a second the package takes about a minute.
+// A second Ctrl-C stops waiting for a job inside a long call (here its
+// backup read): tavctl reports at once, and the terminal, which got no
+// write, keeps its package.
+TEST_F(TavctlWrite, ASecondCtrlCStopsWaitingForAJobInsideACall) {
+    const std::vector<uint8_t> previous = termsim::makePackage({20000, 20000, 20000, 0, 0, 0}, 6);
+    // At 9600 baud the backup read alone takes about a minute.
     termsim::TerminalUnderTest& paced =
-        start({"paced", LinkKind::Tcp, {"--line-rate", "4800"}, false, ""}, previous);
+        start({"paced", LinkKind::Tcp, {"--line-rate", "9600"}, false, ""}, previous);
     termsim::TerminalUnderTest& next = start({"next", LinkKind::Tcp, {}, false, ""}, previous);
     const CapturedStderr progress(work_ + "/progress.txt");
     std::thread operatorPresses([&paced, &progress] {
-        waitUntil([&paced] { return hasRequest(paced, "write"); });
+        waitUntil([&paced] { return !paced.requestSummaries().empty(); });
         ::kill(::getpid(), SIGINT);
         waitUntil([&progress] { return progress.text().find("Ctrl-C") != std::string::npos; });
         ::kill(::getpid(), SIGINT);
     });
     const auto start = std::chrono::steady_clock::now();
-    const int status =
-        run({"write", "--jobs", "1", "--terminal", paced.address(), "--terminal", next.address()});
+    const int status = run({"write", "--jobs", "1", "--backup", work_ + "/backup", "--terminal",
+                            paced.address(), "--terminal", next.address()});
     const auto took = std::chrono::steady_clock::now() - start;
     operatorPresses.join();
 
     EXPECT_EQ(status, 1) << output_.out;
-    EXPECT_LT(took, std::chrono::seconds(20)) << "the write alone takes about a minute";
-    EXPECT_NE(output_.out.find(paced.address() + "  FAILED at write: cut by a second Ctrl-C"),
+    EXPECT_LT(took, std::chrono::seconds(20)) << "the backup alone takes about a minute";
+    EXPECT_NE(output_.out.find(paced.address() + "  FAILED at backup: cut by a second Ctrl-C"),
               std::string::npos)
         << output_.out;
     EXPECT_NE(output_.out.find(next.address() + "  FAILED at not started: interrupted"),
               std::string::npos)
         << output_.out;
-    EXPECT_FALSE(hasRequest(paced, "command 28")) << "the write was ended after Ctrl-C";
+    EXPECT_NE(progress.text().find("Ctrl-C again: no longer waiting"), std::string::npos)
+        << progress.text();
+    EXPECT_FALSE(hasRequest(paced, "write")) << "a write began after Ctrl-C";
     EXPECT_EQ(fileBytes(paced.storePath("package.bin")), previous);
 }
 
@@ -378,7 +380,7 @@ TEST_F(TavctlWrite, ABusyTerminalIsWaitedForAndNamedBusyWhenItStaysBusy) {
         ASSERT_TRUE(other) << error;
         // Answered, the other client is the one termsim serves.
         auto session = std::make_unique<proto::ClientSession>(*other);
-        uint8_t record[48];
+        uint8_t record[proto::kDeviceRecordSize];
         ASSERT_EQ(
             session->readData(proto::kDataDeviceInfo, record, sizeof record, nullptr, nullptr, 0),
             ZQ_OK);
