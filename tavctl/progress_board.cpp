@@ -67,8 +67,8 @@ std::string ProgressBoard::lastStage(size_t index) {
     return stages_[index];
 }
 
-// The board's lines, and the notes below them, end just above the cursor: go up to the terminal's
-// line, rewrite it whole, and come back down.
+// The board's lines, and the notes below them, end just above the cursor:
+// go up to the terminal's line, rewrite it whole, and come back down.
 void ProgressBoard::show(size_t index, const std::string& text) {
     texts_[index] = text;
     const int up = static_cast<int>(names_.size() + notes_ - index);

@@ -1,5 +1,6 @@
 #include "write_jobs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
