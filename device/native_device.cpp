@@ -80,14 +80,14 @@ long NativeDevice::openPort(long index) {
     return ZQ_OK;
 }
 
-long NativeDevice::readDeviceInfo(long index, DeviceRecord& record, unsigned long* count) {
+long NativeDevice::readDeviceInfo(long index, DeviceRecord& record, unsigned long* count,
+                                  uint16_t* status) {
     if (count) *count = 0;
     proto::ClientSession* open = session(index);
     if (open == nullptr) return ZQ_ERR_NOT_OPEN;
     uint32_t received = 0;
-    uint16_t status = 0;
     const long result = open->readData(proto::kDataDeviceInfo, record.bytes, sizeof record.bytes,
-                                       &received, &status, 0);
+                                       &received, status, 0);
     if (count) *count = received;
     return result;
 }

@@ -29,7 +29,8 @@ public:
 
     long takeConnection() override;
     long openPort(long index) override;
-    long readDeviceInfo(long index, DeviceRecord& record, unsigned long* count) override;
+    long readDeviceInfo(long index, DeviceRecord& record, unsigned long* count,
+                        uint16_t* status) override;
     long writePackage(long index, const uint8_t* package, unsigned long dataTotal,
                       unsigned long timeout, const PercentFn& progress) override;
     long readPackage(long index, uint8_t* buffer, unsigned long length, unsigned long* count,

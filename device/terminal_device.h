@@ -30,8 +30,11 @@ public:
     virtual long openPort(long index) = 0;
 
     // FV_ReadDataFromZQ of the information record (data kind 19, 48 bytes,
-    // time-out 0); `count`, when given, receives the byte count.
-    virtual long readDeviceInfo(long index, DeviceRecord& record, unsigned long* count) = 0;
+    // time-out 0); `count` and `status`, when given, receive the byte count
+    // and the terminal's status word (which says why it refused, e.g. busy
+    // with another client).
+    virtual long readDeviceInfo(long index, DeviceRecord& record, unsigned long* count,
+                                uint16_t* status) = 0;
 
     // FV_WriteDataToZQ of the wave package (data kind 25): `package` holds the
     // whole package, `dataTotal` is its data total T, as the library takes it.

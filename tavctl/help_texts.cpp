@@ -1,6 +1,14 @@
 #include "help_texts.h"
 
+#include "busy_retry.h"
+#include "write_jobs.h"
+
 namespace tavctl {
+
+// The write help and docs/operators.txt state these figures in words.
+static_assert(kSecondCtrlCWaitMs == 3000, "write --help says \"within 3 seconds\"");
+static_assert(kDefaultBusyWaitMs == 5000, "write --help says \"default 5000\"");
+static_assert(kLongestBusyWaitMs == 600000, "write --help says \"0 to 600000 ms\"");
 
 const char kOverviewHelp[] =
     R"(Usage: tavctl COMMAND [OPTIONS] [ARGUMENTS]
@@ -82,7 +90,8 @@ error.
 )";
 
 const char kReadHelp[] =
-    R"(Usage: tavctl read --terminal TERMINAL [--timeout MS] [--json] OUTDIR
+    R"(Usage: tavctl read --terminal TERMINAL [--timeout MS] [--busy-wait MS] [--json]
+                   OUTDIR
 
 Reads the wave package a terminal has committed and saves it in OUTDIR
 (created when missing):
@@ -113,6 +122,9 @@ Options:
   --terminal TERMINAL  the terminal to read (exactly one)
   --timeout MS         the longest wait for each answer of the terminal, in
                        milliseconds (default 3000)
+  --busy-wait MS       how long a terminal busy with another client is asked
+                       again, 0 to 600000 ms (default 5000); then it is
+                       reported "busy with another client"
   --json               the report as one JSON document on standard output
 
 The report says where the package went, its size and the time taken, or the
@@ -125,7 +137,8 @@ usage error.
 
 const char kWriteHelp[] =
     R"(Usage: tavctl write (--terminal TERMINAL... | --terminals FILE) [--play]
-                    [--jobs N] [--backup DIR] [--json] PROMPT x6
+                    [--jobs N] [--backup DIR] [--busy-wait MS] [--json]
+                    PROMPT x6
 
 Builds the wave package of the six prompts once, with the dialog's own
 builder, and writes it to every terminal with the dialog's "Write": the
@@ -159,21 +172,33 @@ Options:
                        DIR/NAME/ as "tavctl read" saves it, replacing the
                        folder whole; a terminal whose backup fails is not
                        written and its earlier backup stays as it was
+  --busy-wait MS       how long a terminal busy with another client is asked
+                       again, 0 to 600000 ms (default 5000); then it is
+                       reported "busy with another client"
   --json               the report as one JSON document on standard output
 
 While it runs, standard error shows a line per terminal, rewritten in place
 on a console and one line per stage otherwise. At the end standard output
 has a report line per terminal: "committed" with the bytes and seconds, or
 the stage that failed (open, link-state, information, hardware-check,
-data-check, write, write-end, play, backup) and why.
+data-check, write, write-end, backup) and why. A terminal that committed
+but did not play (--play) counts as committed; its line says why the play
+failed ("committed, play failed: ...").
 
 A failing or vanished terminal does not stop the others. A terminal takes
 the new package only at the write's last command: until then it keeps the
 package it had, so a terminal whose link drops holds its old package, never
-a mix. Ctrl-C starts no further terminal; those being written run to the
-end of their write and close their links, and their report says what they
-hold. Terminals not started are reported "not started" and keep their
-package.
+a mix.
+
+Ctrl-C (said on standard error) starts no further write: terminals not
+started are reported "not started", a terminal still being backed up or
+opened is reported at that stage, and all of them keep their package;
+those being written run to the end of their write and close their links,
+and their report says what they hold. A second Ctrl-C stops the waiting:
+within 3 seconds tavctl reports and ends. A job between two calls then
+makes only its closing calls; a call under way is left, and its link
+closes as tavctl ends. A terminal that has not received its write-end
+keeps its old package; the report says where each job was cut.
 
 Exit status: 0 when every terminal committed, 1 when any did not, 2 on a
 usage error (a refused prompt or an empty value, --backup "", included).

@@ -9,20 +9,22 @@ namespace tavctl {
 namespace {
 
 // The one thing a signal handler may safely touch.
-volatile std::sig_atomic_t g_interruptRequested = 0;
+volatile std::sig_atomic_t g_presses = 0;
 
-extern "C" void onInterrupt(int) { g_interruptRequested = 1; }
+// Only the main thread takes SIGINT (see keepFromThisThread), so the
+// handler never runs twice at once.
+extern "C" void onInterrupt(int) { g_presses = g_presses + 1; }
 
 }  // namespace
 
 InterruptGuard::InterruptGuard() {
-    g_interruptRequested = 0;
+    g_presses = 0;
     previous_ = std::signal(SIGINT, onInterrupt);
 }
 
 InterruptGuard::~InterruptGuard() { std::signal(SIGINT, previous_); }
 
-bool InterruptGuard::interrupted() { return g_interruptRequested != 0; }
+int InterruptGuard::presses() { return g_presses; }
 
 void InterruptGuard::keepFromThisThread() {
     sigset_t interrupt;

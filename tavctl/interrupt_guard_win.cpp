@@ -10,24 +10,24 @@
 namespace tavctl {
 namespace {
 
-std::atomic<bool> g_interruptRequested{false};
+std::atomic<int> g_presses{0};
 
 BOOL WINAPI onControl(DWORD event) {
     if (event != CTRL_C_EVENT) return FALSE;
-    g_interruptRequested = true;
+    ++g_presses;
     return TRUE;
 }
 
 }  // namespace
 
 InterruptGuard::InterruptGuard() : previous_(nullptr) {
-    g_interruptRequested = false;
+    g_presses = 0;
     SetConsoleCtrlHandler(onControl, TRUE);
 }
 
 InterruptGuard::~InterruptGuard() { SetConsoleCtrlHandler(onControl, FALSE); }
 
-bool InterruptGuard::interrupted() { return g_interruptRequested; }
+int InterruptGuard::presses() { return g_presses; }
 
 void InterruptGuard::keepFromThisThread() {}
 

@@ -10,7 +10,11 @@
 namespace tavctl {
 
 ProgressBoard::ProgressBoard(std::vector<std::string> names, std::FILE* stream, bool live)
-    : names_(std::move(names)), texts_(names_.size(), "waiting"), stream_(stream), live_(live) {
+    : names_(std::move(names)),
+      texts_(names_.size(), "waiting"),
+      stages_(texts_),
+      stream_(stream),
+      live_(live) {
     for (const std::string& name : names_) nameWidth_ = std::max(nameWidth_, name.size());
     if (!live_) return;
     for (size_t i = 0; i < names_.size(); ++i) {
@@ -36,6 +40,7 @@ bool ProgressBoard::isConsole(std::FILE* stream) {
 
 void ProgressBoard::stage(size_t index, const std::string& text) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    stages_[index] = text;
     if (!live_) {
         std::fprintf(stream_, "%s: %s\n", names_[index].c_str(), text.c_str());
         std::fflush(stream_);
@@ -50,11 +55,23 @@ void ProgressBoard::percent(size_t index, int value) {
     show(index, "writing " + std::to_string(value) + "%");
 }
 
-// The board's lines end just above the cursor: go up to the terminal's line,
-// rewrite it whole, and come back down.
+void ProgressBoard::note(const std::string& text) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::fprintf(stream_, "%s\n", text.c_str());
+    std::fflush(stream_);
+    if (live_) ++notes_;
+}
+
+std::string ProgressBoard::lastStage(size_t index) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return stages_[index];
+}
+
+// The board's lines, and the notes below them, end just above the cursor:
+// go up to the terminal's line, rewrite it whole, and come back down.
 void ProgressBoard::show(size_t index, const std::string& text) {
     texts_[index] = text;
-    const int up = static_cast<int>(names_.size() - index);
+    const int up = static_cast<int>(names_.size() + notes_ - index);
     std::fprintf(stream_, "\033[%dA\r\033[K%-*s  %s\033[%dB\r", up, static_cast<int>(nameWidth_),
                  names_[index].c_str(), text.c_str(), up);
     std::fflush(stream_);

@@ -25,6 +25,10 @@ public:
     void stage(size_t index, const std::string& text);
     // A percent of the package write; shown on a console only.
     void percent(size_t index, int value);
+    // A line of its own below the terminals' lines, e.g. that Ctrl-C was seen.
+    void note(const std::string& text);
+    // The last text given to stage() for terminal `index`, "waiting" before any.
+    std::string lastStage(size_t index);
 
 private:
     void show(size_t index, const std::string& text);
@@ -32,6 +36,8 @@ private:
     std::mutex mutex_;
     std::vector<std::string> names_;
     std::vector<std::string> texts_;
+    std::vector<std::string> stages_;
+    size_t notes_ = 0;  // lines below the terminals' lines
     std::FILE* stream_;
     bool live_;
     size_t nameWidth_ = 0;

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "busy_retry.h"
 #include "json_writer.h"
 #include "package_files.h"
 #include "slot_names.h"
@@ -63,8 +64,11 @@ int runRead(const ParsedArguments& arguments, CommandOutput& output) {
     if (timeoutMs < 1 || timeoutMs > kLongestTimeoutMs) {
         return usageError(output, "read: bad --timeout \"" + timeout + "\" (1 to 600000 ms)");
     }
+    unsigned busyWaitMs = 0;
+    if (!busyWaitOption(arguments, busyWaitMs, error)) return usageError(output, "read: " + error);
     const std::string& folder = arguments.operands[0];
-    const ReadOutcome outcome = readTerminal(terminal, static_cast<unsigned>(timeoutMs), folder);
+    const ReadOutcome outcome =
+        readTerminal(terminal, static_cast<unsigned>(timeoutMs), folder, busyWaitMs);
     if (arguments.has("--json")) {
         output.out += asJson(outcome, folder);
     } else {

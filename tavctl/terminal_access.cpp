@@ -1,5 +1,6 @@
 #include "terminal_access.h"
 
+#include "busy_retry.h"
 #include "messages.h"
 #include "zq_result.h"
 
@@ -14,6 +15,10 @@ AccessResult describeResult(long result, uint16_t status) {
     if (result == ZQ_OK) return out;
     if (result != ZQ_ERR_REFUSED) {
         out.reason = ZQ_ResultText(result);
+        return out;
+    }
+    if (isBusyStatus(status)) {
+        out.reason = "busy with another client";
         return out;
     }
     out.reason = std::string("refused by the terminal (") + proto::statusName(status) + ")";

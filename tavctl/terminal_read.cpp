@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "busy_retry.h"
 #include "folder_swap.h"
 #include "terminal_access.h"
 #include "wave_package.h"
@@ -40,7 +41,7 @@ AccessResult readPackage(const TerminalAddress& terminal, unsigned timeoutMs,
 }  // namespace
 
 ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
-                         const std::string& folder) {
+                         const std::string& folder, unsigned busyWaitMs) {
     ReadOutcome outcome;
     TerminalReport& report = outcome.report;
     report = TerminalReport::of(terminal);
@@ -53,7 +54,11 @@ ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
     const Clock::time_point start = Clock::now();
     std::vector<uint8_t> package;
     std::string stage;
-    const AccessResult result = readPackage(terminal, timeoutMs, package, stage);
+    AccessResult result;
+    retryWhileBusy(busyWaitMs, [&]() {
+        result = readPackage(terminal, timeoutMs, package, stage);
+        return result.result == ZQ_ERR_REFUSED && isBusyStatus(result.status);
+    });
     report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!result.ok()) {
         report.fail(stage, result.reason);

@@ -17,8 +17,9 @@ struct ReadOutcome {
 };
 
 // Reads the package of `terminal` and saves it into `folder`; the report
-// says "read" or the stage that failed ("connect", "read", "save").
+// says "read" or the stage that failed ("connect", "read", "save"). A
+// terminal busy with another client is asked again for `busyWaitMs`.
 ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
-                         const std::string& folder);
+                         const std::string& folder, unsigned busyWaitMs);
 
 }  // namespace tavctl

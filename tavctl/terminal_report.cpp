@@ -26,7 +26,9 @@ std::string reportLine(const TerminalReport& report) {
         return line + "FAILED at " + report.failedStage + ": " + report.reason + "  (" + figures +
                ")";
     }
-    line += report.outcome + "  " + figures;
+    line += report.outcome;
+    if (report.playFailed()) line += ": " + report.play;
+    line += std::string("  ") + figures;
     if (!report.detail.empty()) line += "  " + report.detail;
     return line;
 }
@@ -40,6 +42,7 @@ void writeReportMembers(JsonWriter& json, const TerminalReport& report) {
         json.key("stage").value(report.failedStage);
         json.key("reason").value(report.reason);
     }
+    if (!report.play.empty()) json.key("play").value(report.play);
     json.key("bytes").value(static_cast<uint64_t>(report.bytes));
     json.key("seconds").value(report.seconds, 2);
 }

@@ -21,13 +21,20 @@ struct TerminalReport {
     uint64_t bytes = 0;
     double seconds = 0;
     std::string detail;  // e.g. where the package was saved
+    // With a write's --play: "played", or why the play after the commit failed.
+    std::string play;
+    bool playFailed() const { return !play.empty() && play != kPlayed; }
+
+    static constexpr const char* kPlayed = "played";
 
     static TerminalReport of(const TerminalAddress& terminal);
     void fail(const std::string& stage, const std::string& why);
 };
 
 // "gate-1  10.0.0.21:7420  read  393228 bytes  3.52 s  -> backup/gate-1"
-// "gate-2  10.0.0.22:7420  FAILED at connect: cannot connect to 10.0.0.22:7420  (0 bytes  0.00 s)"
+// "gate-3  10.0.0.23:7420  committed, play failed: refused by the terminal ...  25533 bytes  0.10
+// s" "gate-2  10.0.0.22:7420  FAILED at connect: cannot connect to 10.0.0.22:7420  (0 bytes  0.00
+// s)"
 std::string reportLine(const TerminalReport& report);
 
 // The report's members, written into an object the caller has begun.

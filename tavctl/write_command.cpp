@@ -1,15 +1,12 @@
 // tavctl write: one package, built once by the dialog's builder, written to
 // many terminals by the dialog's write sequence, N at a time.
-#include <atomic>
-#include <thread>
-
 #include "commands.h"
 #include "dialog_rules.h"
-#include "interrupt_guard.h"
 #include "json_writer.h"
 #include "prompt_check.h"
 #include "terminals_file.h"
 #include "write_job.h"
+#include "write_jobs.h"
 
 namespace tavctl {
 namespace {
@@ -73,34 +70,6 @@ bool promptsAccepted(const std::vector<std::string>& paths, std::string& error) 
     return true;
 }
 
-// Runs the jobs, `jobs` at a time, in file order. After Ctrl-C no further
-// job starts; the jobs running go on to their closing calls.
-std::vector<TerminalReport> runJobs(const WriteRequest& request, ProgressBoard& board) {
-    std::vector<TerminalReport> reports(request.terminals.size());
-    std::vector<char> started(reports.size(), 0);  // not vector<bool>: set by several threads
-    std::atomic<size_t> next{0};
-    const auto work = [&]() {
-        InterruptGuard::keepFromThisThread();
-        for (;;) {
-            if (InterruptGuard::interrupted()) return;
-            const size_t index = next++;
-            if (index >= reports.size()) return;
-            started[index] = 1;
-            reports[index] = writeTerminal(request.terminals[index], request.job, board, index);
-        }
-    };
-    std::vector<std::thread> pool;
-    const size_t threads = std::min<size_t>(static_cast<size_t>(request.jobs), reports.size());
-    for (size_t i = 0; i < threads; ++i) pool.emplace_back(work);
-    for (std::thread& thread : pool) thread.join();
-    for (size_t i = 0; i < reports.size(); ++i) {
-        if (started[i]) continue;
-        reports[i] = TerminalReport::of(request.terminals[i]);
-        reports[i].fail("not started", "interrupted (Ctrl-C); the terminal keeps its package");
-    }
-    return reports;
-}
-
 std::string asJson(const std::vector<TerminalReport>& reports, const WriteJob& job,
                    size_t committed) {
     JsonWriter json;
@@ -142,6 +111,9 @@ int runWrite(const ParsedArguments& arguments, CommandOutput& output) {
         return usageError(output, "write: bad --jobs \"" + arguments.valueOf("--jobs") +
                                       "\" (1 to " + std::to_string(kMostJobs) + ")");
     }
+    if (!busyWaitOption(arguments, request.job.busyWaitMs, error)) {
+        return usageError(output, "write: " + error);
+    }
     if (!promptsAccepted(arguments.operands, error)) return usageError(output, "write: " + error);
 
     const BuiltPackage built = buildDialogPackage(arguments.operands);
@@ -150,14 +122,8 @@ int runWrite(const ParsedArguments& arguments, CommandOutput& output) {
     request.job.play = arguments.has("--play");
     request.job.backupRoot = arguments.valueOf("--backup");
 
-    std::vector<std::string> names;
-    for (const TerminalAddress& terminal : request.terminals) names.push_back(terminal.name);
-    std::vector<TerminalReport> reports;
-    {
-        const InterruptGuard guard;
-        ProgressBoard board(names, stderr, ProgressBoard::isConsole(stderr));
-        reports = runJobs(request, board);
-    }
+    const std::vector<TerminalReport> reports =
+        runWriteJobs(request.terminals, request.job, static_cast<size_t>(request.jobs));
     size_t committed = 0;
     for (const TerminalReport& report : reports) committed += report.done ? 1 : 0;
     output.out += arguments.has("--json") ? asJson(reports, request.job, committed)

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "interrupt_guard.h"
+#include "stoppable_device.h"
 #include "terminal_access.h"
 #include "terminal_read.h"
 #include "write_report.h"
@@ -14,6 +16,33 @@ using Clock = std::chrono::steady_clock;
 
 // The backup read waits as long as "read" does by default.
 constexpr unsigned kBackupTimeoutMs = 3000;
+
+constexpr char kBackingUp[] = "backing up";
+constexpr char kAskingAgain[] = "busy, asking again";
+constexpr char kKeepsItsPackage[] = "; the terminal keeps its package";
+
+// Where a job stood, by the board's text, when the second Ctrl-C left it.
+struct CutStage {
+    const char* boardText;
+    const char* stage;  // nullptr: the package was committed
+};
+
+const CutStage kCutStages[] = {
+    {kBackingUp, "backup"},
+    {transfer::stepText(transfer::WriteStep::Opening), "open"},
+    {kAskingAgain, "open"},
+    {transfer::stepText(transfer::WriteStep::Writing), "write"},
+    {transfer::stepText(transfer::WriteStep::Written), nullptr},
+    {transfer::stepText(transfer::WriteStep::Playing), nullptr},
+};
+
+// A terminal commits only at the write's last command, so a job cut before
+// it leaves the old package; one cut while it was under way may not have.
+std::string cutReason(const std::string& stage) {
+    std::string reason = "cut by a second Ctrl-C during its " + stage + kKeepsItsPackage;
+    if (stage == "write") reason += " unless its write-end had gone out";
+    return reason;
+}
 
 // The sequence's steps and percents onto the terminal's line of the board.
 class BoardSink : public transfer::WriteSink {
@@ -41,15 +70,15 @@ private:
 
 // Reads what the terminal holds into ROOT/NAME. The name was checked to be a
 // plain folder name, so it cannot lead out of ROOT.
-bool backUp(const TerminalAddress& terminal, const std::string& root, TerminalReport& report,
-            ProgressBoard& board, size_t line) {
+bool backUp(const TerminalAddress& terminal, const std::string& root, unsigned busyWaitMs,
+            TerminalReport& report, ProgressBoard& board, size_t line) {
     if (!isValidTerminalName(terminal.name)) {
         report.fail("backup", "the name \"" + terminal.name + "\" cannot name a folder");
         return false;
     }
-    board.stage(line, "backing up");
+    board.stage(line, kBackingUp);
     const std::string folder = root + "/" + terminal.name;
-    const ReadOutcome read = readTerminal(terminal, kBackupTimeoutMs, folder);
+    const ReadOutcome read = readTerminal(terminal, kBackupTimeoutMs, folder, busyWaitMs);
     if (!read.report.done) {
         report.fail("backup",
                     read.report.failedStage + ": " + read.report.reason + "; nothing was written");
@@ -59,23 +88,66 @@ bool backUp(const TerminalAddress& terminal, const std::string& root, TerminalRe
     return true;
 }
 
+bool isBusy(const transfer::WriteOutcome& outcome) {
+    return outcome.stage == transfer::WriteStage::OpenDevice &&
+           outcome.cause == transfer::WriteCause::Refused && isBusyStatus(outcome.status);
+}
+
+// The write sequence, run again while the terminal is busy with another client.
+void writePackage(const TerminalAddress& terminal, const WriteJob& job, ProgressBoard& board,
+                  size_t line, TerminalReport& report) {
+    StoppableDevice device(deviceFor(terminal));
+    BoardSink sink(board, line, job.play);
+    transfer::WriteOutcome outcome{};
+    retryWhileBusy(job.busyWaitMs, [&]() {
+        outcome = transfer::runWriteSequence(device, {job.package->data(), job.dataTotal}, sink);
+        if (isBusy(outcome)) board.stage(line, kAskingAgain);
+        return isBusy(outcome);
+    });
+    reportWrite(outcome, job.package->size(), report);
+    if (report.done) return;
+    report.bytes = job.package->size() * sink.lastPercent() / 100;
+    if (device.stop() == StoppableDevice::Stop::Cut) {
+        report.reason = cutReason(report.failedStage);
+    } else if (device.stop() == StoppableDevice::Stop::BeforeWrite) {
+        report.reason =
+            std::string("interrupted (Ctrl-C) before the write began") + kKeepsItsPackage;
+    }
+}
+
 }  // namespace
 
 TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& job,
                              ProgressBoard& board, size_t line) {
     TerminalReport report = TerminalReport::of(terminal);
     const Clock::time_point start = Clock::now();
-    if (job.backupRoot.empty() || backUp(terminal, job.backupRoot, report, board, line)) {
-        const std::unique_ptr<device::TerminalDevice> device = deviceFor(terminal);
-        BoardSink sink(board, line, job.play);
-        const transfer::WriteOutcome outcome =
-            transfer::runWriteSequence(*device, {job.package->data(), job.dataTotal}, sink);
-        reportWrite(outcome, job.package->size(), report);
-        if (!report.done) report.bytes = job.package->size() * sink.lastPercent() / 100;
+    if (job.backupRoot.empty() ||
+        backUp(terminal, job.backupRoot, job.busyWaitMs, report, board, line)) {
+        if (InterruptGuard::interrupted()) {
+            report.fail(
+                job.backupRoot.empty() ? "not started" : "backup",
+                std::string("interrupted (Ctrl-C); nothing was written") + kKeepsItsPackage);
+        } else {
+            writePackage(terminal, job, board, line, report);
+        }
     }
     report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     board.stage(line, report.done ? report.outcome : "FAILED at " + report.failedStage);
     return report;
+}
+
+void reportCutJob(const std::string& lastStage, TerminalReport& report) {
+    const char* stage = "write";
+    for (const CutStage& known : kCutStages) {
+        if (lastStage == known.boardText) stage = known.stage;
+    }
+    if (stage != nullptr) {
+        report.fail(stage, cutReason(stage));
+        return;
+    }
+    report.done = true;
+    report.outcome = "committed";
+    report.detail = "cut by a second Ctrl-C before its link was closed";
 }
 
 }  // namespace tavctl

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "busy_retry.h"
 #include "progress_board.h"
 #include "terminal_address.h"
 #include "terminal_report.h"
@@ -15,14 +16,21 @@
 namespace tavctl {
 
 struct WriteJob {
-    const std::vector<uint8_t>* package;  // the whole package, header included
-    int dataTotal;                        // its data total, as the write takes it
-    bool play;                            // play the prompts after the commit
-    std::string backupRoot;               // "" for no backup; else ROOT/NAME/ per terminal
+    const std::vector<uint8_t>* package;       // the whole package, header included
+    int dataTotal;                             // its data total, as the write takes it
+    bool play;                                 // play the prompts after the commit
+    std::string backupRoot;                    // "" for no backup; else ROOT/NAME/ per terminal
+    unsigned busyWaitMs = kDefaultBusyWaitMs;  // how long a busy terminal is asked again
 };
 
-// Runs the job for `terminal`, shown as line `line` of `board`.
+// Runs the job for `terminal`, shown as line `line` of `board`. After the
+// first Ctrl-C it starts no package write; after the second it makes only
+// its closing calls.
 TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& job,
                              ProgressBoard& board, size_t line);
+
+// The report of a job the second Ctrl-C left behind in a call, from the
+// last stage its line of the board showed.
+void reportCutJob(const std::string& lastStage, TerminalReport& report);
 
 }  // namespace tavctl

@@ -1,5 +1,6 @@
 #include "write_report.h"
 
+#include "busy_retry.h"
 #include "zq_result.h"
 
 namespace tavctl {
@@ -36,7 +37,9 @@ std::string writeFailureReason(const transfer::WriteOutcome& outcome) {
         case WriteCause::Done:
             return "";
         case WriteCause::Refused:
-            return "refused by the terminal" + dialogText;
+            return (isBusyStatus(outcome.status) ? "busy with another client"
+                                                 : "refused by the terminal") +
+                   dialogText;
         case WriteCause::Failed:
             return std::string(ZQ_ResultText(outcome.libraryResult)) + " (result " +
                    std::to_string(outcome.libraryResult) + ")" + dialogText;
@@ -52,16 +55,18 @@ std::string writeFailureReason(const transfer::WriteOutcome& outcome) {
 
 void reportWrite(const transfer::WriteOutcome& outcome, uint64_t packageBytes,
                  TerminalReport& report) {
-    if (!outcome.succeeded()) {
-        std::string reason = writeFailureReason(outcome);
-        // The write-end command commits; a play after it leaves the package in.
-        if (outcome.stage == WriteStage::Play) reason = "package committed, but " + reason;
-        report.fail(writeStageName(outcome.stage), reason);
+    // The write-end command commits; a play after it leaves the package in.
+    const bool committed = outcome.succeeded() || outcome.stage == WriteStage::Play;
+    if (!committed) {
+        report.fail(writeStageName(outcome.stage), writeFailureReason(outcome));
         return;
     }
     report.done = true;
-    report.outcome = outcome.stage == WriteStage::Play ? "committed, played" : "committed";
+    report.outcome = "committed";
     report.bytes = packageBytes;
+    if (outcome.stage != WriteStage::Play) return;
+    report.play = outcome.succeeded() ? TerminalReport::kPlayed : writeFailureReason(outcome);
+    report.outcome += report.playFailed() ? ", play failed" : ", played";
 }
 
 }  // namespace tavctl

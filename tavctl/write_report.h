@@ -16,7 +16,9 @@ const char* writeStageName(transfer::WriteStage stage);
 std::string writeFailureReason(const transfer::WriteOutcome& outcome);
 
 // Fills `report` from a finished run; `packageBytes` is the whole package sent.
-// A run that committed but whose play failed counts as failed at "play".
+// A run that committed counts as committed also when the play after it
+// failed: the terminal holds the new package; the report says why it did
+// not play.
 void reportWrite(const transfer::WriteOutcome& outcome, uint64_t packageBytes,
                  TerminalReport& report);
 

@@ -12,10 +12,13 @@ long LibraryDevice::takeConnection() {
 
 long LibraryDevice::openPort(long index) { return dev_.ZQ_OpenCommPort(index); }
 
-long LibraryDevice::readDeviceInfo(long index, device::DeviceRecord& record, unsigned long* count) {
-    unsigned short status = 0;
-    return dev_.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, record.bytes, sizeof record.bytes, 0,
-                                  &status, count, 0, nullptr);
+long LibraryDevice::readDeviceInfo(long index, device::DeviceRecord& record, unsigned long* count,
+                                   uint16_t* status) {
+    unsigned short word = 0;
+    const long result = dev_.FV_ReadDataFromZQ(index, DATA_DEVICE_INFO, record.bytes,
+                                               sizeof record.bytes, 0, &word, count, 0, nullptr);
+    if (status) *status = word;
+    return result;
 }
 
 long LibraryDevice::writePackage(long index, const uint8_t* package, unsigned long dataTotal,

@@ -22,7 +22,8 @@ public:
 
     long takeConnection() override;
     long openPort(long index) override;
-    long readDeviceInfo(long index, device::DeviceRecord& record, unsigned long* count) override;
+    long readDeviceInfo(long index, device::DeviceRecord& record, unsigned long* count,
+                        uint16_t* status) override;
     // With a window, progress goes to it as messages and `progress` is not called.
     long writePackage(long index, const uint8_t* package, unsigned long dataTotal,
                       unsigned long timeout, const device::PercentFn& progress) override;

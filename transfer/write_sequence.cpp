@@ -5,9 +5,6 @@
 namespace transfer {
 namespace {
 
-constexpr unsigned long kLinkOpened = 0;
-constexpr unsigned long kLinkClosing = 1;
-
 // Terminals of this kind take only small data frames.
 constexpr uint16_t kSmallFrameKind = 0x0103;
 constexpr long kSmallFrameBlockSize = 512;
@@ -25,14 +22,19 @@ WriteOutcome libraryOutcome(WriteStage stage, long result) {
 // when this returns: the caller closes it.
 WriteOutcome talkToTerminal(device::TerminalDevice& device, long& index,
                             const PackageToSend& package, WriteSink& sink) {
-    const long opened = openDevice(device, index);
-    if (opened != ZQ_OK) return libraryOutcome(WriteStage::OpenDevice, opened);
+    uint16_t status = 0;
+    const long opened = openDevice(device, index, &status);
+    if (opened != ZQ_OK) {
+        WriteOutcome outcome = libraryOutcome(WriteStage::OpenDevice, opened);
+        outcome.status = status;
+        return outcome;
+    }
     const long linked =
         device.sendCommand(index, proto::kCommandLinkState, kLinkOpened, kLinkStateTimeout);
     if (linked != ZQ_OK) return libraryOutcome(WriteStage::LinkOpened, linked);
 
     device::DeviceRecord info;
-    const long read = device.readDeviceInfo(index, info, nullptr);
+    const long read = device.readDeviceInfo(index, info, nullptr, nullptr);
     if (read != ZQ_OK) return libraryOutcome(WriteStage::ReadInformation, read);
     if (info.hwKind() == kSmallFrameKind) device.setBlockSize(kSmallFrameBlockSize);
 
@@ -81,13 +83,13 @@ const char* resultText(const WriteOutcome& outcome) {
     return "";
 }
 
-long openDevice(device::TerminalDevice& device, long& index) {
+long openDevice(device::TerminalDevice& device, long& index, uint16_t* status) {
     index = device.takeConnection();
     const long opened = device.openPort(index);
     if (opened != ZQ_OK) return opened;
     device::DeviceRecord info;
     unsigned long count = 0;
-    return device.readDeviceInfo(index, info, &count);
+    return device.readDeviceInfo(index, info, &count, status);
 }
 
 WriteOutcome writeWavePackage(device::TerminalDevice& device, long index,
@@ -96,7 +98,7 @@ WriteOutcome writeWavePackage(device::TerminalDevice& device, long index,
     // failed read leaves zeros, which no terminal that takes prompts reports,
     // so the write stops here rather than on stale bytes.
     device::DeviceRecord info;
-    device.readDeviceInfo(index, info, nullptr);
+    device.readDeviceInfo(index, info, nullptr, nullptr);
     if (info.hwRevision() < kFirstWaveRevision || info.hwWaveSupport() < kFirstWaveSupport) {
         return {WriteStage::HardwareCheck, WriteCause::UnsupportedHardware, 0};
     }

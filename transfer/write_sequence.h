@@ -17,6 +17,10 @@ constexpr unsigned long kWriteTimeout = 4000;
 constexpr unsigned long kWriteEndTimeout = 6000;
 constexpr unsigned long kPlayTimeout = 30000;
 
+// The link-state command's argument: the link is open, or being closed.
+constexpr unsigned long kLinkOpened = 0;
+constexpr unsigned long kLinkClosing = 1;
+
 // The stage at which a run ended.
 enum class WriteStage {
     OpenDevice,       // connection index, opening the link, first information read
@@ -42,6 +46,9 @@ struct WriteOutcome {
     WriteStage stage;
     WriteCause cause;
     long libraryResult;  // what the ending call returned; 0 after a check of the program's own
+    // The terminal's status word when it refused the opening information
+    // read (e.g. busy with another client); 0 otherwise.
+    uint16_t status = 0;
 
     bool succeeded() const { return cause == WriteCause::Done; }
     bool operator==(const WriteOutcome& other) const {
@@ -81,8 +88,9 @@ public:
 };
 
 // Obtains the connection index (stored in `index` at once), opens the link and
-// reads the information record once. ZQ_OK, or the result of the call that failed.
-long openDevice(device::TerminalDevice& device, long& index);
+// reads the information record once. ZQ_OK, or the result of the call that
+// failed; `status`, when given, gets the terminal's status word of the read.
+long openDevice(device::TerminalDevice& device, long& index, uint16_t* status = nullptr);
 
 // Checks the terminal, writes the package and ends the write. Ends at
 // HardwareCheck, DataCheck, WritePackage or WriteEnd.

@@ -2,7 +2,8 @@
 # Ctrl+C on tavctl.exe write under Wine (which hands SIGINT to a console
 # program as a Ctrl+C event): the terminal being written finishes, commits
 # and gets its closing calls; the terminals not started are reported so and
-# see no request at all.
+# see no request at all. Then a second Ctrl+C during a long backup read:
+# tavctl reports within its bound and the terminal gets no write.
 #
 # Usage: ctrl_c_wine.sh BUILD_DIR ARCH TAVCTL.exe TERMSIM
 set -u
@@ -47,8 +48,9 @@ wine_up
 "$WINE" "$tavctl" write --jobs 1 "${terminals[@]}" "${prompts[@]}" \
     </dev/null >"$work/report" 2>"$work/progress" &
 tavctl_pid=$!
-wait_for 60 test -s "$work/store1/requests.jsonl" ||
-    fail "the first terminal got no request: $(cat "$work/progress")"
+# termsim logs the package write once its data is through, before the commit.
+wait_for 60 grep -q '"op":"write"' "$work/store1/requests.jsonl" ||
+    fail "the first terminal got no write: $(cat "$work/progress")"
 kill -INT "$tavctl_pid"
 wait "$tavctl_pid"
 status=$?
@@ -70,3 +72,35 @@ for n in 2 3; do
     [ ! -e "$work/store$n/package.bin" ] || fail "terminal $n holds a package"
 done
 echo "ctrl-c: the terminal being written committed and closed its link; 2 not started"
+
+# A terminal at 9600 baud holding the package: its backup read takes about
+# as many seconds as the package has kilobytes.
+mkdir "$work/store4"
+cp "$work/expected.bin" "$work/store4/package.bin"
+"$termsim" --listen 127.0.0.1:0 --ready-file "$work/ready4" --store "$work/store4" \
+    --line-rate 9600 </dev/null >"$work/termsim4.out" 2>&1 &
+pids+=($!)
+wait_for 10 ready_or_gone "$work/ready4" "$!"
+[ -s "$work/ready4" ] || fail "termsim 4 did not start: $(cat "$work/termsim4.out")"
+"$WINE" "$tavctl" write --backup "$(wine_path "$work/backup")" \
+    --terminal "127.0.0.1:$(cat "$work/ready4")" "${prompts[@]}" \
+    </dev/null >"$work/report2" 2>"$work/progress2" &
+tavctl_pid=$!
+wait_for 60 test -s "$work/store4/requests.jsonl" ||
+    fail "the paced terminal got no request: $(cat "$work/progress2")"
+kill -INT "$tavctl_pid"
+wait_for 30 grep -q "Ctrl-C" "$work/progress2" ||
+    fail "the first Ctrl+C was not acknowledged: $(cat "$work/progress2")"
+kill -INT "$tavctl_pid"
+pressed=$SECONDS
+wait "$tavctl_pid"
+status=$?
+tavctl_pid=
+[ "$status" = 1 ] || fail "exit status $status after two Ctrl+C, not 1: $(cat "$work/report2")"
+# Generous: the backup alone takes far longer.
+[ $((SECONDS - pressed)) -le 15 ] || fail "tavctl took $((SECONDS - pressed)) s to end"
+grep -q "FAILED at backup: cut by a second Ctrl-C" "$work/report2" ||
+    fail "the cut terminal is not reported so: $(cat "$work/report2")"
+! grep -q '"op":"write"' "$work/store4/requests.jsonl" || fail "the paced terminal was written"
+cmp -s "$work/expected.bin" "$work/store4/package.bin" || fail "the paced terminal's package changed"
+echo "ctrl-c: a second Ctrl+C ended tavctl in $((SECONDS - pressed)) s; the terminal was not written"

@@ -138,22 +138,38 @@ TEST_F(TavctlRead, FailuresNameTheStageAndTheReason) {
         const char* name;
         std::vector<std::string> options;  // termsim's
         bool stopTerminal;
-        const char* line;  // the report from "FAILED at" on
+        bool servingAnother;  // another client holds the terminal throughout
+        const char* line;     // the report from "FAILED at" on
     };
     const Case cases[] = {
         {"refused",
          {"--refuse", "read:25"},
          false,
+         false,
          "FAILED at read: refused by the terminal (refused)"},
-        {"silent", {"--silent"}, false, "FAILED at read: "},
-        {"not there", {}, true, "FAILED at connect: cannot connect to 127.0.0.1:"},
+        {"silent", {"--silent"}, false, false, "FAILED at read: "},
+        {"not there", {}, true, false, "FAILED at connect: cannot connect to 127.0.0.1:"},
+        {"busy", {}, false, true, "FAILED at read: busy with another client"},
     };
     for (const Case& c : cases) {
         TearDown();
         start(c.options);
         if (c.stopTerminal) terminal_->process().stop();
+        std::string error;
+        std::unique_ptr<proto::Link> other;
+        std::unique_ptr<proto::ClientSession> session;
+        if (c.servingAnother) {
+            other = terminal_->connect(error);
+            ASSERT_TRUE(other) << error;
+            // Answered, the other client is the one termsim serves.
+            session = std::make_unique<proto::ClientSession>(*other);
+            uint8_t record[proto::kDeviceRecordSize];
+            ASSERT_EQ(session->readData(proto::kDataDeviceInfo, record, sizeof record, nullptr,
+                                        nullptr, 0),
+                      ZQ_OK);
+        }
         const std::string folder = work_ + "/out";
-        EXPECT_EQ(read(folder, {"--timeout", "300"}), 1) << c.name;
+        EXPECT_EQ(read(folder, {"--timeout", "300", "--busy-wait", "300"}), 1) << c.name;
         EXPECT_NE(output_.out.find(c.line), std::string::npos) << c.name << ": " << output_.out;
         EXPECT_EQ(output_.out.find('\n'), output_.out.size() - 1) << c.name << ": " << output_.out;
         EXPECT_FALSE(std::filesystem::exists(folder)) << c.name << ": nothing is saved";

@@ -4,6 +4,7 @@
 // byte for byte, the others what they had before.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "client_session.h"
 #include "commands.h"
+#include "messages.h"
 #include "test_fixtures.h"
 #include "wav_fixtures.h"
 
@@ -27,6 +30,45 @@ using termsim::LinkKind;
 std::vector<uint8_t> fileBytes(const std::string& path) {
     const std::string text = termsim::readWholeFile(path);
     return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Standard error into a file while it lives: what the progress board shows.
+class CapturedStderr {
+public:
+    explicit CapturedStderr(const std::string& path) : path_(path) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(file, 2);
+        ::close(file);
+    }
+    ~CapturedStderr() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    std::string text() const { return termsim::readWholeFile(path_); }
+
+private:
+    std::string path_;
+    int saved_;
+};
+
+// Waits (up to a minute) until `ready` holds.
+template <typename Ready>
+bool waitUntil(Ready ready) {
+    for (int wait = 0; wait < 12000; ++wait) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool hasRequest(const termsim::TerminalUnderTest& terminal, const std::string& summary) {
+    for (const std::string& line : terminal.requestSummaries()) {
+        if (line.find(summary) == 0) return true;
+    }
+    return false;
 }
 
 // One terminal of the site: how it is started and what its report must say.
@@ -211,6 +253,7 @@ TEST_F(TavctlWrite, RefusesToStartOnAWrongCommandLineOrAPromptTheDialogRefuses) 
         {"same twice", {"write", "--terminal", address, "--terminal", address}, false},
         {"jobs 0", {"write", "--terminal", address, "--jobs", "0"}, false},
         {"jobs text", {"write", "--terminal", address, "--jobs", "many"}, false},
+        {"busy-wait text", {"write", "--terminal", address, "--busy-wait", "soon"}, false},
         {"missing file", {"write", "--terminals", work_ + "/none"}, false},
         {"empty backup", {"write", "--terminal", address, "--backup", ""}, false},
         {"empty terminals file", {"write", "--terminals="}, false},
@@ -237,12 +280,10 @@ TEST_F(TavctlWrite, CtrlCLetsTheRunningWriteEndAndStartsNoOther) {
         start({"slow", LinkKind::Tcp, {"--delay-ms", "40"}, false, ""}, previous);
     termsim::TerminalUnderTest& second = start({"second", LinkKind::Tcp, {}, false, ""}, previous);
     termsim::TerminalUnderTest& third = start({"third", LinkKind::Tcp, {}, false, ""}, previous);
-    // Once the slow terminal logs a request the command has taken Ctrl-C over.
+    // The slow terminal logs the package write once its data is through,
+    // with the commit still to come: Ctrl-C lands on a write under way.
     std::thread operatorPresses([&slow] {
-        const std::string log = slow.storePath("requests.jsonl");
-        for (int wait = 0; wait < 1000 && termsim::readWholeFile(log).empty(); ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        waitUntil([&slow] { return hasRequest(slow, "write"); });
         ::kill(::getpid(), SIGINT);
     });
     const int status = run({"write", "--jobs", "1", "--terminal", slow.address(), "--terminal",
@@ -258,6 +299,135 @@ TEST_F(TavctlWrite, CtrlCLetsTheRunningWriteEndAndStartsNoOther) {
             << output_.out;
         EXPECT_EQ(fileBytes(untouched->storePath("package.bin")), previous);
         EXPECT_EQ(termsim::readWholeFile(untouched->storePath("requests.jsonl")), "");
+    }
+}
+
+// A play refused after the commit leaves the new package in: the terminal
+// counts as committed, and the line and the JSON say the play failed.
+TEST_F(TavctlWrite, ACommittedPackageWhosePlayIsRefusedCountsAsCommitted) {
+    const std::vector<uint8_t> previous = termsim::makePackage({300, 0, 0, 0, 0, 100}, 4);
+    termsim::TerminalUnderTest& terminal =
+        start({"mute", LinkKind::Tcp, {"--refuse", "command:29"}, false, ""}, previous);
+
+    EXPECT_EQ(run({"write", "--play", "--terminal", terminal.address()}), 0) << output_.out;
+    EXPECT_NE(
+        output_.out.find(terminal.address() + "  committed, play failed: refused by the terminal"),
+        std::string::npos)
+        << output_.out;
+    EXPECT_NE(output_.out.find("\n1 of 1 terminals committed\n"), std::string::npos) << output_.out;
+    EXPECT_EQ(fileBytes(terminal.storePath("package.bin")), expected_);
+
+    EXPECT_EQ(run({"write", "--play", "--json", "--terminal", terminal.address()}), 0)
+        << output_.out;
+    EXPECT_NE(output_.out.find("\"ok\":true,\"outcome\":\"committed, play failed\""),
+              std::string::npos)
+        << output_.out;
+    EXPECT_NE(output_.out.find("\"play\":\"refused by the terminal"), std::string::npos)
+        << output_.out;
+    EXPECT_NE(output_.out.find("\"committed\":1,\"failed\":0}"), std::string::npos) << output_.out;
+}
+
+// Ctrl-C while a job backs its terminal up: the backup ends, no write
+// follows, and standard error acknowledges the Ctrl-C.
+TEST_F(TavctlWrite, CtrlCDuringABackupStartsNoWrite) {
+    const std::vector<uint8_t> previous = termsim::makePackage({3000, 0, 2000, 0, 0, 1000}, 5);
+    termsim::TerminalUnderTest& slow =
+        start({"slow", LinkKind::Tcp, {"--delay-ms", "60"}, false, ""}, previous);
+    const CapturedStderr progress(work_ + "/progress.txt");
+    std::thread operatorPresses([&slow] {
+        waitUntil([&slow] { return !slow.requestSummaries().empty(); });
+        ::kill(::getpid(), SIGINT);
+    });
+    const int status = run({"write", "--backup", work_ + "/backup", "--terminal", slow.address()});
+    operatorPresses.join();
+
+    EXPECT_EQ(status, 1) << output_.out;
+    EXPECT_NE(output_.out.find(slow.address() + "  FAILED at backup: interrupted (Ctrl-C)"),
+              std::string::npos)
+        << output_.out;
+    EXPECT_EQ(fileBytes(slow.storePath("package.bin")), previous);
+    EXPECT_FALSE(hasRequest(slow, "write")) << "a write began after Ctrl-C";
+    EXPECT_NE(progress.text().find("Ctrl-C: no further write starts"), std::string::npos)
+        << progress.text();
+}
+
+// A second Ctrl-C stops waiting for a job inside a long call (here its
+// backup read): tavctl reports at once, and the terminal, which got no
+// write, keeps its package.
+TEST_F(TavctlWrite, ASecondCtrlCStopsWaitingForAJobInsideACall) {
+    const std::vector<uint8_t> previous = termsim::makePackage({20000, 20000, 20000, 0, 0, 0}, 6);
+    // At 9600 baud the backup read alone takes about a minute.
+    termsim::TerminalUnderTest& paced =
+        start({"paced", LinkKind::Tcp, {"--line-rate", "9600"}, false, ""}, previous);
+    termsim::TerminalUnderTest& next = start({"next", LinkKind::Tcp, {}, false, ""}, previous);
+    const CapturedStderr progress(work_ + "/progress.txt");
+    std::thread operatorPresses([&paced, &progress] {
+        waitUntil([&paced] { return !paced.requestSummaries().empty(); });
+        ::kill(::getpid(), SIGINT);
+        waitUntil([&progress] { return progress.text().find("Ctrl-C") != std::string::npos; });
+        ::kill(::getpid(), SIGINT);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const int status = run({"write", "--jobs", "1", "--backup", work_ + "/backup", "--terminal",
+                            paced.address(), "--terminal", next.address()});
+    const auto took = std::chrono::steady_clock::now() - start;
+    operatorPresses.join();
+
+    EXPECT_EQ(status, 1) << output_.out;
+    EXPECT_LT(took, std::chrono::seconds(20)) << "the backup alone takes about a minute";
+    EXPECT_NE(output_.out.find(paced.address() + "  FAILED at backup: cut by a second Ctrl-C"),
+              std::string::npos)
+        << output_.out;
+    EXPECT_NE(output_.out.find(next.address() + "  FAILED at not started: interrupted"),
+              std::string::npos)
+        << output_.out;
+    EXPECT_NE(progress.text().find("Ctrl-C again: no longer waiting"), std::string::npos)
+        << progress.text();
+    EXPECT_FALSE(hasRequest(paced, "write")) << "a write began after Ctrl-C";
+    EXPECT_EQ(fileBytes(paced.storePath("package.bin")), previous);
+}
+
+// A terminal busy with another client is waited for, up to --busy-wait: one
+// that is let go in time is written, one that is not is reported busy.
+TEST_F(TavctlWrite, ABusyTerminalIsWaitedForAndNamedBusyWhenItStaysBusy) {
+    struct Case {
+        const char* name;
+        bool letGo;            // the other client leaves once tavctl has been refused
+        const char* busyWait;  // --busy-wait
+        const char* report;
+    };
+    const Case cases[] = {
+        {"let go", true, "60000", "  committed  "},
+        {"held", false, "1000", "  FAILED at open: busy with another client"},
+    };
+    const std::vector<uint8_t> previous = termsim::makePackage({300, 0, 200, 0, 0, 100}, 7);
+    for (const Case& c : cases) {
+        termsim::TerminalUnderTest& terminal =
+            start({c.name, LinkKind::Tcp, {}, false, ""}, previous);
+        std::string error;
+        std::unique_ptr<proto::Link> other = terminal.connect(error);
+        ASSERT_TRUE(other) << error;
+        // Answered, the other client is the one termsim serves.
+        auto session = std::make_unique<proto::ClientSession>(*other);
+        uint8_t record[proto::kDeviceRecordSize];
+        ASSERT_EQ(
+            session->readData(proto::kDataDeviceInfo, record, sizeof record, nullptr, nullptr, 0),
+            ZQ_OK);
+        std::thread otherClient([&terminal, &other, &session, &c] {
+            if (!c.letGo) return;
+            waitUntil([&terminal] { return hasRequest(terminal, "refused-client"); });
+            session.reset();
+            other.reset();
+        });
+        const int status =
+            run({"write", "--busy-wait", c.busyWait, "--terminal", terminal.address()});
+        otherClient.join();
+
+        EXPECT_EQ(status, c.letGo ? 0 : 1) << c.name << ": " << output_.out;
+        EXPECT_NE(output_.out.find(terminal.address() + c.report), std::string::npos)
+            << c.name << ": " << output_.out;
+        EXPECT_EQ(fileBytes(terminal.storePath("package.bin")), c.letGo ? expected_ : previous)
+            << c.name;
     }
 }
 

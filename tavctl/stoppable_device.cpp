@@ -1,0 +1,66 @@
+#include "stoppable_device.h"
+
+#include <algorithm>
+
+#include "interrupt_guard.h"
+#include "messages.h"
+#include "write_sequence.h"
+
+namespace tavctl {
+namespace {
+
+// What a call that Ctrl-C kept back returns: the link as good as broken.
+constexpr long kKeptBack = ZQ_ERR_LINK;
+
+}  // namespace
+
+StoppableDevice::StoppableDevice(std::unique_ptr<device::TerminalDevice> inner)
+    : inner_(std::move(inner)) {}
+
+bool StoppableDevice::cut() {
+    if (InterruptGuard::presses() < 2) return false;
+    stop_ = Stop::Cut;
+    return true;
+}
+
+long StoppableDevice::takeConnection() { return cut() ? kKeptBack : inner_->takeConnection(); }
+
+long StoppableDevice::openPort(long index) { return cut() ? kKeptBack : inner_->openPort(index); }
+
+long StoppableDevice::readDeviceInfo(long index, device::DeviceRecord& record, unsigned long* count,
+                                     uint16_t* status) {
+    return cut() ? kKeptBack : inner_->readDeviceInfo(index, record, count, status);
+}
+
+long StoppableDevice::writePackage(long index, const uint8_t* package, unsigned long dataTotal,
+                                   unsigned long timeout, const device::PercentFn& progress) {
+    if (cut()) return kKeptBack;
+    if (InterruptGuard::interrupted()) {
+        stop_ = Stop::BeforeWrite;
+        return kKeptBack;
+    }
+    return inner_->writePackage(index, package, dataTotal, timeout, progress);
+}
+
+long StoppableDevice::readPackage(long index, uint8_t* buffer, unsigned long length,
+                                  unsigned long* count, uint16_t* status, unsigned long timeout) {
+    return cut() ? kKeptBack : inner_->readPackage(index, buffer, length, count, status, timeout);
+}
+
+long StoppableDevice::sendCommand(long index, long code, unsigned long argument,
+                                  unsigned long timeout) {
+    const bool closing =
+        code == static_cast<long>(proto::kCommandLinkState) && argument == transfer::kLinkClosing;
+    if (closing && InterruptGuard::presses() >= 2) {
+        timeout = std::min(timeout, kCutClosingTimeoutMs);
+    } else if (cut()) {
+        return kKeptBack;
+    }
+    return inner_->sendCommand(index, code, argument, timeout);
+}
+
+void StoppableDevice::disconnect(long index) { inner_->disconnect(index); }
+
+void StoppableDevice::setBlockSize(long bytes) { inner_->setBlockSize(bytes); }
+
+}  // namespace tavctl

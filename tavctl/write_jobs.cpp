@@ -1,0 +1,123 @@
+#include "write_jobs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "interrupt_guard.h"
+#include "progress_board.h"
+
+namespace tavctl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often the waiting thread looks for a Ctrl-C press: a signal handler
+// can only count it.
+constexpr auto kPressPoll = std::chrono::milliseconds(50);
+
+// What the board says at the first and the second press.
+std::string acknowledgement(int press) {
+    if (press == 1) {
+        return "Ctrl-C: no further write starts; the writes under way go on to their end. "
+               "Ctrl-C again to stop waiting (tavctl then ends within " +
+               std::to_string(kSecondCtrlCWaitMs / 1000) + " s).";
+    }
+    return "Ctrl-C again: no longer waiting; the jobs under way make only their closing calls.";
+}
+
+enum class JobState { NotStarted, Running, Done };
+
+// Everything the jobs' threads touch. Shared, so that a job the second
+// Ctrl-C leaves behind in a call finds it all still there.
+struct Run {
+    Run(const std::vector<TerminalAddress>& terminals, const WriteJob& given,
+        std::vector<std::string> names)
+        : terminals(terminals),
+          package(*given.package),
+          job(given),
+          board(std::move(names), stderr, ProgressBoard::isConsole(stderr)),
+          reports(terminals.size()),
+          states(terminals.size(), JobState::NotStarted) {
+        job.package = &package;
+    }
+
+    const std::vector<TerminalAddress> terminals;
+    const std::vector<uint8_t> package;
+    WriteJob job;
+    ProgressBoard board;
+
+    std::mutex mutex;  // guards what follows
+    std::condition_variable changed;
+    std::vector<TerminalReport> reports;
+    std::vector<JobState> states;
+    size_t next = 0;
+    size_t workersLeft = 0;
+};
+
+void work(const std::shared_ptr<Run>& run) {
+    InterruptGuard::keepFromThisThread();
+    std::unique_lock<std::mutex> lock(run->mutex);
+    while (!InterruptGuard::interrupted() && run->next < run->terminals.size()) {
+        const size_t index = run->next++;
+        run->states[index] = JobState::Running;
+        lock.unlock();
+        TerminalReport report = writeTerminal(run->terminals[index], run->job, run->board, index);
+        lock.lock();
+        run->reports[index] = std::move(report);
+        run->states[index] = JobState::Done;
+    }
+    --run->workersLeft;
+    run->changed.notify_all();
+}
+
+// Waits for the workers, acknowledging each Ctrl-C press; after the second,
+// waits kSecondCtrlCWaitMs at most. True when every worker has ended.
+bool awaitWorkers(Run& run, std::unique_lock<std::mutex>& lock) {
+    int acknowledged = 0;
+    Clock::time_point giveUpAt = Clock::time_point::max();
+    while (run.workersLeft > 0) {
+        run.changed.wait_for(lock, kPressPoll);
+        const int presses = std::min(InterruptGuard::presses(), 2);
+        while (acknowledged < presses) run.board.note(acknowledgement(++acknowledged));
+        if (presses >= 2 && giveUpAt == Clock::time_point::max()) {
+            giveUpAt = Clock::now() + std::chrono::milliseconds(kSecondCtrlCWaitMs);
+        }
+        if (Clock::now() >= giveUpAt) return run.workersLeft == 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<TerminalReport> runWriteJobs(const std::vector<TerminalAddress>& terminals,
+                                         const WriteJob& job, size_t jobs) {
+    std::vector<std::string> names;
+    for (const TerminalAddress& terminal : terminals) names.push_back(terminal.name);
+    const InterruptGuard guard;
+    const auto run = std::make_shared<Run>(terminals, job, std::move(names));
+    std::vector<std::thread> pool;
+    std::unique_lock<std::mutex> lock(run->mutex);
+    run->workersLeft = std::min(jobs, terminals.size());
+    for (size_t i = 0; i < run->workersLeft; ++i) pool.emplace_back(work, run);
+    const bool allEnded = awaitWorkers(*run, lock);
+    std::vector<TerminalReport> reports = run->reports;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        if (run->states[i] == JobState::Done) continue;
+        reports[i] = TerminalReport::of(terminals[i]);
+        if (run->states[i] == JobState::NotStarted) {
+            reports[i].fail("not started", "interrupted (Ctrl-C); the terminal keeps its package");
+        } else {
+            reportCutJob(run->board.lastStage(i), reports[i]);
+        }
+    }
+    lock.unlock();
+    for (std::thread& thread : pool) allEnded ? thread.join() : thread.detach();
+    return reports;
+}
+
+}  // namespace tavctl
