@@ -228,13 +228,15 @@ int Server::readOnce(Clock::time_point now) {
 
 // Idle: no request moved forward (no whole frame received, however it was
 // answered, and no held-back reply to one let go) for the idle time, while
-// no reply is held back on purpose (--delay-ms). Stray bytes, a frame never
-// finished and the notices termsim answers them with do not keep a client's
-// slot. A client that stopped reading its replies becomes idle too, once
+// no reply to one is held back on purpose (--delay-ms). Stray bytes, a
+// frame never finished and the notices termsim answers them with do not
+// keep a client's slot. A client that stopped reading its replies becomes idle too, once
 // termsim no longer reads its requests. A serial port is never closed for
 // idleness: it is the one client for as long as termsim runs.
 void Server::closeIfIdle(Clock::time_point now) {
-    if (serial() || link_ == kNoHandle || !delayed_.empty() || now < idleAt()) return;
+    const bool holdsAnswer = std::any_of(delayed_.begin(), delayed_.end(),
+                                         [](const Delayed& reply) { return reply.answersFrame; });
+    if (serial() || link_ == kNoHandle || holdsAnswer || now < idleAt()) return;
     RequestLog::note("termsim: client idle for " + std::to_string(options_.idleTimeoutSeconds) +
                      " s, closing the link");
     closeLink();

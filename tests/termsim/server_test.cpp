@@ -121,22 +121,31 @@ TEST_F(TermsimServer, ASilentClientIsClosedAfterTheIdleTimeAndTheNextIsServed) {
     EXPECT_EQ(readInfo(*next), ZQ_OK);
 }
 
-// Idle means no request moving forward: stray bytes or a frame never
-// finished, a byte every 1.5 s, do not keep the only client slot.
+// Idle means no request moving forward: stray bytes or frames never
+// finished, a byte every 1.5 s, do not keep the only client slot, nor do
+// the notices about them that termsim holds back.
 TEST_F(TermsimServer, AClientDribblingBytesIsClosedAfterTheIdleTimeAndTheNextIsServed) {
     const std::vector<uint8_t> request = readRequests(1, 1);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;  // sent one at a time, 1.5 s apart
+        std::vector<std::string> options;
     };
     const Case cases[] = {
-        {"stray bytes", std::vector<uint8_t>(6, 0x00)},
-        {"a request never finished", std::vector<uint8_t>(request.begin(), request.begin() + 6)},
+        {"stray bytes", std::vector<uint8_t>(6, 0x00), {}},
+        {"a request never finished",
+         std::vector<uint8_t>(request.begin(), request.begin() + 6),
+         {}},
+        {"frame starts, notices held back",
+         std::vector<uint8_t>(6, proto::kMarker0),
+         {"--delay-ms", "1600"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         terminal_.reset();
-        ASSERT_NO_FATAL_FAILURE(start({"--idle-timeout", "2"}));
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--idle-timeout", "2"});
+        ASSERT_NO_FATAL_FAILURE(start(options));
         std::unique_ptr<proto::Link> dribbler = connect();
         ASSERT_TRUE(dribbler);
         ASSERT_TRUE(terminal_->process().waitForOutput("termsim: client connected", 2000));
