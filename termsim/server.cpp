@@ -19,9 +19,10 @@ constexpr auto kInterByte = std::chrono::milliseconds(proto::kInterByteTimeoutMs
 // Replies a client has not taken yet, beyond which its requests are left
 // unread (TCP then holds the client back) until it reads some.
 constexpr size_t kMostPendingReplyBytes = 64 * 1024;
-// Reads of the served link, when a new client connects, to learn whether
-// the served one is still there.
-constexpr int kMostSettlingReads = 64;
+// Reads of the link in one turn of the loop: what a client sends without
+// pause is not left unread for long, nor keeps its replies from going out
+// for ever.
+constexpr int kMostReadsPerTurn = 64;
 
 std::vector<uint8_t> refusalFrame() {
     proto::StatusReply reply;
@@ -156,7 +157,7 @@ void Server::acceptClient() {
         return;
     }
     link_ = socket;
-    lastTraffic_ = Clock::now();
+    lastRequestMove_ = Clock::now();
     decoder_ = proto::FrameDecoder();
     terminal_.onConnected();
     RequestLog::note("termsim: client connected");
@@ -191,36 +192,51 @@ void Server::serviceRefused(Clock::time_point now, bool readable, size_t index) 
 // first, so that a client that has gone is not taken for one still served.
 void Server::settleLink(Clock::time_point now) {
     writeOutput(now);
-    for (int reads = 0; reads < kMostSettlingReads && mayRead(now) && readInput(now); ++reads) {
-    }
+    readInput(now);
 }
 
-// True when something was read.
+// Reads until the link holds nothing more. No reply goes out meanwhile, so
+// blocks that arrived together are all counted before any acknowledgement
+// leaves: none of them can have been sent after seeing one (see
+// Terminal::onReplySent). True when something was read.
 bool Server::readInput(Clock::time_point now) {
+    bool any = false;
+    for (int reads = 0; reads < kMostReadsPerTurn && mayRead(now); ++reads) {
+        if (readOnce(now) <= 0) break;
+        any = true;
+    }
+    return any;
+}
+
+// The bytes read, 0 when there were none, -1 when the link has closed.
+int Server::readOnce(Clock::time_point now) {
     uint8_t chunk[4096];
     const size_t allowed = inPacer_.allowance(now, sizeof chunk);
-    if (allowed == 0) return false;
+    if (allowed == 0) return 0;
     const int got = receiveSome(link_, chunk, allowed);
-    if (got == 0) return false;
     if (got < 0) {
         RequestLog::note("termsim: client closed the link");
         closeLink();
-        return false;
     }
+    if (got <= 0) return got;
     inPacer_.consume(now, static_cast<size_t>(got));
     lastInput_ = now;
-    lastTraffic_ = now;
     decoder_.feed(chunk, static_cast<size_t>(got));
     decodeInput();
-    return true;
+    return got;
 }
 
-// Idle: nothing received or sent for the idle time while no reply is held
-// back on purpose (--delay-ms). A client that stopped reading its replies
-// becomes idle too, once they no longer go out. A serial port is never
-// closed for idleness: it is the one client for as long as termsim runs.
+// Idle: no request moved forward (no whole frame received, however it was
+// answered, and no held-back reply to one let go) for the idle time, while
+// no reply to one is held back on purpose (--delay-ms). Stray bytes, a
+// frame never finished and the notices termsim answers them with do not
+// keep a client's slot. A client that stopped reading its replies becomes idle too, once
+// termsim no longer reads its requests. A serial port is never closed for
+// idleness: it is the one client for as long as termsim runs.
 void Server::closeIfIdle(Clock::time_point now) {
-    if (serial() || link_ == kNoHandle || !delayed_.empty() || now < idleAt()) return;
+    const bool holdsAnswer = std::any_of(delayed_.begin(), delayed_.end(),
+                                         [](const Delayed& reply) { return reply.answersFrame; });
+    if (serial() || link_ == kNoHandle || holdsAnswer || now < idleAt()) return;
     RequestLog::note("termsim: client idle for " + std::to_string(options_.idleTimeoutSeconds) +
                      " s, closing the link");
     closeLink();
@@ -228,7 +244,7 @@ void Server::closeIfIdle(Clock::time_point now) {
 
 Server::Clock::time_point Server::idleAt() const {
     if (options_.idleTimeoutSeconds == 0 || serial()) return Clock::time_point::max();
-    return lastTraffic_ + std::chrono::seconds(options_.idleTimeoutSeconds);
+    return lastRequestMove_ + std::chrono::seconds(options_.idleTimeoutSeconds);
 }
 
 void Server::decodeInput() {
@@ -236,7 +252,8 @@ void Server::decodeInput() {
     while (link_ != kNoHandle) {
         Outbox outbox;
         LinkAction action = LinkAction::Keep;
-        switch (decoder_.next(frame)) {
+        const proto::DecodeResult result = decoder_.next(frame);
+        switch (result) {
             case proto::DecodeResult::NeedMore:
                 return;
             case proto::DecodeResult::FrameReady:
@@ -250,7 +267,10 @@ void Server::decodeInput() {
                 terminal_.onDamagedFrame(outbox);
                 break;
         }
-        queueReplies(outbox);
+        // An oversize header is all there is of that frame.
+        const bool wholeFrame = result != proto::DecodeResult::Oversize;
+        if (wholeFrame) lastRequestMove_ = Clock::now();
+        queueReplies(outbox, wholeFrame);
         apply(action);
     }
 }
@@ -261,21 +281,23 @@ void Server::expirePartialFrame(Clock::time_point now) {
     Outbox outbox;
     const proto::DecodeResult result = decoder_.expire(frame);
     LinkAction action = LinkAction::Keep;
-    if (result == proto::DecodeResult::FrameReady) {
+    const bool wholeFrame = result == proto::DecodeResult::FrameReady;
+    if (wholeFrame) {
+        lastRequestMove_ = now;
         action = terminal_.onFrame(frame, outbox);
     } else {
         terminal_.onDamagedFrame(outbox);
     }
-    queueReplies(outbox);
+    queueReplies(outbox, wholeFrame);
     apply(action);
     decodeInput();
 }
 
-void Server::queueReplies(Outbox& outbox) {
+void Server::queueReplies(Outbox& outbox, bool answersFrame) {
     const Clock::time_point due = Clock::now() + std::chrono::milliseconds(options_.faults.delayMs);
     for (std::vector<uint8_t>& frame : outbox) {
         delayedBytes_ += frame.size();
-        delayed_.push_back({due, std::move(frame)});
+        delayed_.push_back({due, std::move(frame), answersFrame});
     }
     releaseDueReplies(Clock::now());
 }
@@ -292,10 +314,11 @@ void Server::apply(LinkAction action) {
 
 void Server::releaseDueReplies(Clock::time_point now) {
     while (!delayed_.empty() && delayed_.front().due <= now) {
-        const std::vector<uint8_t>& bytes = delayed_.front().bytes;
-        terminal_.onReplySent(bytes);
-        output_.insert(output_.end(), bytes.begin(), bytes.end());
-        delayedBytes_ -= bytes.size();
+        Delayed& reply = delayed_.front();
+        if (reply.answersFrame) lastRequestMove_ = now;
+        output_.insert(output_.end(), reply.bytes.begin(), reply.bytes.end());
+        delayedBytes_ -= reply.bytes.size();
+        leaving_.push_back(std::move(reply.bytes));
         delayed_.pop_front();
     }
 }
@@ -315,7 +338,7 @@ void Server::writeOutput(Clock::time_point now) {
         }
         outPacer_.consume(now, static_cast<size_t>(written));
         outputSent_ += static_cast<size_t>(written);
-        lastTraffic_ = now;
+        noteWritten(static_cast<size_t>(written));
     }
     output_.clear();
     outputSent_ = 0;
@@ -327,6 +350,16 @@ void Server::writeOutput(Clock::time_point now) {
         } else {
             closeLink();
         }
+    }
+}
+
+// Only a reply gone out whole can have been seen by the client.
+void Server::noteWritten(size_t bytes) {
+    leavingSent_ += bytes;
+    while (!leaving_.empty() && leavingSent_ >= leaving_.front().size()) {
+        leavingSent_ -= leaving_.front().size();
+        terminal_.onReplySent(leaving_.front());
+        leaving_.pop_front();
     }
 }
 
@@ -349,6 +382,8 @@ void Server::closeLink() {
     delayedBytes_ = 0;
     output_.clear();
     outputSent_ = 0;
+    leaving_.clear();
+    leavingSent_ = 0;
     closeWhenFlushed_ = false;
     if (serial()) reopenAt_ = Clock::now() + kSerialReopen;
 }

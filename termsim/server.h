@@ -2,7 +2,9 @@
 // port), replies delayed and paced as configured, later TCP clients refused
 // while the one served is still there, an idle TCP client closed, and a
 // clean stop on request (SIGTERM or SIGINT; Ctrl+C or closing the console on
-// Windows). The sockets themselves are behind net_io.h.
+// Windows). A reply counts as seen by the client only once it has gone out
+// whole, and the link is read dry before any reply goes out, so that blocks
+// sent together are answered together. The sockets themselves are behind net_io.h.
 #pragma once
 
 #include <chrono>
@@ -37,6 +39,7 @@ private:
     struct Delayed {
         Clock::time_point due;
         std::vector<uint8_t> bytes;
+        bool answersFrame;  // a reply to a whole frame received, not to stray bytes
     };
     struct Refused {
         Handle socket;
@@ -54,6 +57,7 @@ private:
     void refuseClient(Handle socket);
     void serviceRefused(Clock::time_point now, bool readable, size_t index);
     bool readInput(Clock::time_point now);
+    int readOnce(Clock::time_point now);
     bool mayRead(Clock::time_point now) const;
     void settleLink(Clock::time_point now);
     void closeIfIdle(Clock::time_point now);
@@ -61,10 +65,11 @@ private:
     size_t pendingReplyBytes() const { return delayedBytes_ + output_.size() - outputSent_; }
     void decodeInput();
     void expirePartialFrame(Clock::time_point now);
-    void queueReplies(Outbox& outbox);
+    void queueReplies(Outbox& outbox, bool answersFrame);
     void apply(LinkAction action);
     void releaseDueReplies(Clock::time_point now);
     void writeOutput(Clock::time_point now);
+    void noteWritten(size_t bytes);
     void dropSentOutput();
     void closeLink();
 
@@ -78,11 +83,17 @@ private:
     std::vector<Refused> refused_;
     proto::FrameDecoder decoder_;
     Clock::time_point lastInput_{};
-    Clock::time_point lastTraffic_{};  // last byte either way on the link
+    // The last move of a request: connected, a whole frame received, or a
+    // held-back reply to one let go.
+    Clock::time_point lastRequestMove_{};
     std::deque<Delayed> delayed_;
     size_t delayedBytes_ = 0;
     std::vector<uint8_t> output_;
     size_t outputSent_ = 0;
+    // The reply frames in output_ in order, the first with leavingSent_ of
+    // its bytes already written.
+    std::deque<std::vector<uint8_t>> leaving_;
+    size_t leavingSent_ = 0;
     bool closeWhenFlushed_ = false;
     LinePacer inPacer_;
     LinePacer outPacer_;

@@ -61,6 +61,22 @@ protected:
                                 kTimeoutMs);
     }
 
+    // Reads and drops what `link` receives for `ms`; true once termsim has
+    // closed it.
+    static bool readsUntilClosed(proto::Link& link, unsigned ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        uint8_t bytes[256];
+        for (auto now = std::chrono::steady_clock::now(); now < until;
+             now = std::chrono::steady_clock::now()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+            if (link.readSome(bytes, sizeof bytes, static_cast<unsigned>(left) + 1) < 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::string work_;
     std::unique_ptr<termsim::TerminalUnderTest> terminal_;
 };
@@ -103,6 +119,48 @@ TEST_F(TermsimServer, ASilentClientIsClosedAfterTheIdleTimeAndTheNextIsServed) {
     std::unique_ptr<proto::Link> next = connect();
     ASSERT_TRUE(next);
     EXPECT_EQ(readInfo(*next), ZQ_OK);
+}
+
+// Idle means no request moving forward: stray bytes or frames never
+// finished, a byte every 1.5 s, do not keep the only client slot, nor do
+// the notices about them that termsim holds back.
+TEST_F(TermsimServer, AClientDribblingBytesIsClosedAfterTheIdleTimeAndTheNextIsServed) {
+    const std::vector<uint8_t> request = readRequests(1, 1);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;  // sent one at a time, 1.5 s apart
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"stray bytes", std::vector<uint8_t>(6, 0x00), {}},
+        {"a request never finished",
+         std::vector<uint8_t>(request.begin(), request.begin() + 6),
+         {}},
+        {"frame starts, notices held back",
+         std::vector<uint8_t>(6, proto::kMarker0),
+         {"--delay-ms", "1600"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal_.reset();
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--idle-timeout", "2"});
+        ASSERT_NO_FATAL_FAILURE(start(options));
+        std::unique_ptr<proto::Link> dribbler = connect();
+        ASSERT_TRUE(dribbler);
+        ASSERT_TRUE(terminal_->process().waitForOutput("termsim: client connected", 2000));
+        bool closed = false;
+        for (size_t sent = 0; !closed && sent < c.bytes.size(); ++sent) {
+            closed = !dribbler->writeAll(&c.bytes[sent], 1) || readsUntilClosed(*dribbler, 1500);
+        }
+        EXPECT_TRUE(closed) << "still served after " << c.bytes.size() << " bytes\n"
+                            << terminal_->process().output();
+        EXPECT_TRUE(terminal_->process().waitForOutput("termsim: client idle", 1000));
+
+        std::unique_ptr<proto::Link> next = connect();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(readInfo(*next), ZQ_OK);
+    }
 }
 
 TEST_F(TermsimServer, AClientAwaitingAHeldBackReplyIsNotIdle) {
