@@ -84,6 +84,12 @@ public:
 // reads the information record once. ZQ_OK, or the result of the call that failed.
 long openDevice(device::TerminalDevice& device, long& index);
 
+// What the write checks before it sends anything: that the terminal whose
+// information record is `info` stores prompts (hardware revision 0x0102 and
+// wave support 2 or later) and that there is data to send. Done at DataCheck
+// when the write would go on; a dry run asks the same question.
+WriteOutcome checkBeforeWrite(const device::DeviceRecord& info, int dataTotal);
+
 // Checks the terminal, writes the package and ends the write. Ends at
 // HardwareCheck, DataCheck, WritePackage or WriteEnd.
 WriteOutcome writeWavePackage(device::TerminalDevice& device, long index,
