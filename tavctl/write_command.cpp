@@ -1,167 +1,36 @@
 // tavctl write: one package, built once by the dialog's builder, written to
 // many terminals by the dialog's write sequence, N at a time.
-#include <atomic>
-#include <thread>
-
 #include "commands.h"
 #include "dialog_rules.h"
-#include "interrupt_guard.h"
-#include "json_writer.h"
-#include "prompt_check.h"
-#include "terminals_file.h"
-#include "write_job.h"
+#include "job_runner.h"
+#include "terminal_probe.h"
+#include "write_refusal.h"
 
 namespace tavctl {
-namespace {
-
-constexpr long kDefaultJobs = 8;
-constexpr long kMostJobs = 64;
-
-struct WriteRequest {
-    std::vector<TerminalAddress> terminals;
-    long jobs = kDefaultJobs;
-    WriteJob job{};
-};
-
-bool parseJobs(const std::string& text, long& jobs) {
-    try {
-        size_t used = 0;
-        jobs = std::stol(text, &used);
-        return used == text.size() && jobs >= 1 && jobs <= kMostJobs;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// The terminals of --terminal (repeatable) or of --terminals FILE.
-bool collectTerminals(const ParsedArguments& arguments, std::vector<TerminalAddress>& terminals,
-                      std::string& error) {
-    if (arguments.has("--terminal") == arguments.has("--terminals")) {
-        error = "give --terminal (one or more) or --terminals FILE";
-        return false;
-    }
-    if (arguments.has("--terminals")) {
-        return readTerminalsFile(arguments.valueOf("--terminals"), terminals, error);
-    }
-    for (const std::string& text : arguments.options.at("--terminal")) {
-        TerminalAddress terminal;
-        if (!parseTerminalAddress(text, terminal, error)) {
-            error = "--terminal: " + error;
-            return false;
-        }
-        for (const TerminalAddress& earlier : terminals) {
-            if (earlier.name == terminal.name) {
-                error = "--terminal " + text + " is given twice";
-                return false;
-            }
-        }
-        terminals.push_back(terminal);
-    }
-    return true;
-}
-
-// The dialog writes nothing while a slot refuses its file; neither does tavctl.
-bool promptsAccepted(const std::vector<std::string>& paths, std::string& error) {
-    for (const std::string& path : paths) {
-        const PromptCheck check = checkPrompt(path);
-        if (check.accepted) continue;
-        error = path + " " + (check.flags.empty() ? "is refused" : check.flags[0].message) +
-                " Nothing was written; see tavctl check";
-        return false;
-    }
-    return true;
-}
-
-// Runs the jobs, `jobs` at a time, in file order. After Ctrl-C no further
-// job starts; the jobs running go on to their closing calls.
-std::vector<TerminalReport> runJobs(const WriteRequest& request, ProgressBoard& board) {
-    std::vector<TerminalReport> reports(request.terminals.size());
-    std::vector<char> started(reports.size(), 0);  // not vector<bool>: set by several threads
-    std::atomic<size_t> next{0};
-    const auto work = [&]() {
-        InterruptGuard::keepFromThisThread();
-        for (;;) {
-            if (InterruptGuard::interrupted()) return;
-            const size_t index = next++;
-            if (index >= reports.size()) return;
-            started[index] = 1;
-            reports[index] = writeTerminal(request.terminals[index], request.job, board, index);
-        }
-    };
-    std::vector<std::thread> pool;
-    const size_t threads = std::min<size_t>(static_cast<size_t>(request.jobs), reports.size());
-    for (size_t i = 0; i < threads; ++i) pool.emplace_back(work);
-    for (std::thread& thread : pool) thread.join();
-    for (size_t i = 0; i < reports.size(); ++i) {
-        if (started[i]) continue;
-        reports[i] = TerminalReport::of(request.terminals[i]);
-        reports[i].fail("not started", "interrupted (Ctrl-C); the terminal keeps its package");
-    }
-    return reports;
-}
-
-std::string asJson(const std::vector<TerminalReport>& reports, const WriteJob& job,
-                   size_t committed) {
-    JsonWriter json;
-    json.beginObject().key("command").value("write");
-    json.key("packageBytes").value(static_cast<uint64_t>(job.package->size()));
-    json.key("terminals").beginArray();
-    for (const TerminalReport& report : reports) {
-        json.beginObject();
-        writeReportMembers(json, report);
-        if (!report.detail.empty()) json.key("detail").value(report.detail);
-        json.endObject();
-    }
-    json.endArray();
-    json.key("committed").value(static_cast<uint64_t>(committed));
-    json.key("failed").value(static_cast<uint64_t>(reports.size() - committed));
-    json.endObject();
-    return json.text() + "\n";
-}
-
-std::string asText(const std::vector<TerminalReport>& reports, size_t committed) {
-    std::string text;
-    for (const TerminalReport& report : reports) text += reportLine(report) + "\n";
-    return text + std::to_string(committed) + " of " + std::to_string(reports.size()) +
-           " terminals committed\n";
-}
-
-}  // namespace
 
 int runWrite(const ParsedArguments& arguments, CommandOutput& output) {
     if (arguments.operands.size() != wavepkg::kSlotCount) {
         return usageError(output, "write: give the six prompts in slot order");
     }
-    WriteRequest request;
+    JobOptions options;
     std::string error;
-    if (!collectTerminals(arguments, request.terminals, error)) {
-        return usageError(output, "write: " + error);
-    }
-    if (arguments.has("--jobs") && !parseJobs(arguments.valueOf("--jobs"), request.jobs)) {
-        return usageError(output, "write: bad --jobs \"" + arguments.valueOf("--jobs") +
-                                      "\" (1 to " + std::to_string(kMostJobs) + ")");
-    }
-    if (!promptsAccepted(arguments.operands, error)) return usageError(output, "write: " + error);
+    if (!readJobOptions(arguments, options, error)) return usageError(output, "write: " + error);
+    const int refused = refusePrompts(arguments.operands, arguments.has("--force"), output);
+    if (refused != kExitOk) return refused;
 
     const BuiltPackage built = buildDialogPackage(arguments.operands);
-    request.job.package = &built.bytes;
-    request.job.dataTotal = static_cast<int>(built.bytes.size() - wavepkg::kHeaderSize);
-    request.job.play = arguments.has("--play");
-    request.job.backupRoot = arguments.valueOf("--backup");
+    WriteJob job{};
+    job.package = &built.bytes;
+    job.dataTotal = static_cast<int>(built.bytes.size() - wavepkg::kHeaderSize);
+    job.play = arguments.has("--play");
+    job.backupRoot = arguments.valueOf("--backup");
 
-    std::vector<std::string> names;
-    for (const TerminalAddress& terminal : request.terminals) names.push_back(terminal.name);
-    std::vector<TerminalReport> reports;
-    {
-        const InterruptGuard guard;
-        ProgressBoard board(names, stderr, ProgressBoard::isConsole(stderr));
-        reports = runJobs(request, board);
-    }
-    size_t committed = 0;
-    for (const TerminalReport& report : reports) committed += report.done ? 1 : 0;
-    output.out += arguments.has("--json") ? asJson(reports, request.job, committed)
-                                          : asText(reports, committed);
-    return committed == reports.size() ? kExitOk : kExitFlagged;
+    std::vector<TerminalJob> jobs;
+    for (const TerminalAddress& terminal : options.terminals) jobs.push_back({terminal, job});
+    const bool dryRun = arguments.has("--dry-run");
+    const std::vector<TerminalReport> reports =
+        runJobs(jobs, options.jobs, dryRun ? &probeTerminal : &writeTerminal);
+    return reportJobs(reports, {"write", dryRun, &built.bytes}, arguments.has("--json"), output);
 }
 
 }  // namespace tavctl
