@@ -12,6 +12,12 @@ Commands:
 %COMMANDS%
 Run "tavctl COMMAND --help" for a command's options.
 
+"write" refuses, before it touches any terminal, a prompt that "check"
+flags format, no-tag, cut or short (--force writes it anyway, as the dialog
+would), and "write --dry-run" opens each terminal and writes nothing.
+"restore" writes a folder saved by "read" or "write --backup" back, byte
+for byte, also one that holds fewer than six prompts.
+
 Exit status: 0 when everything went well, 1 when a file was flagged or a
 terminal's job failed, 2 when the command line is wrong. Errors are one line
 on standard error.
@@ -118,7 +124,8 @@ usage error.
 
 const char kWriteHelp[] =
     R"(Usage: tavctl write (--terminal TERMINAL... | --terminals FILE) [--play]
-                    [--jobs N] [--backup DIR] [--json] PROMPT x6
+                    [--jobs N] [--backup DIR] [--force] [--dry-run] [--json]
+                    PROMPT x6
 
 Builds the wave package of the six prompts once, with the dialog's own
 builder, and writes it to every terminal with the dialog's "Write": the
@@ -189,8 +196,8 @@ receives the frames of every terminal).
 )";
 
 const char kRestoreHelp[] =
-    R"(Usage: tavctl restore --terminal TERMINAL... [OPTIONS] DIR
-       tavctl restore --terminals FILE --from ROOT [OPTIONS]
+    R"(Usage: tavctl restore (--terminal TERMINAL... DIR | --terminals FILE --from ROOT)
+                      [--play] [--jobs N] [--dry-run] [--json]
 
 Writes a folder saved by "tavctl read" or "tavctl write --backup" back to
 its terminal: the folder's package.bin, byte for byte, whatever number of
