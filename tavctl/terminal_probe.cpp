@@ -13,7 +13,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// As long as a backup read waits for each answer.
+// The wait for the busy question's answer: as long as a backup read waits,
+// since a terminal slower than that would fail a backed-up write too.
 constexpr unsigned kProbeTimeoutMs = 3000;
 
 // The first piece of a package read is the one request whose reply carries
