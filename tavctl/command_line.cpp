@@ -24,6 +24,10 @@ bool parseArguments(const std::vector<std::string>& arguments, const std::vector
     bool optionsEnded = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument.empty()) {
+            error = "an empty argument where a file or folder is needed";
+            return false;
+        }
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
             out.operands.push_back(argument);
             continue;
@@ -62,6 +66,10 @@ bool parseArguments(const std::vector<std::string>& arguments, const std::vector
             values.push_back(arguments[++i]);
         } else {
             error = name + " needs a value";
+            return false;
+        }
+        if (values.back().empty()) {
+            error = name + " needs a value, not an empty one";
             return false;
         }
     }

@@ -25,8 +25,11 @@ struct ParsedArguments {
 };
 
 // Parses the arguments after the command name. "--help" or "-h" anywhere
-// asks for the command's help; "--" ends the options. On failure returns
-// false with `error` saying which argument is wrong.
+// asks for the command's help; "--" ends the options. No option value and no
+// operand may be empty: every one names a file, a folder, a terminal or a
+// number, and an empty one is an unset variable in a script (--backup "" must
+// not write without a backup). On failure returns false with `error` saying
+// which argument is wrong.
 bool parseArguments(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
                     ParsedArguments& out, std::string& error);
 

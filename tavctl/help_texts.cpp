@@ -102,6 +102,13 @@ Reads the wave package a terminal has committed and saves it in OUTDIR
 A terminal that holds no package sends an empty one: package.bin of 18
 bytes and no WAV. Nothing on the terminal changes.
 
+OUTDIR is replaced as a whole: the new files are written into
+OUTDIR.tavctl-new beside it and take its place only when all are there, so
+a failed or interrupted save leaves the earlier files as they were, never a
+mix. The next run removes what an interrupted one left beside OUTDIR. A
+folder holding anything but these files (notes, other folders) is refused,
+so nothing of yours is ever moved or removed.
+
 TERMINAL is one of
   HOST[:PORT]        TCP; PORT defaults to 7420
   COMn[@BAUD]        a serial port on Windows, COM1 to COM256
@@ -147,9 +154,15 @@ TERMINAL is HOST[:PORT] (PORT 7420 by default), COMn[@BAUD] on Windows or
 line, its address and an optional name, '#' starting a comment:
     # hall
     10.0.0.21:7420     gate-1
-    10.0.0.22          gate-2
+    10.0.0.22          "front gate"
     /dev/ttyUSB0@9600  canteen
-A terminal without a name is named after its address.
+A terminal without a name is named after its address (COM3@9600 is
+"COM3-9600"). A name, which also names the backup folder, holds up to 64
+letters A to Z, digits, spaces (then in double quotes), '.', '_' and '-';
+it neither starts nor ends with '.' or a space and is no Windows device name
+(CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9). Two names only case apart,
+or one address given twice, are refused. FILE is UTF-8 text of at most
+1 MiB; save it as UTF-8, not UTF-16.
 
 Options:
   --terminal TERMINAL  a terminal to write (repeatable)
@@ -157,9 +170,10 @@ Options:
   --play               have each terminal play its prompts once committed
   --jobs N             terminals written at the same time, 1 to 64 (default 8)
   --backup DIR         before writing, read each terminal's package into
-                       DIR/NAME/ as "tavctl read" saves it; a terminal whose
-                       backup fails is not written; "tavctl restore" writes
-                       such a folder back
+                       DIR/NAME/ as "tavctl read" saves it, replacing the
+                       folder whole; a terminal whose backup fails is not
+                       written and its earlier backup stays as it was;
+                       "tavctl restore" writes such a folder back
   --force              write prompts that check flags (format, no-tag, cut,
                        short), as the dialog would
   --dry-run            do everything short of writing: check the prompts,
@@ -187,7 +201,8 @@ hold. Terminals not started are reported "not started" and keep their
 package.
 
 Exit status: 0 when every terminal committed (in a dry run: is ready), 1
-when any did not, 2 on a usage error (a refused prompt included).
+when any did not, 2 on a usage error (a refused prompt or an empty value,
+--backup "", included).
 
 On Windows tavctl.exe goes through ZQViaDev.dll, like the dialog, with a
 library object of its own for each terminal and the link TERMINAL names;

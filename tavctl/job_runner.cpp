@@ -5,6 +5,7 @@
 
 #include "interrupt_guard.h"
 #include "json_writer.h"
+#include "terminal_name.h"
 #include "terminals_file.h"
 
 namespace tavctl {
@@ -40,7 +41,8 @@ bool collectTerminals(const ParsedArguments& arguments, std::vector<TerminalAddr
             return false;
         }
         for (const TerminalAddress& earlier : terminals) {
-            if (earlier.name == terminal.name) {
+            if (folderKey(earlier.name) == folderKey(terminal.name) ||
+                isSameTerminal(earlier, terminal)) {
                 error = "--terminal " + text + " is given twice";
                 return false;
             }

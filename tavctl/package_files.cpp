@@ -1,8 +1,6 @@
 #include "package_files.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "folder_swap.h"
 #include "slot_names.h"
 #include "wav_writer.h"
 #include "wave_package.h"
@@ -11,7 +9,15 @@
 namespace tavctl {
 namespace {
 
-namespace fs = std::filesystem;
+// What a save may find in the folder from an earlier one: its files, and
+// the part files that earlier versions wrote beside them.
+std::set<std::string> ownNames() {
+    std::set<std::string> names = {kPackageFileName};
+    for (const SlotName& slot : kSlotNames) names.insert(slot.fileName);
+    const std::set<std::string> files = names;
+    for (const std::string& name : files) names.insert(name + kPartFileSuffix);
+    return names;
+}
 
 }  // namespace
 
@@ -22,28 +28,19 @@ bool savePackage(const std::vector<uint8_t>& package, const std::string& directo
         error = "the terminal sent a package that is not well formed";
         return false;
     }
-    std::error_code failure;
-    const fs::path folder(directory);
-    fs::create_directories(folder, failure);
-    if (failure || !fs::is_directory(folder)) {
-        error = "cannot create the folder " + directory;
-        return false;
-    }
-    if (!writeWholeFile((folder / kPackageFileName).string(), package, error)) return false;
+    std::vector<FolderFile> files = {{kPackageFileName, package}};
+    std::vector<SavedPrompt> prompts;
     const wavepkg::Header header = wavepkg::decodeHeader(package.data());
     const wavfile::WavFormat terminalFormat;  // 8000 Hz, 8-bit, mono
     for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
-        const fs::path path = folder / kSlotNames[slot].fileName;
-        if (!header.present[slot]) {
-            fs::remove(path, failure);
-            continue;
-        }
+        if (!header.present[slot]) continue;
         const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
-        const std::vector<uint8_t> wav =
-            wavfile::makeWav(block, header.length[slot], terminalFormat);
-        if (!writeWholeFile(path.string(), wav, error)) return false;
-        saved.push_back({slot, kSlotNames[slot].fileName, header.length[slot]});
+        files.push_back({kSlotNames[slot].fileName,
+                         wavfile::makeWav(block, header.length[slot], terminalFormat)});
+        prompts.push_back({slot, kSlotNames[slot].fileName, header.length[slot]});
     }
+    if (!replaceFolder(directory, files, ownNames(), error)) return false;
+    saved = prompts;
     return true;
 }
 

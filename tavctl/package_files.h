@@ -1,8 +1,9 @@
 // A package read back from a terminal, saved as the operator can use it:
 // package.bin exactly as read, and one playable WAV per present slot
 // (8000 Hz, 8-bit unsigned, mono) named after the slot, 1-pass-error.wav to
-// 6-bell.wav. Prompt files of absent slots are removed, so that a folder
-// read into again never shows a prompt the terminal no longer holds.
+// 6-bell.wav. The folder is replaced as a whole (folder_swap.h): it holds
+// the complete earlier set or the complete new one, never a prompt the
+// terminal no longer holds beside the new package.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,8 @@ struct SavedPrompt {
 };
 
 // Creates `directory` when needed. False with `error` when the package is not
-// well formed (nothing is written then) or a file cannot be written.
+// well formed, the folder holds files that are not tavctl's, or the new set
+// cannot be written; the folder then keeps what it held.
 bool savePackage(const std::vector<uint8_t>& package, const std::string& directory,
                  std::vector<SavedPrompt>& saved, std::string& error);
 

@@ -3,11 +3,10 @@
 #include <cctype>
 
 #include "link_names.h"
+#include "printable_text.h"
 
 namespace tavctl {
 namespace {
-
-constexpr size_t kMaxNameLength = 64;
 
 // A decimal number of digits only, within [minimum, maximum].
 bool parseDecimal(const std::string& text, long minimum, long maximum, long& out) {
@@ -30,7 +29,7 @@ bool parseBaud(const std::string& text, std::string& line, long& baud, std::stri
     if (at == std::string::npos) return true;
     const std::string rate = text.substr(at + 1);
     if (!parseDecimal(rate, 1, 4000000, baud) || !proto::isStandardBaudRate(baud)) {
-        error = "bad baud rate \"" + rate + "\" (1200 to 921600, a standard rate)";
+        error = "bad baud rate \"" + printable(rate) + "\" (1200 to 921600, a standard rate)";
         return false;
     }
     return true;
@@ -51,13 +50,13 @@ bool parseSerial(const std::string& text, TerminalAddress& out, std::string& err
     constexpr long kHighestComPort = 256;
     long number = 0;
     if (!startsWithCom(line) || !parseDecimal(line.substr(3), 1, kHighestComPort, number)) {
-        error = "bad serial port \"" + line + "\" (COM1 to COM256)";
+        error = "bad serial port \"" + printable(line) + "\" (COM1 to COM256)";
         return false;
     }
     out.path = "COM" + std::to_string(number);
 #else
     if (line.size() < 2 || line.back() == '/') {
-        error = "bad serial port \"" + line + "\" (the path of a serial device)";
+        error = "bad serial port \"" + printable(line) + "\" (the path of a serial device)";
         return false;
     }
     out.path = line;
@@ -71,14 +70,14 @@ bool parseTcp(const std::string& text, TerminalAddress& out, std::string& error)
     out.host = text.substr(0, colon);
     out.port = kDefaultTcpPort;
     if (!proto::isSaneHost(out.host)) {
-        error = "bad host \"" + out.host + "\" (a host name or IPv4 address)";
+        error = "bad host \"" + printable(out.host) + "\" (a host name or IPv4 address)";
         return false;
     }
     if (colon == std::string::npos) return true;
     long port = 0;
     const std::string number = text.substr(colon + 1);
     if (!parseDecimal(number, 1, 65535, port)) {
-        error = "bad port \"" + number + "\" (1 to 65535)";
+        error = "bad port \"" + printable(number) + "\" (1 to 65535)";
         return false;
     }
     out.port = static_cast<uint16_t>(port);
@@ -99,7 +98,8 @@ bool parseTerminalAddress(const std::string& text, TerminalAddress& out, std::st
         parsed = parseSerial(text, out, error);
 #else
         if (startsWithCom(text)) {
-            error = "\"" + text + "\": COM ports are Windows names; give the device, /dev/ttyS0";
+            error = "\"" + printable(text) +
+                    "\": COM ports are Windows names; give the device, /dev/ttyS0";
             return false;
         }
         parsed = parseSerial(text, out, error);
@@ -119,24 +119,34 @@ std::string defaultTerminalName(const TerminalAddress& address) {
     std::string name;
     if (address.kind == TerminalAddress::Kind::Tcp) {
         name = address.host + "-" + std::to_string(address.port);
-    } else if (address.path.front() != '/') {
-        name = address.path;  // COMn
     } else {
         const bool inDev = address.path.compare(0, 5, "/dev/") == 0;
-        name = address.path.substr(inDev ? 5 : 1);
+        const bool absolute = address.path.front() == '/';
+        name = absolute ? address.path.substr(inDev ? 5 : 1) : address.path;  // or COMn
+        // COM1 to COM9 are device names on Windows; with the rate they name a folder.
+        if (hasDeviceStem(name)) name += "-" + std::to_string(address.baud);
     }
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') c = '-';
     }
     if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
-    if (name.front() == '.') name.front() = '-';
+    // What is still refused (a device stem as in "con.example", a leading or
+    // trailing dot) goes with the dots.
+    if (!isValidTerminalName(name)) {
+        for (char& c : name) {
+            if (c == '.') c = '-';
+        }
+    }
     return name;
 }
 
-bool isValidTerminalName(const std::string& name) {
-    if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') return false;
-    for (char c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') {
+bool isSameTerminal(const TerminalAddress& a, const TerminalAddress& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind != TerminalAddress::Kind::Tcp) return a.path == b.path;
+    if (a.port != b.port || a.host.size() != b.host.size()) return false;
+    for (size_t i = 0; i < a.host.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a.host[i])) !=
+            std::tolower(static_cast<unsigned char>(b.host[i]))) {
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link_address.h"
+#include "terminal_name.h"
 
 namespace tavctl {
 
@@ -28,11 +29,13 @@ bool parseTerminalAddress(const std::string& text, TerminalAddress& out, std::st
 std::string formatTerminalAddress(const TerminalAddress& address);
 
 // The name of a terminal given without one: its address with every
-// character that a folder name must not hold made '-' ("10.0.0.5-7420").
+// character that a folder name must not hold made '-' ("10.0.0.5-7420"); a
+// serial line whose name is a Windows device adds its rate ("COM3-9600").
+// Always a valid name (terminal_name.h).
 std::string defaultTerminalName(const TerminalAddress& address);
 
-// True for a name usable as a folder name everywhere: 1 to 64 characters
-// among letters, digits, '.', '_' and '-', not starting with '.'.
-bool isValidTerminalName(const std::string& name);
+// One terminal reached through two addresses of one form: the same host
+// (case ignored) and port, or the same serial line at any rate.
+bool isSameTerminal(const TerminalAddress& a, const TerminalAddress& b);
 
 }  // namespace tavctl

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "folder_swap.h"
 #include "terminal_access.h"
 #include "wave_package.h"
 #include "zq_result.h"
@@ -43,6 +44,12 @@ ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
     ReadOutcome outcome;
     TerminalReport& report = outcome.report;
     report = TerminalReport::of(terminal);
+    std::string error;
+    // A save that a kill stopped is set right even when this read fails.
+    if (!repairFolder(folder, error)) {
+        report.fail("save", error);
+        return outcome;
+    }
     const Clock::time_point start = Clock::now();
     std::vector<uint8_t> package;
     std::string stage;
@@ -53,7 +60,6 @@ ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
         return outcome;
     }
     report.bytes = package.size();
-    std::string error;
     if (!savePackage(package, folder, outcome.saved, error)) {
         report.fail("save", error);
         return outcome;

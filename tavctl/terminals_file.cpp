@@ -1,41 +1,69 @@
 #include "terminals_file.h"
 
 #include <fstream>
-#include <set>
+#include <map>
 #include <sstream>
+
+#include "printable_text.h"
 
 namespace tavctl {
 namespace {
 
+// A site's list is a few hundred lines; anything near this is not one.
+constexpr size_t kMostFileBytes = 1 << 20;
+
+constexpr const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// The line's words, up to a '#'.
-std::vector<std::string> wordsOf(const std::string& line) {
-    std::vector<std::string> words;
+// The line's words, up to a '#' outside quotes; a word in double quotes may
+// hold spaces and '#'.
+bool wordsOf(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
     std::string word;
+    bool inWord = false;
+    bool quoted = false;
     for (char c : line) {
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else {
+                word += c;
+            }
+            continue;
+        }
         if (c == '#') break;
         if (isBlank(c)) {
-            if (!word.empty()) words.push_back(word);
+            if (inWord) words.push_back(word);
             word.clear();
+            inWord = false;
         } else {
-            word += c;
+            if (c == '"') {
+                quoted = true;
+            } else {
+                word += c;
+            }
+            inWord = true;
         }
     }
-    if (!word.empty()) words.push_back(word);
-    return words;
+    if (quoted) {
+        error = "a quote is not closed";
+        return false;
+    }
+    if (inWord) words.push_back(word);
+    return true;
 }
 
 bool parseLine(const std::vector<std::string>& words, TerminalAddress& out, std::string& error) {
     if (words.size() > 2) {
-        error = "more than an address and a name: \"" + words[2] + "\"";
+        error = "more than an address and a name: \"" + printable(words[2]) + "\"";
         return false;
     }
     if (!parseTerminalAddress(words[0], out, error)) return false;
     if (words.size() == 2) {
-        if (!isValidTerminalName(words[1])) {
-            error = "bad name \"" + words[1] +
-                    "\" (letters, digits, '.', '_', '-'; at most 64; not starting with '.')";
+        const std::string problem = terminalNameProblem(words[1]);
+        if (!problem.empty()) {
+            error = "bad name \"" + printable(words[1]) + "\" (" + problem + ")";
             return false;
         }
         out.name = words[1];
@@ -43,26 +71,48 @@ bool parseLine(const std::vector<std::string>& words, TerminalAddress& out, std:
     return true;
 }
 
+// Why `terminal` clashes with an earlier one, "" when it does not. Names
+// are compared as Windows compares folder names.
+std::string clash(const TerminalAddress& terminal, const std::vector<TerminalAddress>& earlier) {
+    for (const TerminalAddress& other : earlier) {
+        if (folderKey(other.name) == folderKey(terminal.name)) {
+            return "the name \"" + terminal.name + "\" is already taken by an earlier terminal" +
+                   (other.name == terminal.name ? "" : " (\"" + other.name + "\")");
+        }
+        if (isSameTerminal(other, terminal)) {
+            return "the address " + formatTerminalAddress(terminal) + " is already given for \"" +
+                   other.name + "\"";
+        }
+    }
+    return "";
+}
+
+// Text that a UTF-8 reader would misread: UTF-16 (with its mark or its NUL bytes).
+bool isUtf16(const std::string& text) {
+    return text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0 ||
+           text.find('\0') != std::string::npos;
+}
+
 }  // namespace
 
 bool parseTerminalsText(const std::string& text, std::vector<TerminalAddress>& out,
                         std::string& error) {
     out.clear();
-    std::istringstream lines(text);
+    if (isUtf16(text)) {
+        error = "UTF-16 text (as PowerShell's > writes it); save it as UTF-8";
+        return false;
+    }
+    const bool marked = text.compare(0, 3, kUtf8Mark) == 0;
+    std::istringstream lines(marked ? text.substr(3) : text);
     std::string line;
-    std::set<std::string> names;
     for (int number = 1; std::getline(lines, line); ++number) {
-        const std::vector<std::string> words = wordsOf(line);
-        if (words.empty()) continue;
+        std::vector<std::string> words;
         TerminalAddress terminal;
         std::string reason;
-        if (!parseLine(words, terminal, reason)) {
+        if (wordsOf(line, words, reason) && words.empty()) continue;
+        if (reason.empty() && parseLine(words, terminal, reason)) reason = clash(terminal, out);
+        if (!reason.empty()) {
             error = "line " + std::to_string(number) + ": " + reason;
-            return false;
-        }
-        if (!names.insert(terminal.name).second) {
-            error = "line " + std::to_string(number) + ": the name \"" + terminal.name +
-                    "\" is already taken by an earlier terminal";
             return false;
         }
         out.push_back(terminal);
@@ -77,13 +127,18 @@ bool parseTerminalsText(const std::string& text, std::vector<TerminalAddress>& o
 bool readTerminalsFile(const std::string& path, std::vector<TerminalAddress>& out,
                        std::string& error) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text(kMostFileBytes + 1, '\0');
+    if (file) file.read(&text[0], static_cast<std::streamsize>(text.size()));
+    if (!file && !file.eof()) {
         error = path + ": cannot be read";
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!parseTerminalsText(text.str(), out, error)) {
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (text.size() > kMostFileBytes) {
+        error = path + ": larger than 1 MiB, which no list of terminals is";
+        return false;
+    }
+    if (!parseTerminalsText(text, out, error)) {
         error = path + ": " + error;
         return false;
     }

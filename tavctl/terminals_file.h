@@ -1,9 +1,11 @@
-// The terminals file of a site: one terminal per line, its address and an
-// optional name, '#' to the end of a line a comment, blank lines ignored.
+// The terminals file of a site: UTF-8 text (a leading byte-order mark is
+// skipped) of at most 1 MiB, one terminal per line, its address and an
+// optional name (in double quotes when it holds spaces), '#' to the end of a
+// line a comment, blank lines ignored.
 //
 //     # hall
 //     10.0.0.21:7420   gate-1
-//     10.0.0.22        gate-2
+//     10.0.0.22        "front gate"
 //     /dev/ttyUSB0@9600  canteen     (COM4@9600 on Windows)
 #pragma once
 
@@ -16,7 +18,8 @@ namespace tavctl {
 
 // Parses the text of a terminals file. On failure returns false with `error`
 // naming the line: "line 3: bad port "99999" (1 to 65535)". Names must be
-// unique within the file; a terminal without a name gets its address's.
+// unique within the file as Windows compares folder names (terminal_name.h),
+// and so must addresses; a terminal without a name gets its address's.
 bool parseTerminalsText(const std::string& text, std::vector<TerminalAddress>& out,
                         std::string& error);
 

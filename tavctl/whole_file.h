@@ -9,6 +9,9 @@
 
 namespace tavctl {
 
+// Where the bytes go before they take the file's name.
+constexpr const char* kPartFileSuffix = ".tavctl-part";
+
 // Writes `bytes` beside `path`, then puts them in its place in one step.
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 

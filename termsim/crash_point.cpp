@@ -6,9 +6,9 @@
 
 namespace termsim {
 
-CrashPoint CrashPoint::fromEnvironment() {
+CrashPoint CrashPoint::fromEnvironment(const char* variable) {
     CrashPoint point;
-    if (const char* text = std::getenv("TERMSIM_KILL_AT_FILE_OP")) {
+    if (const char* text = std::getenv(variable)) {
         point.target_ = std::strtoul(text, nullptr, 10);
     }
     return point;

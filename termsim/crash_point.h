@@ -1,6 +1,7 @@
-// A test aid for the store's crash safety. With TERMSIM_KILL_AT_FILE_OP=N in
-// its environment, termsim ends abruptly, as a kill would end it, right
-// before the Nth file operation of its commits (counted from its start).
+// A test aid for crash safety. With the chosen variable set to N in its
+// environment (termsim's store: TERMSIM_KILL_AT_FILE_OP; tavctl's saved
+// folders: TAVCTL_KILL_AT_FILE_OP), the process ends abruptly, as a kill
+// would end it, right before the Nth file operation counted by the object.
 // Without the variable it does nothing.
 #pragma once
 
@@ -8,7 +9,7 @@ namespace termsim {
 
 class CrashPoint {
 public:
-    static CrashPoint fromEnvironment();
+    static CrashPoint fromEnvironment(const char* variable);
 
     // Counts one file operation; ends the process when it is the chosen one.
     void beforeFileOperation();

@@ -43,6 +43,9 @@ bool writeDurably(const std::string& path, const std::vector<uint8_t>& bytes, st
 // link at `to` is replaced, not followed).
 bool replaceFile(const std::string& from, const std::string& to, std::string& error);
 
+// Gives the folder `from` the name `to`, which must not be taken, in one step.
+bool renameFolder(const std::string& from, const std::string& to, std::string& error);
+
 // Removes the file or link `path`; true also when it was not there.
 bool removeFile(const std::string& path, std::string& error);
 

@@ -98,6 +98,18 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
     return false;
 }
 
+// rename() would also replace an empty folder at `to`; the check keeps the
+// rule the same as on Windows, where a name taken always fails.
+bool renameFolder(const std::string& from, const std::string& to, std::string& error) {
+    if (entryKind(to) != EntryKind::Missing) {
+        errno = EEXIST;
+    } else if (rename(from.c_str(), to.c_str()) == 0) {
+        return true;
+    }
+    error = failure("cannot rename " + from + " to", to);
+    return false;
+}
+
 bool removeFile(const std::string& path, std::string& error) {
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     error = failure("cannot remove", path);

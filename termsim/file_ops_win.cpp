@@ -135,6 +135,14 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
     return false;
 }
 
+// Fails while a file in the folder is open elsewhere (a prompt in a player),
+// and the folder then keeps its name.
+bool renameFolder(const std::string& from, const std::string& to, std::string& error) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    error = failure("cannot rename " + from + " to", to);
+    return false;
+}
+
 // A link to a folder is removed as a folder; either way the link goes, not
 // what it points to.
 bool removeFile(const std::string& path, std::string& error) {

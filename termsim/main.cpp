@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     }
     termsim::holdStopRequests();
 
-    termsim::Store store(options.storeDir, options.wav, termsim::CrashPoint::fromEnvironment());
+    termsim::Store store(options.storeDir, options.wav,
+                         termsim::CrashPoint::fromEnvironment("TERMSIM_KILL_AT_FILE_OP"));
     std::vector<uint8_t> committed;
     if (!store.open(committed, error)) return fail(error);
     termsim::RequestLog log(store.path("requests.jsonl"));

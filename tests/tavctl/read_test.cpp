@@ -169,6 +169,7 @@ TEST_F(TavctlRead, UsageErrorsAreOneLineWithStatusTwo) {
         {"read", "--terminal", "10.0.0.1", "--terminal", "10.0.0.2", "out"},
         {"read", "--terminal", "10.0.0.1", "--timeout", "0", "out"},
         {"read", "--terminal", "10.0.0.1", "--timeout", "5s", "out"},
+        {"read", "--terminal", "127.0.0.1:1", ""},
     };
     for (const std::vector<std::string>& arguments : cases) {
         output_ = tavctl::CommandOutput();

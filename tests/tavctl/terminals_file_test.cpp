@@ -2,6 +2,7 @@
 // terminal gets, and errors that name the line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,14 @@ TEST(TavctlTerminals, AddressesParseToTheirCanonicalForm) {
         {"host name", nullptr, "bad host \"host name\""},
         {"a..b", nullptr, "bad host"},
         {":7420", nullptr, "bad host \"\""},
+        {"con.example", "con.example:7420", "con-example-7420"},
+        {"\xEF\xBB\xBF"
+         "10.0.0.5",
+         nullptr, "bad host \"\\xEF\\xBB\\xBF10.0.0.5\""},
+        {"10.0.0.5:7\x01", nullptr, "bad port \"7\\x01\""},
 #ifdef _WIN32
-        {"COM3", "COM3@115200", "COM3"},
+        {"COM3", "COM3@115200", "COM3-115200"},
+        {"com9@9600", "COM9@9600", "COM9-9600"},
         {"com12@57600", "COM12@57600", "COM12"},
         {"COM0", nullptr, "bad serial port \"COM0\""},
         {"COM257", nullptr, "bad serial port \"COM257\""},
@@ -52,6 +59,7 @@ TEST(TavctlTerminals, AddressesParseToTheirCanonicalForm) {
         {"/dev/ttyS0@1234", nullptr, "bad baud rate \"1234\""},
         {"/dev/ttyS0@", nullptr, "bad baud rate \"\""},
         {"/tmp/site/A", "/tmp/site/A@115200", "tmp-site-A"},
+        {"/dev/nul@9600", "/dev/nul@9600", "nul-9600"},
         {"/", nullptr, "bad serial port \"/\""},
         {"/dev/@9600", nullptr, "bad serial port \"/dev/\""},
 #endif
@@ -106,6 +114,28 @@ TEST(TavctlTerminals, ErrorsNameTheLine) {
         {"10.0.0.1 gate\n\n10.0.0.2 gate\n",
          "line 3: the name \"gate\" is already taken by an earlier terminal"},
         {"10.0.0.1\n10.0.0.1:7420\n", "line 2: the name \"10.0.0.1-7420\" is already taken"},
+        // Names are folders on Windows too, compared as it compares them.
+        {"10.0.0.1 Gate\n10.0.0.2 gate\n",
+         "line 2: the name \"gate\" is already taken by an earlier terminal (\"Gate\")"},
+        {"10.0.0.1 gate.\n", "line 1: bad name \"gate.\" (ends with '.' or a space"},
+        {"10.0.0.1 \"gate \"\n", "line 1: bad name \"gate \" (ends with '.' or a space"},
+        {"10.0.0.1 CON\n", "line 1: bad name \"CON\" (a device name on Windows"},
+        {"10.0.0.1 nul.backup\n", "line 1: bad name \"nul.backup\" (a device name"},
+        {"10.0.0.1 com1\n", "line 1: bad name \"com1\" (a device name"},
+        {"10.0.0.1 LPT9\n", "line 1: bad name \"LPT9\" (a device name"},
+        {"10.0.0.1 gate.tavctl-new\n", "line 1: bad name \"gate.tavctl-new\" (\".tavctl-\""},
+        {"10.0.0.1 T\xC3\xBCr\n", "line 1: bad name \"T\\xC3\\xBCr\" (letters A to Z only"},
+        {"10.0.0.1 \"front gate\n", "line 1: a quote is not closed"},
+        {"10.0.0.1 a\x07"
+         "b\n",
+         "line 1: bad name \"a\\x07b\""},
+        // One terminal under two names.
+        {"gate.example front\nGATE.example:7420 back\n",
+         "line 2: the address GATE.example:7420 is already given for \"front\""},
+        {"\xFF\xFE"
+         "1\x00"
+         "0\x00",
+         "UTF-16 text (as PowerShell's > writes it); save it as UTF-8"},
     };
     for (const Case& c : cases) {
         std::vector<TerminalAddress> terminals;
@@ -115,11 +145,48 @@ TEST(TavctlTerminals, ErrorsNameTheLine) {
     }
 }
 
-TEST(TavctlTerminals, AMissingFileIsNamed) {
+TEST(TavctlTerminals, AMarkedFileAndQuotedNamesAreTaken) {
+    const std::string text =
+        "\xEF\xBB\xBF"
+        "10.0.0.21 \"front gate\"  # by the door\n"
+        "10.0.0.22 \"back door\"\n";
     std::vector<TerminalAddress> terminals;
     std::string error;
-    EXPECT_FALSE(tavctl::readTerminalsFile("/nonexistent/terminals.txt", terminals, error));
-    EXPECT_EQ(error, "/nonexistent/terminals.txt: cannot be read");
+    ASSERT_TRUE(tavctl::parseTerminalsText(text, terminals, error)) << error;
+    ASSERT_EQ(terminals.size(), 2u);
+    EXPECT_EQ(tavctl::formatTerminalAddress(terminals[0]), "10.0.0.21:7420");
+    EXPECT_EQ(terminals[0].name, "front gate");
+    EXPECT_EQ(terminals[1].name, "back door");
+}
+
+TEST(TavctlTerminals, AFileThatCannotBeAListIsNamedInOneLine) {
+    const std::string tooLarge = ::testing::TempDir() + "tavctl-terminals-too-large.txt";
+    {
+        std::string comments;
+        while (comments.size() <= (1u << 20)) comments += "# a long comment of the site\n";
+        FILE* file = std::fopen(tooLarge.c_str(), "wb");
+        ASSERT_TRUE(file);
+        std::fwrite(comments.data(), 1, comments.size(), file);
+        std::fclose(file);
+    }
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"/nonexistent/terminals.txt", "/nonexistent/terminals.txt: cannot be read"},
+        {tooLarge, tooLarge + ": larger than 1 MiB, which no list of terminals is"},
+#ifndef _WIN32
+        {"/dev/zero", "/dev/zero: larger than 1 MiB, which no list of terminals is"},
+#endif
+    };
+    for (const Case& c : cases) {
+        std::vector<TerminalAddress> terminals;
+        std::string error;
+        EXPECT_FALSE(tavctl::readTerminalsFile(c.path, terminals, error)) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
+    std::remove(tooLarge.c_str());
 }
 
 }  // namespace

@@ -167,6 +167,33 @@ TEST_F(TavctlWrite, BacksUpThenWritesAndReportsAsJson) {
         << output_.out;
 }
 
+// A backup that cannot be saved leaves the earlier backup whole, and the
+// terminal is not written.
+TEST_F(TavctlWrite, ABackupThatCannotBeSavedKeepsTheEarlierOneAndWritesNothing) {
+    const std::vector<uint8_t> previous = termsim::makePackage({500, 0, 0, 600, 0, 70}, 3);
+    termsim::TerminalUnderTest& terminal =
+        start({"gate-1", LinkKind::Tcp, {}, false, ""}, previous);
+    const std::string file = terminal.address() + " gate-1\n";
+    ASSERT_TRUE(wavefix::writeFile(work_ + "/site.txt", {file.begin(), file.end()}));
+    const std::string backup = work_ + "/backup";
+    const std::string folder = backup + "/gate-1";
+    // The earlier backup, of another package, and a folder where slot 4's prompt goes.
+    std::filesystem::create_directories(folder + "/4-reverify.wav");
+    const std::vector<uint8_t> earlier = termsim::makePackage({100, 0, 0, 0, 0, 0}, 8);
+    ASSERT_TRUE(wavefix::writeFile(folder + "/package.bin", earlier));
+
+    EXPECT_EQ(run({"write", "--terminals", work_ + "/site.txt", "--backup", backup}), 1)
+        << output_.out << output_.err;
+    EXPECT_NE(reportOf("gate-1").find("FAILED at backup: save: "), std::string::npos)
+        << output_.out;
+    EXPECT_NE(reportOf("gate-1").find("; nothing was written"), std::string::npos) << output_.out;
+    EXPECT_EQ(fileBytes(terminal.storePath("package.bin")), previous);
+    EXPECT_EQ(fileBytes(folder + "/package.bin"), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(backup),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 TEST_F(TavctlWrite, RefusesToStartOnAWrongCommandLineOrAPromptTheDialogRefuses) {
     const std::vector<uint8_t> previous = termsim::makePackage({500, 0, 0, 0, 0, 70}, 3);
     termsim::TerminalUnderTest& terminal =
@@ -185,6 +212,8 @@ TEST_F(TavctlWrite, RefusesToStartOnAWrongCommandLineOrAPromptTheDialogRefuses) 
         {"jobs 0", {"write", "--terminal", address, "--jobs", "0"}, false},
         {"jobs text", {"write", "--terminal", address, "--jobs", "many"}, false},
         {"missing file", {"write", "--terminals", work_ + "/none"}, false},
+        {"empty backup", {"write", "--terminal", address, "--backup", ""}, false},
+        {"empty terminals file", {"write", "--terminals="}, false},
         {"empty prompt", {"write", "--terminal", address}, true},
     };
     const std::string last = prompts_.back();

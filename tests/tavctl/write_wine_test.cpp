@@ -7,6 +7,9 @@
 #include <windows.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +21,7 @@
 #include "library_device.h"
 #include "serial_pair.h"
 #include "temp_dir.h"
+#include "terminal_address.h"
 #include "termsim_process.h"
 #include "wav_fixtures.h"
 
@@ -28,6 +32,16 @@ using termsim_fixture::TermsimProcess;
 constexpr long kBaud = 115200;
 
 std::string asText(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+long entriesIn(const std::string& folder) {
+    return static_cast<long>(std::distance(std::filesystem::directory_iterator(folder),
+                                           std::filesystem::directory_iterator()));
+}
 
 // Commits `package` into the terminal at `link` through the library, as the
 // package the terminal held before.
@@ -99,8 +113,10 @@ TEST(TavctlWriteWine, WritesOnePackageToTerminalsOnTcpAndACommPort) {
                       .find("{\"name\":\"" + name + "\",\"address\":\"" + hallLink +
                             "\",\"ok\":true,\"outcome\":\"committed\",\"bytes\":" + bytes + ","))
         << output.out;
+    tavctl::TerminalAddress canteenAddress;
+    ASSERT_TRUE(tavctl::parseTerminalAddress(canteenLink, canteenAddress, error)) << error;
     EXPECT_NE(std::string::npos,
-              reportOf(output.out, "COM" + std::to_string(line.comPort()))
+              reportOf(output.out, canteenAddress.name)
                   .find("\"ok\":true,\"outcome\":\"committed\",\"bytes\":" + bytes + ","))
         << output.out;
     EXPECT_NE(std::string::npos,
@@ -108,6 +124,59 @@ TEST(TavctlWriteWine, WritesOnePackageToTerminalsOnTcpAndACommPort) {
                   .find("\"ok\":false,\"outcome\":\"failed\",\"stage\":\"write\","))
         << output.out;
     EXPECT_NE(std::string::npos, output.out.find("\"committed\":2,\"failed\":1}\n")) << output.out;
+}
+
+// The names of the backup folders hold on Windows: two names only case
+// apart are refused before anything is written, the name a COM1 to COM9
+// terminal gets by default is a folder, and each backup replaces the one
+// before it whole.
+TEST(TavctlWriteWine, BackupFoldersKeepTheirNamesApartAndAreReplacedWhole) {
+    termsim_fixture::TempDir work("tavctl-backup");
+    ASSERT_TRUE(work.valid());
+    std::vector<std::string> prompts;
+    std::vector<wavefix::Bytes> blocks;
+    for (int slot = 0; slot < 6; ++slot) {
+        blocks.push_back(wavefix::samples(300 + 100 * slot, static_cast<uint8_t>(slot)));
+        prompts.push_back(work.localFile("p" + std::to_string(slot) + ".wav"));
+        ASSERT_TRUE(wavefix::writeFile(prompts.back(), wavefix::wav(blocks.back())));
+    }
+    const wavefix::Bytes first =
+        wavefix::package(wavefix::header({1, 0, 1, 0, 0, 0}, {200, 0, 100, 0, 0, 0}),
+                         {wavefix::samples(200, 1), {}, wavefix::samples(100, 2), {}, {}, {}});
+    std::string error;
+    auto gate = TermsimProcess::start({}, error);
+    ASSERT_TRUE(gate) << error;
+    const std::string gateLink = "127.0.0.1:" + std::to_string(gate->port());
+    commitThrough(gateLink, first);
+    // The test COM ports sit above COM9, so the terminal on TCP takes the
+    // name a terminal on COM3 gets.
+    tavctl::TerminalAddress com3;
+    ASSERT_TRUE(tavctl::parseTerminalAddress("COM3@9600", com3, error)) << error;
+    const std::string root = work.localFile("backup");
+    const auto writeSite = [&](const std::string& site, tavctl::CommandOutput& output) {
+        const std::string file = work.localFile("site.txt");
+        EXPECT_TRUE(wavefix::writeFile(file, {site.begin(), site.end()}));
+        std::vector<std::string> arguments = {"write", "--terminals", file, "--backup", root};
+        arguments.insert(arguments.end(), prompts.begin(), prompts.end());
+        return tavctl::runTavctl(arguments, output);
+    };
+
+    tavctl::CommandOutput refused;
+    EXPECT_EQ(2, writeSite(gateLink + " Gate\n127.0.0.1:1 gate\n", refused)) << refused.err;
+    EXPECT_NE(std::string::npos, refused.err.find("line 2: the name \"gate\" is already taken"))
+        << refused.err;
+    EXPECT_EQ(asText(first), gate->readStoreFile("package.bin"));
+
+    tavctl::CommandOutput output;
+    ASSERT_EQ(0, writeSite(gateLink + " " + com3.name + "\n", output)) << output.out << output.err;
+    const std::string folder = root + "\\" + com3.name;
+    EXPECT_EQ(asText(first), fileText(folder + "\\package.bin"));
+    EXPECT_EQ(3, entriesIn(folder));
+    // The second backup holds what the first write left, and nothing of the first.
+    ASSERT_EQ(0, writeSite(gateLink + " " + com3.name + "\n", output)) << output.out << output.err;
+    EXPECT_EQ(gate->readStoreFile("package.bin"), fileText(folder + "\\package.bin"));
+    EXPECT_EQ(7, entriesIn(folder));
+    EXPECT_EQ(1, entriesIn(root));
 }
 
 // More terminals at once than one library object holds connections: each

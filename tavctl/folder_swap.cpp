@@ -1,0 +1,153 @@
+#include "folder_swap.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "crash_point.h"
+#include "file_ops.h"
+#include "printable_text.h"
+
+namespace tavctl {
+namespace {
+
+namespace fs = std::filesystem;
+using termsim::EntryKind;
+
+// The crash test stops tavctl right before a chosen step of a save.
+constexpr const char* kCrashVariable = "TAVCTL_KILL_AT_FILE_OP";
+
+// The folder's full name without a trailing separator, so that the names
+// beside it are NAME.tavctl-new, never NAME/.tavctl-new, also for "." or "out/".
+fs::path fullPath(const std::string& folder) {
+    std::error_code failure;
+    fs::path path = fs::absolute(fs::path(folder), failure).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    return path;
+}
+
+bool isMissing(const std::string& path) { return termsim::entryKind(path) == EntryKind::Missing; }
+
+// The steps of one save of one folder, each counted by the crash point.
+class FolderSteps {
+public:
+    explicit FolderSteps(const fs::path& folder)
+        : parent_(folder.parent_path().string()),
+          folder_(folder.string()),
+          staging_(folder_ + kStagingSuffix),
+          old_(folder_ + kOldSetSuffix),
+          crash_(termsim::CrashPoint::fromEnvironment(kCrashVariable)) {}
+
+    bool makeParent(std::string& error) {
+        std::error_code failure;
+        fs::create_directories(parent_, failure);
+        if (!failure && fs::is_directory(parent_)) return true;
+        error = "cannot create the folder " + parent_;
+        return false;
+    }
+
+    bool repair(std::string& error) {
+        if (!isMissing(old_)) {
+            step();
+            const bool betweenRenames = isMissing(folder_);
+            if (betweenRenames ? !termsim::renameFolder(old_, folder_, error)
+                               : !termsim::removeTree(old_, error)) {
+                return false;
+            }
+        }
+        return removeStaging(error);
+    }
+
+    bool holdsOnlyOwnFiles(const std::set<std::string>& ownNames, std::string& error) {
+        const EntryKind kind = termsim::entryKind(folder_);
+        if (kind == EntryKind::Missing) return true;
+        if (kind != EntryKind::Directory) {
+            error = folder_ + " is not a folder";
+            return false;
+        }
+        std::vector<termsim::DirectoryEntry> entries;
+        if (!termsim::listDirectory(folder_, entries, error)) return false;
+        for (const termsim::DirectoryEntry& entry : entries) {
+            if (entry.kind == EntryKind::File && ownNames.count(entry.name) != 0) continue;
+            error = "the folder " + folder_ + " holds \"" + printable(entry.name) +
+                    "\", which tavctl did not write; give an empty or a new folder";
+            return false;
+        }
+        return true;
+    }
+
+    bool stage(const std::vector<FolderFile>& files, std::string& error) {
+        step();
+        std::error_code failure;
+        if (!fs::create_directory(staging_, failure)) {
+            error = "cannot create " + staging_ + ": " + failure.message();
+            return false;
+        }
+        for (const FolderFile& file : files) {
+            step();
+            if (!termsim::writeDurably(staging_ + termsim::kPathSeparator + file.name, file.bytes,
+                                       error)) {
+                return false;
+            }
+        }
+        termsim::syncDirectory(staging_);
+        return true;
+    }
+
+    // The old set keeps the folder's name until the new one can take it.
+    bool swapIn(std::string& error) {
+        const bool hadOldSet = !isMissing(folder_);
+        if (hadOldSet) {
+            step();
+            if (!termsim::renameFolder(folder_, old_, error)) return false;
+        }
+        step();
+        if (!termsim::renameFolder(staging_, folder_, error)) {
+            std::string ignored;
+            if (hadOldSet) termsim::renameFolder(old_, folder_, ignored);
+            return false;
+        }
+        termsim::syncDirectory(parent_);
+        if (hadOldSet) {
+            step();
+            std::string ignored;  // the new set is in place; the next run removes the old one
+            termsim::removeTree(old_, ignored);
+        }
+        return true;
+    }
+
+    bool removeStaging(std::string& error) {
+        if (isMissing(staging_)) return true;
+        step();
+        return termsim::removeTree(staging_, error);
+    }
+
+private:
+    void step() { crash_.beforeFileOperation(); }
+
+    const std::string parent_;
+    const std::string folder_;
+    const std::string staging_;
+    const std::string old_;
+    termsim::CrashPoint crash_;
+};
+
+}  // namespace
+
+bool repairFolder(const std::string& folder, std::string& error) {
+    return FolderSteps(fullPath(folder)).repair(error);
+}
+
+bool replaceFolder(const std::string& folder, const std::vector<FolderFile>& files,
+                   const std::set<std::string>& ownNames, std::string& error) {
+    FolderSteps steps(fullPath(folder));
+    if (!steps.makeParent(error) || !steps.repair(error) ||
+        !steps.holdsOnlyOwnFiles(ownNames, error)) {
+        return false;
+    }
+    if (steps.stage(files, error) && steps.swapIn(error)) return true;
+    std::string ignored;
+    steps.removeStaging(ignored);
+    return false;
+}
+
+}  // namespace tavctl
