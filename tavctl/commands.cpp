@@ -56,8 +56,21 @@ const std::vector<Command>& allCommands() {
           {"--jobs", true, false},
           {"--backup", true, false},
           {"--busy-wait", true, false},
-          {"--json", false, false}},
+          {"--json", false, false},
+          {"--force", false, false},
+          {"--dry-run", false, false}},
          &runWrite},
+        {"restore",
+         "write a saved package.bin back to terminals, byte for byte",
+         kRestoreHelp,
+         {{"--terminal", true, true},
+          {"--terminals", true, false},
+          {"--from", true, false},
+          {"--play", false, false},
+          {"--jobs", true, false},
+          {"--json", false, false},
+          {"--dry-run", false, false}},
+         &runRestore},
     };
     return kCommands;
 }

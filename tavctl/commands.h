@@ -35,6 +35,7 @@ int runCheck(const ParsedArguments& arguments, CommandOutput& output);
 int runConvert(const ParsedArguments& arguments, CommandOutput& output);
 int runRead(const ParsedArguments& arguments, CommandOutput& output);
 int runWrite(const ParsedArguments& arguments, CommandOutput& output);
+int runRestore(const ParsedArguments& arguments, CommandOutput& output);
 
 // The whole program: `arguments` without the program's name.
 int runTavctl(const std::vector<std::string>& arguments, CommandOutput& output);

@@ -1,7 +1,7 @@
 #include "help_texts.h"
 
 #include "busy_retry.h"
-#include "write_jobs.h"
+#include "job_threads.h"
 
 namespace tavctl {
 
@@ -19,6 +19,12 @@ terminals. It builds what it sends with the dialog's own rules.
 Commands:
 %COMMANDS%
 Run "tavctl COMMAND --help" for a command's options.
+
+"write" refuses, before it touches any terminal, a prompt that "check"
+flags format, no-tag, cut or short (--force writes it anyway, as the dialog
+would), and "write --dry-run" opens each terminal and writes nothing.
+"restore" writes a folder saved by "read" or "write --backup" back, byte
+for byte, also one that holds fewer than six prompts.
 
 Exit status: 0 when everything went well, 1 when a file was flagged or a
 terminal's job failed, 2 when the command line is wrong. Errors are one line
@@ -137,16 +143,24 @@ usage error.
 
 const char kWriteHelp[] =
     R"(Usage: tavctl write (--terminal TERMINAL... | --terminals FILE) [--play]
-                    [--jobs N] [--backup DIR] [--busy-wait MS] [--json]
+                    [--jobs N] [--backup DIR] [--busy-wait MS] [--force]
+                    [--dry-run] [--json]
                     PROMPT x6
 
 Builds the wave package of the six prompts once, with the dialog's own
 builder, and writes it to every terminal with the dialog's "Write": the
 same calls, checks and block size (512-byte frames for the terminals that
 need them). Give the prompts in slot order: Pass Error, FP Error, Verify OK,
-Reverify, Card Error, Bell. When the dialog would refuse a prompt (empty,
-unreadable, longer than 786432 bytes) nothing is written; "tavctl check"
-says more about each file.
+Reverify, Card Error, Bell.
+
+Nothing is written, and no terminal is touched, when a prompt is one
+  - the dialog refuses (empty, unreadable, longer than 786432 bytes), or
+  - the terminal would not play as chosen: "tavctl check" flags it format
+    (not 8000 Hz 8-bit unsigned mono PCM: noise), no-tag (silence), cut
+    (longer than 8.19 s) or short (ends before its data: zeros).
+Standard error then has a line per such prompt with its slot, file and what
+to do; "tavctl convert" makes a prompt the terminal plays right. --force
+writes the flagged prompts anyway, as the dialog would.
 
 TERMINAL is HOST[:PORT] (PORT 7420 by default), COMn[@BAUD] on Windows or
 /PATH[@BAUD] elsewhere, as for "tavctl read". FILE holds one terminal a
@@ -171,10 +185,17 @@ Options:
   --backup DIR         before writing, read each terminal's package into
                        DIR/NAME/ as "tavctl read" saves it, replacing the
                        folder whole; a terminal whose backup fails is not
-                       written and its earlier backup stays as it was
+                       written and its earlier backup stays as it was;
+                       "tavctl restore" writes such a folder back
   --busy-wait MS       how long a terminal busy with another client is asked
                        again, 0 to 600000 ms (default 5000); then it is
                        reported "busy with another client"
+  --force              write prompts that check flags (format, no-tag, cut,
+                       short), as the dialog would
+  --dry-run            do everything short of writing: check the prompts,
+                       build the package, open each terminal and read its
+                       information (hardware revision, wave support, busy),
+                       then close it; no backup is read, nothing changes
   --json               the report as one JSON document on standard output
 
 While it runs, standard error shows a line per terminal, rewritten in place
@@ -183,7 +204,11 @@ has a report line per terminal: "committed" with the bytes and seconds, or
 the stage that failed (open, link-state, information, hardware-check,
 data-check, write, write-end, backup) and why. A terminal that committed
 but did not play (--play) counts as committed; its line says why the play
-failed ("committed, play failed: ...").
+failed ("committed, play failed: ..."). A dry run reports
+"ready" with the terminal's hardware and the bytes it holds, or the stage at
+which the write would fail (open, for a terminal not reachable or busy;
+information; hardware-check; data-check), and ends "N of M terminals ready;
+nothing was written".
 
 A failing or vanished terminal does not stop the others. A terminal takes
 the new package only at the write's last command: until then it keeps the
@@ -200,13 +225,56 @@ makes only its closing calls; a call under way is left, and its link
 closes as tavctl ends. A terminal that has not received its write-end
 keeps its old package; the report says where each job was cut.
 
-Exit status: 0 when every terminal committed, 1 when any did not, 2 on a
-usage error (a refused prompt or an empty value, --backup "", included).
+Exit status: 0 when every terminal committed (in a dry run: is ready), 1
+when any did not, 2 on a usage error (a refused prompt or an empty value,
+--backup "", included).
 
 On Windows tavctl.exe goes through ZQViaDev.dll, like the dialog, with a
 library object of its own for each terminal and the link TERMINAL names;
 the dialog's link settings are not used or changed (a Trace file set there
 receives the frames of every terminal).
+)";
+
+const char kRestoreHelp[] =
+    R"(Usage: tavctl restore (--terminal TERMINAL... DIR | --terminals FILE --from ROOT)
+                      [--play] [--jobs N] [--dry-run] [--json]
+
+Writes a folder saved by "tavctl read" or "tavctl write --backup" back to
+its terminal: the folder's package.bin, byte for byte, whatever number of
+prompts it holds. With --terminal every terminal named gets DIR/package.bin;
+with --terminals FILE each terminal gets ROOT/NAME/package.bin, NAME being
+its name in FILE, so that "write --backup ROOT" is undone by "restore
+--from ROOT" with the same FILE.
+
+Every package.bin is read and checked before any terminal is touched. A
+missing folder or file, or a file that is not a well-formed package (a
+header whose slots and lengths add up to exactly the bytes that follow),
+stops the restore with one line on standard error; nothing is written.
+The WAV files of the folder are not used. A package has no WAV headers left
+to judge: the flags of "tavctl check" that stop a write (format, no-tag,
+cut, short) concern a prompt file, and a well-formed package cannot have a
+block cut or short, so there is nothing for --force to allow.
+
+The package is written as "tavctl write" writes its own, with the dialog's
+checks: a package that holds no prompt at all is refused by each terminal
+at data-check.
+
+Options:
+  --terminal TERMINAL  a terminal to write DIR to (repeatable)
+  --terminals FILE     the terminals of FILE, in its order, each from
+                       ROOT/NAME
+  --from ROOT          the folder that holds a folder per terminal
+  --play               have each terminal play its prompts once committed
+  --jobs N             terminals written at the same time, 1 to 64 (default 8)
+  --dry-run            check the packages and open each terminal as "tavctl
+                       write --dry-run" does; nothing is written
+  --json               the report as one JSON document on standard output
+
+The progress, the report and Ctrl-C are those of "tavctl write"; a
+committed terminal's report line ends "from FOLDER".
+
+Exit status: 0 when every terminal committed (in a dry run: is ready), 1
+when any did not, 2 on a usage error (a refused folder included).
 )";
 
 }  // namespace tavctl

@@ -8,5 +8,6 @@ extern const char kCheckHelp[];
 extern const char kConvertHelp[];
 extern const char kReadHelp[];
 extern const char kWriteHelp[];
+extern const char kRestoreHelp[];
 
 }  // namespace tavctl

@@ -87,6 +87,14 @@ void flagContent(PromptCheck& check) {
 
 }  // namespace
 
+bool stopsWrite(const PromptFlag& flag) {
+    static constexpr const char* kStopping[] = {"format", "no-tag", "cut", "short", "unreadable"};
+    for (const char* code : kStopping) {
+        if (std::strcmp(flag.code, code) == 0) return true;
+    }
+    return false;
+}
+
 PromptCheck checkPrompt(const std::string& path) {
     PromptCheck check;
     check.path = path;

@@ -36,4 +36,9 @@ struct PromptCheck {
 
 PromptCheck checkPrompt(const std::string& path);
 
+// True for a flag that stops "tavctl write" unless --force: the file is one
+// a slot takes, but the terminal would not play it as the operator meant
+// (noise, silence, a cut, or zeros at its end).
+bool stopsWrite(const PromptFlag& flag);
+
 }  // namespace tavctl

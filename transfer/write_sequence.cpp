@@ -92,6 +92,14 @@ long openDevice(device::TerminalDevice& device, long& index, uint16_t* status) {
     return device.readDeviceInfo(index, info, &count, status);
 }
 
+WriteOutcome checkBeforeWrite(const device::DeviceRecord& info, int dataTotal) {
+    if (info.hwRevision() < kFirstWaveRevision || info.hwWaveSupport() < kFirstWaveSupport) {
+        return {WriteStage::HardwareCheck, WriteCause::UnsupportedHardware, 0};
+    }
+    if (dataTotal <= 0) return {WriteStage::DataCheck, WriteCause::NoData, 0};
+    return {WriteStage::DataCheck, WriteCause::Done, 0};
+}
+
 WriteOutcome writeWavePackage(device::TerminalDevice& device, long index,
                               const PackageToSend& package, const device::PercentFn& progress) {
     // The record starts cleared and the read's result is not examined: a
@@ -99,10 +107,8 @@ WriteOutcome writeWavePackage(device::TerminalDevice& device, long index,
     // so the write stops here rather than on stale bytes.
     device::DeviceRecord info;
     device.readDeviceInfo(index, info, nullptr, nullptr);
-    if (info.hwRevision() < kFirstWaveRevision || info.hwWaveSupport() < kFirstWaveSupport) {
-        return {WriteStage::HardwareCheck, WriteCause::UnsupportedHardware, 0};
-    }
-    if (package.dataTotal <= 0) return {WriteStage::DataCheck, WriteCause::NoData, 0};
+    const WriteOutcome fit = checkBeforeWrite(info, package.dataTotal);
+    if (!fit.succeeded()) return fit;
 
     const long written =
         device.writePackage(index, package.bytes, static_cast<unsigned long>(package.dataTotal),

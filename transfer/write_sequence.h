@@ -92,6 +92,12 @@ public:
 // failed; `status`, when given, gets the terminal's status word of the read.
 long openDevice(device::TerminalDevice& device, long& index, uint16_t* status = nullptr);
 
+// What the write checks before it sends anything: that the terminal whose
+// information record is `info` stores prompts (hardware revision 0x0102 and
+// wave support 2 or later) and that there is data to send. Done at DataCheck
+// when the write would go on; a dry run asks the same question.
+WriteOutcome checkBeforeWrite(const device::DeviceRecord& info, int dataTotal);
+
 // Checks the terminal, writes the package and ends the write. Ends at
 // HardwareCheck, DataCheck, WritePackage or WriteEnd.
 WriteOutcome writeWavePackage(device::TerminalDevice& device, long index,

@@ -1,4 +1,4 @@
-#include "write_jobs.h"
+#include "job_threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "interrupt_guard.h"
-#include "progress_board.h"
 
 namespace tavctl {
 namespace {
@@ -32,23 +31,21 @@ std::string acknowledgement(int press) {
 
 enum class JobState { NotStarted, Running, Done };
 
-// Everything the jobs' threads touch. Shared, so that a job the second
-// Ctrl-C leaves behind in a call finds it all still there.
+// Everything the jobs' threads touch, packages included. Shared, so that a
+// job the second Ctrl-C leaves behind in a call finds it all still there.
 struct Run {
-    Run(const std::vector<TerminalAddress>& terminals, const WriteJob& given,
-        std::vector<std::string> names)
-        : terminals(terminals),
-          package(*given.package),
-          job(given),
+    Run(const std::vector<TerminalJob>& given, JobFunction function, std::vector<std::string> names)
+        : jobs(given),
+          function(function),
           board(std::move(names), stderr, ProgressBoard::isConsole(stderr)),
-          reports(terminals.size()),
-          states(terminals.size(), JobState::NotStarted) {
-        job.package = &package;
+          reports(given.size()),
+          states(given.size(), JobState::NotStarted) {
+        keepPackages();
     }
 
-    const std::vector<TerminalAddress> terminals;
-    const std::vector<uint8_t> package;
-    WriteJob job;
+    std::vector<TerminalJob> jobs;
+    std::vector<std::vector<uint8_t>> packages;  // one copy of each distinct package
+    const JobFunction function;
     ProgressBoard board;
 
     std::mutex mutex;  // guards what follows
@@ -57,16 +54,36 @@ struct Run {
     std::vector<JobState> states;
     size_t next = 0;
     size_t workersLeft = 0;
+
+private:
+    // Points every job at the run's own copy of its package; jobs that share
+    // a package (every one of a write) share the copy.
+    void keepPackages() {
+        std::vector<const std::vector<uint8_t>*> originals;
+        for (const TerminalJob& job : jobs) {
+            if (std::find(originals.begin(), originals.end(), job.job.package) == originals.end()) {
+                originals.push_back(job.job.package);
+            }
+        }
+        packages.reserve(originals.size());
+        for (const std::vector<uint8_t>* original : originals) packages.push_back(*original);
+        for (TerminalJob& job : jobs) {
+            const size_t at = static_cast<size_t>(
+                std::find(originals.begin(), originals.end(), job.job.package) - originals.begin());
+            job.job.package = &packages[at];
+        }
+    }
 };
 
 void work(const std::shared_ptr<Run>& run) {
     InterruptGuard::keepFromThisThread();
     std::unique_lock<std::mutex> lock(run->mutex);
-    while (!InterruptGuard::interrupted() && run->next < run->terminals.size()) {
+    while (!InterruptGuard::interrupted() && run->next < run->jobs.size()) {
         const size_t index = run->next++;
         run->states[index] = JobState::Running;
         lock.unlock();
-        TerminalReport report = writeTerminal(run->terminals[index], run->job, run->board, index);
+        const TerminalJob& job = run->jobs[index];
+        TerminalReport report = run->function(job.terminal, job.job, run->board, index);
         lock.lock();
         run->reports[index] = std::move(report);
         run->states[index] = JobState::Done;
@@ -94,21 +111,21 @@ bool awaitWorkers(Run& run, std::unique_lock<std::mutex>& lock) {
 
 }  // namespace
 
-std::vector<TerminalReport> runWriteJobs(const std::vector<TerminalAddress>& terminals,
-                                         const WriteJob& job, size_t jobs) {
+std::vector<TerminalReport> runJobs(const std::vector<TerminalJob>& jobs, size_t parallel,
+                                    JobFunction function) {
     std::vector<std::string> names;
-    for (const TerminalAddress& terminal : terminals) names.push_back(terminal.name);
+    for (const TerminalJob& job : jobs) names.push_back(job.terminal.name);
     const InterruptGuard guard;
-    const auto run = std::make_shared<Run>(terminals, job, std::move(names));
+    const auto run = std::make_shared<Run>(jobs, function, std::move(names));
     std::vector<std::thread> pool;
     std::unique_lock<std::mutex> lock(run->mutex);
-    run->workersLeft = std::min(jobs, terminals.size());
+    run->workersLeft = std::min(parallel, jobs.size());
     for (size_t i = 0; i < run->workersLeft; ++i) pool.emplace_back(work, run);
     const bool allEnded = awaitWorkers(*run, lock);
     std::vector<TerminalReport> reports = run->reports;
     for (size_t i = 0; i < reports.size(); ++i) {
         if (run->states[i] == JobState::Done) continue;
-        reports[i] = TerminalReport::of(terminals[i]);
+        reports[i] = TerminalReport::of(jobs[i].terminal);
         if (run->states[i] == JobState::NotStarted) {
             reports[i].fail("not started", "interrupted (Ctrl-C); the terminal keeps its package");
         } else {

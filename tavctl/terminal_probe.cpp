@@ -1,0 +1,103 @@
+#include "terminal_probe.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "busy_retry.h"
+#include "terminal_access.h"
+#include "write_report.h"
+#include "write_sequence.h"
+
+namespace tavctl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The wait for the busy question's answer: as long as a backup read waits,
+// since a terminal slower than that would fail a backed-up write too.
+constexpr unsigned kProbeTimeoutMs = 3000;
+
+// The first piece of a package read is the one request whose reply carries
+// the terminal's status word, so it tells a busy terminal; a buffer of no
+// bytes keeps the read at that piece and gives the length of the package
+// the terminal holds. False, with the report failed, when the write could
+// not go on.
+bool askIfBusy(device::TerminalDevice& device, long index, unsigned long& held,
+               TerminalReport& report, bool& busy) {
+    uint8_t none = 0;
+    uint16_t status = 0;
+    const long asked = device.readPackage(index, &none, 0, &held, &status, kProbeTimeoutMs);
+    const bool answered = asked == ZQ_OK || asked == ZQ_ERR_ARGUMENT || asked == ZQ_ERR_REFUSED;
+    if (answered && !isBusyStatus(status)) return true;
+    report.fail(writeStageName(transfer::WriteStage::OpenDevice),
+                describeResult(asked, status).reason);
+    busy = isBusyStatus(status);
+    return false;
+}
+
+std::string hardware(const device::DeviceRecord& info, unsigned long held) {
+    char text[96];
+    std::snprintf(text, sizeof text, "hardware 0x%04X, wave support %u, holds %lu bytes",
+                  static_cast<unsigned>(info.hwRevision()),
+                  static_cast<unsigned>(info.hwWaveSupport()), held);
+    return text;
+}
+
+// From the open link to the verdict.
+void probeOpen(device::TerminalDevice& device, long index, const WriteJob& job,
+               TerminalReport& report, bool& busy) {
+    unsigned long held = 0;
+    if (!askIfBusy(device, index, held, report, busy)) return;
+    device::DeviceRecord info;
+    const long read = device.readDeviceInfo(index, info, nullptr, nullptr);
+    if (read != ZQ_OK) {
+        report.fail(writeStageName(transfer::WriteStage::ReadInformation),
+                    describeResult(read, 0).reason);
+        return;
+    }
+    const transfer::WriteOutcome fit = transfer::checkBeforeWrite(info, job.dataTotal);
+    if (!fit.succeeded()) {
+        report.fail(writeStageName(fit.stage), writeFailureReason(fit));
+        return;
+    }
+    report.done = true;
+    report.outcome = "ready";
+    report.bytes = job.package->size();
+    report.detail = hardware(info, held);
+}
+
+// One probe, from taking the connection to its disconnect.
+TerminalReport probeOnce(const TerminalAddress& terminal, const WriteJob& job, bool& busy) {
+    TerminalReport report = TerminalReport::of(terminal);
+    const std::unique_ptr<device::TerminalDevice> device = deviceFor(terminal);
+    const long index = device->takeConnection();
+    const long opened = index > 0 ? device->openPort(index) : index;
+    if (opened != ZQ_OK) {
+        report.fail(writeStageName(transfer::WriteStage::OpenDevice),
+                    connectFailure(terminal, opened));
+    } else {
+        probeOpen(*device, index, job, report, busy);
+    }
+    if (index > 0) device->disconnect(index);
+    return report;
+}
+
+}  // namespace
+
+TerminalReport probeTerminal(const TerminalAddress& terminal, const WriteJob& job,
+                             ProgressBoard& board, size_t line) {
+    const Clock::time_point start = Clock::now();
+    board.stage(line, "probing");
+    // A busy terminal is asked again for as long as a write would ask it.
+    TerminalReport report;
+    retryWhileBusy(job.busyWaitMs, [&]() {
+        bool busy = false;
+        report = probeOnce(terminal, job, busy);
+        return busy;
+    });
+    report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    board.stage(line, report.done ? report.outcome : "FAILED at " + report.failedStage);
+    return report;
+}
+
+}  // namespace tavctl
