@@ -108,6 +108,11 @@ Options:
                        milliseconds (default 3000)
   --json               the report as one JSON document on standard output
 
+The whole read is bounded as well: it fails once it has taken the time-out
+plus twice the time its frames need on the line (a serial line at its baud
+rate, TCP counted at 256000 bit/s), for the largest package 3 s + 32 s over
+TCP and 3 s + 71 s at 115200 baud with the default time-out.
+
 The report says where the package went, its size and the time taken, or the
 stage that failed (connect, read, save) and why. A terminal whose software
 cannot send its package back refuses the read with "bad-request".
@@ -143,8 +148,9 @@ Options:
   --play               have each terminal play its prompts once committed
   --jobs N             terminals written at the same time, 1 to 64 (default 8)
   --backup DIR         before writing, read each terminal's package into
-                       DIR/NAME/ as "tavctl read" saves it; a terminal whose
-                       backup fails is not written
+                       DIR/NAME/ as "tavctl read" saves it, within the
+                       bound "tavctl read --help" states for its default
+                       time-out; a terminal whose backup fails is not written
   --json               the report as one JSON document on standard output
 
 While it runs, standard error shows a line per terminal, rewritten in place
