@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "link_names.h"
+
 namespace device {
 namespace {
 
@@ -32,7 +34,8 @@ bool parseLinkAddress(const std::string& text, LinkAddress& out) {
     const size_t colon = text.rfind(':');
     long port = 0;
     if (colon == std::string::npos || colon == 0 ||
-        !parseNumber(text.substr(colon + 1), 65535, port)) {
+        !parseNumber(text.substr(colon + 1), 65535, port) ||
+        !proto::isSaneHost(text.substr(0, colon))) {
         return false;
     }
     out = LinkAddress{};

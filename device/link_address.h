@@ -17,8 +17,8 @@ struct LinkAddress {
     long baud = 0;
 };
 
-// False when `text` is neither form (empty host or path, port outside
-// 1..65535, baud not a positive number).
+// False when `text` is neither form (a host that proto::isSaneHost refuses,
+// an empty path, port outside 1..65535, baud not a positive number).
 bool parseLinkAddress(const std::string& text, LinkAddress& out);
 
 // The address as one word again, as parseLinkAddress reads it.

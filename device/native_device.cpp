@@ -70,7 +70,11 @@ long NativeDevice::openPort(long index) {
     if (session_) return ZQ_OK;
     if (!addressValid_) return ZQ_ERR_SETTINGS;
     if (address_.kind == LinkAddress::Kind::Tcp) {
-        link_ = termsim::TcpLink::connect(address_.host, address_.port, proto::kDefaultTimeoutMs);
+        std::unique_ptr<termsim::TcpLink> tcp;
+        const long connected =
+            termsim::TcpLink::connect(address_.host, address_.port, proto::kDefaultTimeoutMs, tcp);
+        if (connected != ZQ_OK) return connected;
+        link_ = std::move(tcp);
     } else {
         std::string error;
         link_ = termsim::SerialLink::open(address_.path, address_.baud, error);

@@ -9,6 +9,9 @@
 
 namespace proto {
 
+// Bit times a byte takes on a serial line: start bit, 8 data bits, stop bit.
+constexpr uint64_t kBitTimesPerByte = 10;
+
 class Link {
 public:
     virtual ~Link() = default;

@@ -1,11 +1,13 @@
 // ClientSession::readPackage: the committed package comes back one piece per
 // request, each piece a reply of at most one block, so a read needs no frame
-// larger than a write's and no window in the reverse direction.
+// larger than a write's and no window in the reverse direction. The whole
+// read ends within its bound (read_bound.h).
 #include <algorithm>
 
 #include "client_session.h"
 #include "crc32.h"
 #include "messages.h"
+#include "read_bound.h"
 #include "wave_package.h"
 
 namespace proto {
@@ -29,22 +31,35 @@ long ClientSession::readPackage(uint8_t* out, uint32_t capacity, uint32_t blockS
     const uint32_t block = std::clamp<uint32_t>(blockSize, static_cast<uint32_t>(kMinBlockSize),
                                                 static_cast<uint32_t>(kMaxBlockSize));
     const unsigned timeout = timeoutMs == 0 ? kDefaultTimeoutMs : timeoutMs;
+    const uint32_t bitsPerSecond = pump_.link().bitsPerSecond();
+    const Clock::time_point start = Clock::now();
+    auto endFor = [&](uint32_t packageBytes) {
+        return start +
+               std::chrono::milliseconds(readBoundMs(timeout, packageBytes, block, bitsPerSecond));
+    };
+    Clock::time_point end = endFor(0);
     BlockReadRequest request;
     request.kind = kDataWavePackage;
     request.capacity = block;
     BlockReadReply first;
     uint32_t offset = 0;
     do {
+        // A piece waits its time-out, but never past the whole read's end.
+        const unsigned wait = std::min(timeout, remainingMs(end));
+        if (wait == 0) return ZQ_ERR_READ_BOUND;
         request.offset = offset;
         Frame reply;
-        const long result =
-            exchange(FrameType::ReadRequest, encode(request), timeout, reply, status);
+        const long result = exchange(FrameType::ReadRequest, encode(request), wait, reply, status);
+        if (result == ZQ_ERR_TIMEOUT && wait < timeout) return ZQ_ERR_READ_BOUND;
         if (result != ZQ_OK) return result;
         BlockReadReply piece;
         if (!decode(reply.payload, piece)) return ZQ_ERR_BAD_REPLY;
         if (status) *status = piece.status;
         if (piece.status != static_cast<uint16_t>(Status::Ok)) return ZQ_ERR_REFUSED;
-        if (offset == 0) first = piece;
+        if (offset == 0) {
+            first = piece;
+            end = endFor(piece.total);
+        }
         if (!pieceFits(piece, first, offset, block)) return ZQ_ERR_BAD_REPLY;
         if (length) *length = piece.total;
         if (piece.total > capacity) return ZQ_ERR_ARGUMENT;

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "link.h"
+
 namespace proto {
 namespace {
 
-// Bytes the line carries in `ms` milliseconds at 10 bit times a byte; 0 when
-// the speed is not known.
+// Bytes the line carries in `ms` milliseconds; 0 when the speed is not known.
 uint64_t lineBytesIn(unsigned ms, uint32_t bitsPerSecond) {
-    return static_cast<uint64_t>(bitsPerSecond) / 10 * ms / 1000;
+    return static_cast<uint64_t>(bitsPerSecond) / kBitTimesPerByte * ms / 1000;
 }
 
 uint32_t clampBlock(uint64_t bytes) {

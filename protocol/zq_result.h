@@ -4,15 +4,17 @@
 #pragma once
 
 enum ZqResult : long {
-    ZQ_OK = 1,              // success
-    ZQ_ERR_NOT_OPEN = -1,   // no open link for this connection index
-    ZQ_ERR_TIMEOUT = -2,    // the terminal did not answer within the time-out
-    ZQ_ERR_LINK = -3,       // the link could not be opened, or it broke
-    ZQ_ERR_BAD_REPLY = -4,  // the reply was malformed, out of sequence or of the wrong kind
-    ZQ_ERR_ARGUMENT = -5,   // the caller's arguments are invalid
-    ZQ_ERR_REFUSED = -6,    // the terminal answered and refused the request
-    ZQ_ERR_SETTINGS = -7,   // the link settings are invalid
-    ZQ_ERR_BUSY = -8,       // a call on this connection is already under way (re-entry)
+    ZQ_OK = 1,                // success
+    ZQ_ERR_NOT_OPEN = -1,     // no open link for this connection index
+    ZQ_ERR_TIMEOUT = -2,      // the terminal did not answer within the time-out
+    ZQ_ERR_LINK = -3,         // the link could not be opened, or it broke
+    ZQ_ERR_BAD_REPLY = -4,    // the reply was malformed, out of sequence or of the wrong kind
+    ZQ_ERR_ARGUMENT = -5,     // the caller's arguments are invalid
+    ZQ_ERR_REFUSED = -6,      // the terminal answered and refused the request
+    ZQ_ERR_SETTINGS = -7,     // the link settings are invalid
+    ZQ_ERR_BUSY = -8,         // a call on this connection is already under way (re-entry)
+    ZQ_ERR_RESOLVE = -9,      // the host name has no IPv4 address (or none came in time)
+    ZQ_ERR_READ_BOUND = -10,  // a package read went on longer than its whole bound (read_bound.h)
 };
 
 // A short English text for any result code, for traces and test output.

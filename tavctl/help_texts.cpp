@@ -133,6 +133,11 @@ Options:
                        reported "busy with another client"
   --json               the report as one JSON document on standard output
 
+The whole read is bounded as well: it fails once it has taken the time-out
+plus twice the time its frames need on the line (a serial line at its baud
+rate, TCP counted at 256000 bit/s), for the largest package 3 s + 32 s over
+TCP and 3 s + 71 s at 115200 baud with the default time-out.
+
 The report says where the package went, its size and the time taken, or the
 stage that failed (connect, read, save) and why. A terminal whose software
 cannot send its package back refuses the read with "bad-request".
@@ -184,9 +189,11 @@ Options:
   --jobs N             terminals written at the same time, 1 to 64 (default 8)
   --backup DIR         before writing, read each terminal's package into
                        DIR/NAME/ as "tavctl read" saves it, replacing the
-                       folder whole; a terminal whose backup fails is not
-                       written and its earlier backup stays as it was;
-                       "tavctl restore" writes such a folder back
+                       folder whole, within the bound "tavctl read --help"
+                       states for its default time-out; a terminal whose
+                       backup fails is not written and its earlier backup
+                       stays as it was; "tavctl restore" writes such a
+                       folder back
   --busy-wait MS       how long a terminal busy with another client is asked
                        again, 0 to 600000 ms (default 5000); then it is
                        reported "busy with another client"

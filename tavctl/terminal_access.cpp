@@ -31,6 +31,7 @@ AccessResult describeResult(long result, uint16_t status) {
 }
 
 std::string connectFailure(const TerminalAddress& address, long result) {
+    if (result == ZQ_ERR_RESOLVE) return "cannot resolve " + address.host;
     const std::string where = formatTerminalAddress(address);
     if (result != ZQ_ERR_LINK) return describeResult(result, 0).reason + " (" + where + ")";
     return address.kind == TerminalAddress::Kind::Tcp ? "cannot connect to " + where

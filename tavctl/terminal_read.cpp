@@ -1,9 +1,12 @@
 #include "terminal_read.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "busy_retry.h"
 #include "folder_swap.h"
+#include "read_bound.h"
+#include "send_plan.h"
 #include "terminal_access.h"
 #include "wave_package.h"
 #include "zq_result.h"
@@ -12,6 +15,20 @@ namespace tavctl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The whole read's bound as the session applied it: a device object of its
+// own reads in pieces of the default block size, over a serial line at its
+// baud rate, over TCP at the reference rate.
+std::string boundText(const TerminalAddress& terminal, unsigned timeoutMs,
+                      unsigned long packageBytes) {
+    const uint32_t bitsPerSecond =
+        terminal.kind == TerminalAddress::Kind::Serial ? static_cast<uint32_t>(terminal.baud) : 0;
+    const unsigned boundMs = proto::readBoundMs(timeoutMs, static_cast<uint32_t>(packageBytes),
+                                                proto::kDefaultBlockSize, bitsPerSecond);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", boundMs / 1000.0);
+    return text;
+}
 
 // The package as the terminal holds it; the stage that failed in `stage`.
 AccessResult readPackage(const TerminalAddress& terminal, unsigned timeoutMs,
@@ -33,6 +50,8 @@ AccessResult readPackage(const TerminalAddress& terminal, unsigned timeoutMs,
                                               &status, timeoutMs);
         package.resize(read == ZQ_OK ? count : 0);
         result = describeResult(read, status);
+        if (read == ZQ_ERR_READ_BOUND)
+            result.reason += " (" + boundText(terminal, timeoutMs, count) + ")";
     }
     if (index > 0) device->disconnect(index);
     return result;

@@ -1,6 +1,5 @@
 #include "tcp_link.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -9,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "host_lookup.h"
+#include "zq_result.h"
 
 namespace termsim {
 namespace {
@@ -21,24 +23,44 @@ bool awaitConnected(int fd, unsigned timeoutMs) {
     return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
-}  // namespace
-
-std::unique_ptr<TcpLink> TcpLink::connect(const std::string& host, uint16_t port,
-                                          unsigned timeoutMs) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return nullptr;
+// One connection attempt to `address`; the socket, or -1.
+int connectTo(const sockaddr_in& address, unsigned timeoutMs) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return -1;
     const int noDelay = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     const int started = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     if (started != 0 && !(errno == EINPROGRESS && awaitConnected(fd, timeoutMs))) {
         close(fd);
-        return nullptr;
+        return -1;
     }
-    return std::unique_ptr<TcpLink>(new TcpLink(fd));
+    return fd;
+}
+
+}  // namespace
+
+long TcpLink::connect(const std::string& host, uint16_t port, unsigned timeoutMs,
+                      std::unique_ptr<TcpLink>& out) {
+    const Ipv4Addresses addresses = lookUpHost(host, timeoutMs);
+    if (addresses.empty()) return ZQ_ERR_RESOLVE;
+    for (uint32_t ip : addresses) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = ip;
+        const int fd = connectTo(address, timeoutMs);
+        if (fd < 0) continue;
+        out.reset(new TcpLink(fd));
+        return ZQ_OK;
+    }
+    return ZQ_ERR_LINK;
+}
+
+std::unique_ptr<TcpLink> TcpLink::connect(const std::string& host, uint16_t port,
+                                          unsigned timeoutMs) {
+    std::unique_ptr<TcpLink> link;
+    connect(host, port, timeoutMs, link);
+    return link;
 }
 
 }  // namespace termsim

@@ -1,4 +1,5 @@
-// proto::Link over a TCP connection, for the host tests and the benchmark.
+// proto::Link over a TCP connection: the native device's link to a terminal,
+// and the host tests' and the benchmark's.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,14 @@ namespace termsim {
 
 class TcpLink : public FdLink {
 public:
-    // Connects to host:port within `timeoutMs`; null on failure.
+    // Looks `host` up (host_lookup.h) and connects to the first of its IPv4
+    // addresses that takes the connection, as the library's TCP link does;
+    // the lookup and each attempt wait at most `timeoutMs`. ZQ_OK and the
+    // link in `out`; ZQ_ERR_RESOLVE when the host has no address in time,
+    // ZQ_ERR_LINK when no address takes the connection.
+    static long connect(const std::string& host, uint16_t port, unsigned timeoutMs,
+                        std::unique_ptr<TcpLink>& out);
+    // The same, null on any failure.
     static std::unique_ptr<TcpLink> connect(const std::string& host, uint16_t port,
                                             unsigned timeoutMs);
 

@@ -13,7 +13,8 @@
 // moment the terminal moved it forward, plus a small fixed margin (the time
 // the link takes to accept what is sent), whatever else the terminal sends:
 //   - FV_ReadDataFromZQ, FV_SendCommandToZQ: within T of the start; repeats
-//     of the request after a damaged reply share that T.
+//     of the request after a damaged reply share that T. A package read
+//     gives each piece T and ends within its bound (read_bound.h).
 //   - FV_WriteDataToZQ: the begin's reply, each acknowledgement of data not
 //     acknowledged before and the end-of-data reply each come within T of the
 //     one before (the first within T of the start); a terminal that stops
@@ -112,7 +113,8 @@ public:
 
     // Opens the link of connection `index` (TCP: connect within
     // ZQ_DEFAULT_TIMEOUT_MS). ZQ_OK, also when already open; ZQ_ERR_NOT_OPEN for
-    // an unknown index, ZQ_ERR_SETTINGS, ZQ_ERR_LINK, ZQ_ERR_BUSY.
+    // an unknown index, ZQ_ERR_SETTINGS, ZQ_ERR_RESOLVE (a host name without an
+    // IPv4 address), ZQ_ERR_LINK, ZQ_ERR_BUSY.
     long ZQ_OpenCommPort(long index);
 
     // Reads data record `kind` into `buffer` (`length` bytes). `reserved` must be 0.
@@ -126,7 +128,9 @@ public:
     // bytes; `*count` gets the package's length. A buffer shorter than the
     // package gives ZQ_ERR_ARGUMENT with that length in `*count` and nothing
     // copied. A terminal that cannot send its package back answers
-    // bad-request (2): ZQ_ERR_REFUSED.
+    // bad-request (2): ZQ_ERR_REFUSED. Each piece waits at most `timeoutMs`;
+    // the whole read gives ZQ_ERR_READ_BOUND once it has taken the time-out
+    // plus twice its frames' time on the line (read_bound.h).
     long FV_ReadDataFromZQ(long index, long kind, void* buffer, unsigned long length,
                            unsigned long reserved, unsigned short* status, unsigned long* count,
                            unsigned long timeoutMs, HWND hwnd);

@@ -89,7 +89,7 @@ long TcpLink::connect(const std::string& host, long port, unsigned timeoutMs,
     hints.ai_protocol = IPPROTO_TCP;
     addrinfo* found = nullptr;
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-        return ZQ_ERR_LINK;
+        return ZQ_ERR_RESOLVE;
     }
     bool connected = false;
     for (addrinfo* entry = found; entry && !connected; entry = entry->ai_next) {

@@ -9,8 +9,10 @@
 
 class TcpLink : public proto::Link {
 public:
-    // Connects to `host`:`port`, giving up after `timeoutMs`. Returns ZQ_OK and
-    // the link in `out`, or ZQ_ERR_LINK.
+    // Connects to `host`:`port` (IPv4, the first address that takes the
+    // connection), giving up on each after `timeoutMs`; the name lookup is
+    // the system's. Returns ZQ_OK and the link in `out`, ZQ_ERR_RESOLVE when
+    // the host has no IPv4 address, or ZQ_ERR_LINK.
     static long connect(const std::string& host, long port, unsigned timeoutMs,
                         std::unique_ptr<TcpLink>& out);
     ~TcpLink() override;

@@ -3,6 +3,8 @@
 // report line that names the failing stage.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "client_session.h"
 #include "commands.h"
 #include "messages.h"
+#include "read_bound.h"
 #include "slot_names.h"
 #include "test_fixtures.h"
 #include "wave_format.h"
@@ -40,6 +43,15 @@ protected:
         ASSERT_FALSE(work_.empty());
         std::string error;
         terminal_ = termsim::TerminalUnderTest::start(kind, work_, extra, error);
+        ASSERT_TRUE(terminal_) << error;
+        address_ = terminal_->address();
+    }
+
+    // termsim again on the same store, now with `extra`.
+    void restart(const std::vector<std::string>& extra) {
+        terminal_.reset();
+        std::string error;
+        terminal_ = termsim::TerminalUnderTest::start(LinkKind::Tcp, work_, extra, error);
         ASSERT_TRUE(terminal_) << error;
         address_ = terminal_->address();
     }
@@ -118,6 +130,60 @@ INSTANTIATE_TEST_SUITE_P(Links, TavctlReadOverLink,
                              return std::string(termsim::linkKindName(info.param));
                          });
 
+TEST_F(TavctlRead, AHostNameIsResolved) {
+    start({});
+    const std::vector<uint8_t> package = termsim::makePackage({300, 0, 0, 0, 0, 700}, 8);
+    commit(package);
+    address_ = "localhost:" + std::to_string(terminal_->process().port());
+    const std::string folder = work_ + "/out";
+    ASSERT_EQ(read(folder), 0) << output_.out << output_.err;
+    EXPECT_EQ(fileBytes(folder + "/package.bin"), package);
+    EXPECT_EQ(output_.out.find("localhost-"), 0u) << output_.out;
+}
+
+// Every piece comes just inside the time-out, so only the whole read's bound
+// can stop it: at 350 ms a piece the 24 pieces would take 8.4 s.
+TEST_F(TavctlRead, AReadAnsweredJustInTimeStopsAtItsBound) {
+    start({});
+    const std::vector<uint8_t> package = termsim::makePackage({12000, 12000, 0, 0, 0, 0}, 6);
+    commit(package);
+    restart({"--delay-ms", "350"});
+    const unsigned boundMs =
+        proto::readBoundMs(400, static_cast<uint32_t>(package.size()), 1024, 0);
+    ASSERT_GT(24 * 350u, 3 * boundMs) << "the pieces' sum must be far beyond the bound";
+    char boundText[64];
+    std::snprintf(boundText, sizeof boundText, "took longer than its bound (%.1f s)",
+                  boundMs / 1000.0);
+
+    const std::string folder = work_ + "/out";
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(read(folder, {"--timeout", "400"}), 1) << output_.out;
+    const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - started)
+                            .count();
+    EXPECT_NE(output_.out.find(std::string("FAILED at read: the whole read ") + boundText),
+              std::string::npos)
+        << output_.out;
+    EXPECT_LT(tookMs, 2 * boundMs);
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing is saved";
+}
+
+// The figures "read --help" gives for the bound are the rule's.
+TEST_F(TavctlRead, HelpStatesTheBoundOfTheLargestPackage) {
+    ASSERT_EQ(tavctl::runTavctl({"read", "--help"}, output_), 0);
+    const auto beyondTimeOut = [](uint32_t bitsPerSecond) {
+        return "3 s + " +
+               std::to_string((proto::readBoundMs(3000, 0, 1024, bitsPerSecond) - 3000) / 1000) +
+               " s";
+    };
+    EXPECT_NE(output_.out.find(std::to_string(proto::kTcpReferenceBitsPerSecond) + " bit/s"),
+              std::string::npos)
+        << output_.out;
+    EXPECT_NE(output_.out.find(beyondTimeOut(0) + " over"), std::string::npos) << output_.out;
+    EXPECT_NE(output_.out.find(beyondTimeOut(115200) + " at 115200 baud"), std::string::npos)
+        << output_.out;
+}
+
 TEST_F(TavctlRead, ATerminalWithoutAPackageGivesTheEmptyOne) {
     start({});
     const std::string folder = work_ + "/new/deeper";
@@ -139,6 +205,7 @@ TEST_F(TavctlRead, FailuresNameTheStageAndTheReason) {
         std::vector<std::string> options;  // termsim's
         bool stopTerminal;
         bool servingAnother;  // another client holds the terminal throughout
+        const char* address;  // null: the terminal's own
         const char* line;     // the report from "FAILED at" on
     };
     const Case cases[] = {
@@ -146,15 +213,24 @@ TEST_F(TavctlRead, FailuresNameTheStageAndTheReason) {
          {"--refuse", "read:25"},
          false,
          false,
+         nullptr,
          "FAILED at read: refused by the terminal (refused)"},
-        {"silent", {"--silent"}, false, false, "FAILED at read: "},
-        {"not there", {}, true, false, "FAILED at connect: cannot connect to 127.0.0.1:"},
-        {"busy", {}, false, true, "FAILED at read: busy with another client"},
+        {"silent", {"--silent"}, false, false, nullptr, "FAILED at read: "},
+        {"not there", {}, true, false, nullptr, "FAILED at connect: cannot connect to 127.0.0.1:"},
+        {"busy", {}, false, true, nullptr, "FAILED at read: busy with another client"},
+        // The reserved top-level domain that never resolves.
+        {"unknown host",
+         {},
+         false,
+         false,
+         "nowhere.invalid:7420",
+         "FAILED at connect: cannot resolve nowhere.invalid  ("},
     };
     for (const Case& c : cases) {
         TearDown();
         start(c.options);
         if (c.stopTerminal) terminal_->process().stop();
+        if (c.address != nullptr) address_ = c.address;
         std::string error;
         std::unique_ptr<proto::Link> other;
         std::unique_ptr<proto::ClientSession> session;
@@ -169,7 +245,9 @@ TEST_F(TavctlRead, FailuresNameTheStageAndTheReason) {
                       ZQ_OK);
         }
         const std::string folder = work_ + "/out";
+        const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(read(folder, {"--timeout", "300", "--busy-wait", "300"}), 1) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.name;
         EXPECT_NE(output_.out.find(c.line), std::string::npos) << c.name << ": " << output_.out;
         EXPECT_EQ(output_.out.find('\n'), output_.out.size() - 1) << c.name << ": " << output_.out;
         EXPECT_FALSE(std::filesystem::exists(folder)) << c.name << ": nothing is saved";

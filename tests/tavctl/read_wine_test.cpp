@@ -15,6 +15,7 @@
 #include "comm_settings.h"
 #include "commands.h"
 #include "library_commit.h"
+#include "read_bound.h"
 #include "serial_pair.h"
 #include "temp_dir.h"
 #include "termsim_process.h"
@@ -87,6 +88,51 @@ TEST(TavctlReadWine, ReadsThroughTheLibraryOverACommPort) {
     termsim_fixture::writeSerialSettings(settings, line.comPort(), kBaud);
     commit(settings, package());
     expectRead("COM" + std::to_string(line.comPort()) + "@" + std::to_string(kBaud), package());
+}
+
+// The library resolves names as the host's link does and says so when it cannot.
+TEST(TavctlReadWine, AHostWithoutAnAddressCannotBeResolved) {
+    termsim_fixture::TempDir out("tavctl");
+    ASSERT_TRUE(out.valid());
+    tavctl::CommandOutput output;
+    const std::string folder = out.localFile("never");
+    EXPECT_EQ(1, tavctl::runTavctl({"read", "--terminal", "nowhere.invalid:7420", folder}, output));
+    EXPECT_NE(std::string::npos,
+              output.out.find("FAILED at connect: cannot resolve nowhere.invalid  ("))
+        << output.out;
+}
+
+// The library's package read has the session's whole bound: pieces that each
+// come just inside the time-out (24 of them at 350 ms) cannot hold it longer.
+TEST(TavctlReadWine, AReadAnsweredJustInTimeStopsAtItsBound) {
+    std::string error;
+    auto sim = TermsimProcess::start({"--delay-ms", "350"}, error);
+    ASSERT_TRUE(sim) << error;
+    const std::string settings = "TavctlReadWineBound.ini";
+    termsim_fixture::writeTcpSettings(settings, sim->port());
+    std::vector<uint8_t> bytes(wavepkg::kHeaderSize + 24000, 0x80);
+    wavepkg::Header header;
+    header.present[0] = header.present[1] = true;
+    header.length[0] = header.length[1] = 12000;
+    wavepkg::encodeHeader(header, bytes.data());
+    commit(settings, bytes);
+
+    termsim_fixture::TempDir out("tavctl");
+    ASSERT_TRUE(out.valid());
+    tavctl::CommandOutput output;
+    const std::string folder = out.localFile("crawl");
+    const unsigned boundMs =
+        proto::readBoundMs(400, static_cast<uint32_t>(bytes.size()), ZQ_DEFAULT_BLOCK_SIZE, 0);
+    const DWORD started = GetTickCount();
+    EXPECT_EQ(1,
+              tavctl::runTavctl({"read", "--terminal", "127.0.0.1:" + std::to_string(sim->port()),
+                                 "--timeout", "400", folder},
+                                output));
+    EXPECT_LT(GetTickCount() - started, 2 * boundMs);
+    EXPECT_NE(std::string::npos,
+              output.out.find("FAILED at read: the whole read took longer than its bound ("))
+        << output.out;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.c_str())) << "nothing is saved";
 }
 
 }  // namespace

@@ -320,6 +320,8 @@ TEST(WriteSequenceWithoutTerminal, NoTerminalIsAnOpenCommError) {
     } cases[] = {
         {"127.0.0.1:1", ZQ_ERR_LINK},  // nothing listens there
         {"no-port-given", ZQ_ERR_SETTINGS},
+        {"not_a_host_name:7420", ZQ_ERR_SETTINGS},  // the library's settings refuse it too
+        {"nowhere.invalid:7420", ZQ_ERR_RESOLVE},   // a top-level domain that never resolves
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
