@@ -377,8 +377,8 @@ TEST_F(TavctlConvert, NeverWritesOverTheRecordingAndSaysAFailureOnce) {
         EXPECT_EQ(output_.err.find("cannot write", output_.err.find("cannot write") + 1),
                   std::string::npos)
             << c.name << ": " << output_.err;
-        EXPECT_EQ(fixture::readWholeFile(in), recording) << c.name;
-        EXPECT_EQ(fixture::readWholeFile(path("site/3-verify-ok.wav")), recording) << c.name;
+        EXPECT_TRUE(fixture::readWholeFile(in) == recording) << c.name;
+        EXPECT_TRUE(fixture::readWholeFile(path("site/3-verify-ok.wav")) == recording) << c.name;
         EXPECT_EQ(std::distance(fs::recursive_directory_iterator(work_),
                                 fs::recursive_directory_iterator()),
                   static_cast<long>(inputs))
