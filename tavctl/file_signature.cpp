@@ -26,8 +26,10 @@ struct Signature {
     bool (*matches)(const uint8_t* start, size_t length);
 };
 
+constexpr const char* kWave = "WAV";
+
 const Signature kSignatures[] = {
-    {{"WAV", "a"},
+    {{kWave, "a"},
      [](const uint8_t* s, size_t n) {
          return bytesAt(s, n, 0, "RIFF") && bytesAt(s, n, 8, "WAVE");
      }},
@@ -46,6 +48,10 @@ FileKind fileKindOf(const uint8_t* start, size_t length) {
         if (signature.matches(start, length)) return signature.kind;
     }
     return {nullptr, nullptr};
+}
+
+bool isWaveFile(const FileKind& kind) {
+    return kind.name != nullptr && std::strcmp(kind.name, kWave) == 0;
 }
 
 std::string notAWaveFile(const FileKind& kind) {

@@ -20,6 +20,8 @@ struct FileKind {
 // The kind the first `length` bytes of a file show.
 FileKind fileKindOf(const uint8_t* start, size_t length);
 
+bool isWaveFile(const FileKind& kind);
+
 // "is an MP3 file, not a WAV file", or "is not a WAV file" for a kind not
 // known here.
 std::string notAWaveFile(const FileKind& kind);

@@ -94,7 +94,7 @@ std::string cutText(const PromptCheck& check) {
 }
 
 std::string formatText(const PromptCheck& check) {
-    if (check.kind.name == nullptr || std::string(check.kind.name) != "WAV") {
+    if (!isWaveFile(check.kind)) {
         return notAWaveFile(check.kind) + ": the terminal cannot play it. " + adviceFor(check, "");
     }
     const std::string stated = check.format.stated ? "is " + describeFormat(check.format)

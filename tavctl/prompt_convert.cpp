@@ -79,7 +79,7 @@ std::string notConverted(std::istream& file) {
     file.seekg(0);
     file.read(reinterpret_cast<char*>(start), sizeof start);
     const FileKind kind = fileKindOf(start, static_cast<size_t>(file.gcount()));
-    const std::string what = kind.name == nullptr || std::string(kind.name) == "WAV"
+    const std::string what = kind.name == nullptr || isWaveFile(kind)
                                  ? "is not a RIFF/WAVE file with a whole \"fmt \" chunk"
                                  : notAWaveFile(kind);
     return what + "; " + kTaken;
