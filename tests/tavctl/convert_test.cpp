@@ -344,6 +344,7 @@ TEST_F(TavctlConvert, NeverWritesOverTheRecordingAndSaysAFailureOnce) {
         make("rec.wav", format(1, 16, 2, 44100), 0.5, wavmake::sine(440, 0.5, 44100));
     fs::create_directories(path("site"));
     fs::create_hard_link(in, path("linked.wav"));
+    fs::create_hard_link(in, path("next.wav.tavctl-part"));
     fs::copy_file(in, path("site/3-verify-ok.wav"));
     const std::string recording = fixture::readWholeFile(in);
     const std::string never = "; tavctl convert never writes over a recording";
@@ -359,6 +360,9 @@ TEST_F(TavctlConvert, NeverWritesOverTheRecordingAndSaysAFailureOnce) {
         {"a hard link",
          {"convert", "--fit", path("linked.wav"), in},
          path("linked.wav") + ": is also the output " + in + never},
+        {"a recording named as the output's part file",
+         {"convert", path("next.wav.tavctl-part"), path("next.wav")},
+         path("next.wav.tavctl-part") + ": is also the output " + path("next.wav") + never},
         {"slots into the folder of a recording",
          {"convert", "--slots", in, in, path("site/3-verify-ok.wav"), in, in, in, path("site")},
          path("site/3-verify-ok.wav") + ": is also the output " + path("site") +
