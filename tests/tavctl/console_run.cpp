@@ -64,7 +64,6 @@ ConsoleResult runOnConsole(const ConsoleRun& run, const std::string& reportPath,
     if (master < 0 || !setSize(master, run.rows, run.columns)) return result;
     const pid_t child = ::fork();
     if (child == 0) execTavctl(run, slaveName, reportPath);
-    bool resized = run.resizeAfter.empty();
     char buffer[4096];
     // The master reads EIO once the child has closed the console.
     for (;;) {
@@ -74,8 +73,9 @@ ConsoleResult runOnConsole(const ConsoleRun& run, const std::string& reportPath,
         const std::string bytes(buffer, static_cast<size_t>(got));
         result.sent += bytes;
         screen.feed(bytes);
-        if (!resized && result.sent.find(run.resizeAfter) != std::string::npos) {
-            resized = setSize(master, run.resizeRows, run.resizeColumns);
+        if (!run.resizeAfter.empty() && !result.resized &&
+            result.sent.find(run.resizeAfter) != std::string::npos) {
+            result.resized = setSize(master, run.resizeRows, run.resizeColumns);
             screen.resize(run.resizeRows, run.resizeColumns);
         }
     }

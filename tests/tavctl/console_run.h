@@ -25,6 +25,7 @@ struct ConsoleResult {
     int status = -1;     // tavctl's exit status, 128 + a signal
     std::string report;  // its standard output
     std::string sent;    // every byte it wrote to the console
+    bool resized = false;
 };
 
 // Runs TAVCTL_BINARY; `screen` must have the run's first size.

@@ -107,6 +107,7 @@ TEST_F(LiveBoard, EndsAsTheReportSaysInAConsoleOfSixRows) {
         ASSERT_NE(result.report.find("50 of 50 terminals committed"), std::string::npos)
             << result.report;
         EXPECT_TRUE(console.unknown().empty()) << console.unknown().front();
+        EXPECT_EQ(result.resized, !test.run.resizeAfter.empty());
 
         std::vector<std::string> screen = console.lines();
         while (!screen.empty() && screen.back().empty()) screen.pop_back();
