@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "test_fixtures.h"
@@ -31,6 +32,10 @@ int openConsole(std::string& slaveName) {
     }
     slaveName = name;
     return master;
+}
+
+bool sentNow(const std::string& sent, const std::string& text) {
+    return !text.empty() && sent.find(text) != std::string::npos;
 }
 
 [[noreturn]] void execTavctl(const ConsoleRun& run, const std::string& slaveName,
@@ -73,10 +78,12 @@ ConsoleResult runOnConsole(const ConsoleRun& run, const std::string& reportPath,
         const std::string bytes(buffer, static_cast<size_t>(got));
         result.sent += bytes;
         screen.feed(bytes);
-        if (!run.resizeAfter.empty() && !result.resized &&
-            result.sent.find(run.resizeAfter) != std::string::npos) {
+        if (!result.resized && sentNow(result.sent, run.resizeAfter)) {
             result.resized = setSize(master, run.resizeRows, run.resizeColumns);
             screen.resize(run.resizeRows, run.resizeColumns);
+        }
+        if (!result.interrupted && sentNow(result.sent, run.interruptAfter)) {
+            result.interrupted = ::kill(child, SIGINT) == 0;
         }
     }
     ::close(master);

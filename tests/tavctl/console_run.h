@@ -19,6 +19,7 @@ struct ConsoleRun {
     std::string resizeAfter;  // once the console has been sent this, it is resized;
     size_t resizeRows = 0;    // "" for never
     size_t resizeColumns = 0;
+    std::string interruptAfter;  // once the console has been sent this, Ctrl-C; "" for never
 };
 
 struct ConsoleResult {
@@ -26,6 +27,7 @@ struct ConsoleResult {
     std::string report;  // its standard output
     std::string sent;    // every byte it wrote to the console
     bool resized = false;
+    bool interrupted = false;
 };
 
 // Runs TAVCTL_BINARY; `screen` must have the run's first size.

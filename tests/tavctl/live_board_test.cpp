@@ -95,9 +95,9 @@ TEST_F(LiveBoard, EndsAsTheReportSaysInAConsoleOfSixRows) {
         screen::ConsoleRun run;
         bool keepsEveryLine;  // each terminal's outcome is still on the console or above it
     } cases[] = {
-        {"6x100", {{}, "xterm", 6, 100, "", 0, 0}, true},
-        {"resized to 4x60 mid-run", {{}, "xterm", 6, 100, "t10  committed", 4, 60}, false},
-        {"grown to 12x120 mid-run", {{}, "xterm", 6, 100, "t10  committed", 12, 120}, false},
+        {"6x100", {{}, "xterm", 6, 100, "", 0, 0, ""}, true},
+        {"resized to 4x60 mid-run", {{}, "xterm", 6, 100, "t10  committed", 4, 60, ""}, false},
+        {"grown to 12x120 mid-run", {{}, "xterm", 6, 100, "t10  committed", 12, 120, ""}, false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -124,10 +124,35 @@ TEST_F(LiveBoard, EndsAsTheReportSaysInAConsoleOfSixRows) {
     }
 }
 
+// Ctrl-C leaves terminals not started: the board counts them as the report
+// does, failed, and says no terminal still waits or runs.
+TEST_F(LiveBoard, AnInterruptedRunEndsAsTheReportSays) {
+    screen::ScreenModel console(6, 100);
+    const screen::ConsoleResult result =
+        write({{}, "xterm", 6, 100, "", 0, 0, "t05  committed"}, console);
+    ASSERT_TRUE(result.interrupted);
+    ASSERT_EQ(result.status, 1) << result.report << result.sent;
+    size_t committed = 0;
+    for (size_t i = 0; i < kTerminals; ++i) {
+        if (reportOf(result.report, nameOf(i)).find("  committed  ") != std::string::npos) {
+            ++committed;
+        }
+    }
+    ASSERT_LT(committed, kTerminals) << result.report;
+    std::vector<std::string> screen = console.lines();
+    while (!screen.empty() && screen.back().empty()) screen.pop_back();
+    ASSERT_FALSE(screen.empty());
+    const std::string summary = std::to_string(committed) + " done, " +
+                                std::to_string(kTerminals - committed) +
+                                " failed, 0 running, 0 waiting; ";
+    EXPECT_EQ(screen.back().rfind(summary, 0), 0u) << screen.back() << "\n" << result.report;
+    expectAgreesWithReport(console.everything(), result.report);
+}
+
 // A console that says it is dumb cannot move its cursor: a line per stage.
 TEST_F(LiveBoard, ADumbConsoleGetsALinePerStage) {
     screen::ScreenModel console(6, 100);
-    const screen::ConsoleResult result = write({{}, "dumb", 6, 100, "", 0, 0}, console);
+    const screen::ConsoleResult result = write({{}, "dumb", 6, 100, "", 0, 0, ""}, console);
     ASSERT_EQ(result.status, 0) << result.report << result.sent;
     EXPECT_EQ(result.sent.find('\033'), std::string::npos) << result.sent;
     for (size_t i = 0; i < kTerminals; ++i) {
