@@ -85,7 +85,7 @@ void work(const std::shared_ptr<Run>& run) {
         lock.unlock();
         const TerminalJob& job = run->jobs[index];
         TerminalReport report = run->function(job.terminal, job.job, run->board, index);
-        run->board.ended(index, report.done);
+        run->board.ended(index, report);
         lock.lock();
         run->reports[index] = std::move(report);
         run->states[index] = JobState::Done;
@@ -137,7 +137,9 @@ std::vector<TerminalReport> runJobs(const std::vector<TerminalJob>& jobs, size_t
         } else {
             reportCutJob(run->board.lastStage(i), reports[i]);
         }
+        run->board.ended(i, reports[i]);
     }
+    run->board.close();
     lock.unlock();
     for (std::thread& thread : pool) allEnded ? thread.join() : thread.detach();
     return reports;

@@ -25,6 +25,10 @@ size_t rowsTaken(const std::vector<size_t>& widths, size_t columns) {
 
 }  // namespace
 
+std::string boardOutcome(const TerminalReport& report) {
+    return report.done ? report.outcome : "FAILED at " + report.failedStage;
+}
+
 ProgressBoard::ProgressBoard(std::vector<std::string> names,
                              const std::vector<uint64_t>& packageSizes, std::FILE* stream,
                              bool live)
@@ -53,6 +57,7 @@ void ProgressBoard::stage(size_t index, const std::string& text) {
     JobView& job = jobs_[index];
     job.text = text;
     if (job.phase == JobPhase::Waiting) job.phase = JobPhase::Running;
+    if (closed_) return;
     if (!live_) {
         std::fprintf(stream_, "%s: %s\n", job.name.c_str(), text.c_str());
         std::fflush(stream_);
@@ -65,21 +70,23 @@ void ProgressBoard::percent(size_t index, int value) {
     const std::lock_guard<std::mutex> lock(mutex_);
     JobView& job = jobs_[index];
     job.bytesMoved = job.bytesTotal * static_cast<uint64_t>(std::clamp(value, 0, 100)) / 100;
-    if (!live_) return;
+    if (!live_ || closed_) return;
     job.text = "writing " + std::to_string(value) + "%";
     job.phase = JobPhase::Running;
     redraw({});
 }
 
-void ProgressBoard::ended(size_t index, bool done) {
+void ProgressBoard::ended(size_t index, const TerminalReport& report) {
     const std::lock_guard<std::mutex> lock(mutex_);
     JobView& job = jobs_[index];
-    job.phase = done ? JobPhase::Done : JobPhase::Failed;
-    if (live_) redraw({jobLine(job, nameWidth_)});
+    job.phase = report.done ? JobPhase::Done : JobPhase::Failed;
+    job.text = boardOutcome(report);
+    if (live_ && !closed_) redraw({jobLine(job, nameWidth_)});
 }
 
 void ProgressBoard::note(const std::string& text) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
     if (live_) {
         redraw({text});
         return;
@@ -91,6 +98,11 @@ void ProgressBoard::note(const std::string& text) {
 std::string ProgressBoard::lastStage(size_t index) {
     const std::lock_guard<std::mutex> lock(mutex_);
     return stages_[index];
+}
+
+void ProgressBoard::close() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
 }
 
 // The board ends just above the cursor: go up to its first line, erase it

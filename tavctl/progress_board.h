@@ -15,8 +15,12 @@
 #include <vector>
 
 #include "board_layout.h"
+#include "terminal_report.h"
 
 namespace tavctl {
+
+// What a job's line says when it ends: its outcome, or the stage it failed at.
+std::string boardOutcome(const TerminalReport& report);
 
 class ProgressBoard {
 public:
@@ -32,12 +36,15 @@ public:
     void stage(size_t index, const std::string& text);
     // A percent of the package write; shown on a console only.
     void percent(size_t index, int value);
-    // Terminal `index`'s job has ended, with its last stage as its outcome.
-    void ended(size_t index, bool done);
+    // Terminal `index`'s job has ended as `report` says.
+    void ended(size_t index, const TerminalReport& report);
     // A line of its own above the board, e.g. that Ctrl-C was seen.
     void note(const std::string& text);
     // The last text given to stage() for terminal `index`, "waiting" before any.
     std::string lastStage(size_t index);
+    // The run is over and its report follows: nothing more is drawn, so that
+    // a job the second Ctrl-C left behind cannot draw over the report.
+    void close();
 
 private:
     void redraw(const std::vector<std::string>& lasting);
@@ -48,6 +55,7 @@ private:
     size_t nameWidth_ = 0;
     std::FILE* stream_;
     bool live_;
+    bool closed_ = false;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::vector<size_t> drawn_;  // the widths of the board's lines now on the console
 };
