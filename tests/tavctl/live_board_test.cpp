@@ -5,6 +5,7 @@
 // mid-run ends the same; a dumb console gets plain lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -146,7 +147,11 @@ TEST_F(LiveBoard, AnInterruptedRunEndsAsTheReportSays) {
                                 std::to_string(kTerminals - committed) +
                                 " failed, 0 running, 0 waiting; ";
     EXPECT_EQ(screen.back().rfind(summary, 0), 0u) << screen.back() << "\n" << result.report;
-    expectAgreesWithReport(console.everything(), result.report);
+    const std::vector<std::string> all = console.everything();
+    expectAgreesWithReport(all, result.report);
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const std::string& line) {
+        return line.rfind("Ctrl-C: no further write starts", 0) == 0;
+    })) << "the acknowledgement stays above the board";
 }
 
 // A console that says it is dumb cannot move its cursor: a line per stage.
