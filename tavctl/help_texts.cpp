@@ -213,13 +213,17 @@ Options:
                        then close it; no backup is read, nothing changes
   --json               the report as one JSON document on standard output
 
-While it runs, standard error shows a line per terminal, rewritten in place
-on a console and one line per stage otherwise. At the end standard output
-has a report line per terminal: "committed" with the bytes and seconds, or
-the stage that failed (open, link-state, information, hardware-check,
-data-check, write, write-end, backup) and why. A terminal that committed
-but did not play (--play) counts as committed; its line says why the play
-failed ("committed, play failed: ..."). A dry run reports
+While it runs, standard error shows on a console a board that fits it: a
+summary (terminals done, failed, running and waiting; bytes written; time
+elapsed and an estimate of the time left) over a line per running terminal,
+redrawn as they move on and as the console is resized; each terminal's
+outcome stays above it. Elsewhere (a pipe, a file, TERM=dumb) it has one
+line per stage. At the end standard output has a report line per
+terminal: "committed" with the bytes and seconds, or the stage that failed
+(open, link-state, information, hardware-check, data-check, write,
+write-end, backup) and why. A terminal that committed but did not play
+(--play) counts as committed; its line says why the play failed
+("committed, play failed: ..."). A dry run reports
 "ready" with the terminal's hardware and the bytes it holds, or the stage at
 which the write would fail (open, for a terminal not reachable or busy;
 information; hardware-check; data-check), and ends "N of M terminals ready;

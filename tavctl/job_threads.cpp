@@ -34,10 +34,11 @@ enum class JobState { NotStarted, Running, Done };
 // Everything the jobs' threads touch, packages included. Shared, so that a
 // job the second Ctrl-C leaves behind in a call finds it all still there.
 struct Run {
-    Run(const std::vector<TerminalJob>& given, JobFunction function, std::vector<std::string> names)
+    Run(const std::vector<TerminalJob>& given, JobFunction function, std::vector<std::string> names,
+        const std::vector<uint64_t>& packageSizes)
         : jobs(given),
           function(function),
-          board(std::move(names), stderr, ProgressBoard::isConsole(stderr)),
+          board(std::move(names), packageSizes, stderr, ProgressBoard::isConsole(stderr)),
           reports(given.size()),
           states(given.size(), JobState::NotStarted) {
         keepPackages();
@@ -84,6 +85,7 @@ void work(const std::shared_ptr<Run>& run) {
         lock.unlock();
         const TerminalJob& job = run->jobs[index];
         TerminalReport report = run->function(job.terminal, job.job, run->board, index);
+        run->board.ended(index, report);
         lock.lock();
         run->reports[index] = std::move(report);
         run->states[index] = JobState::Done;
@@ -114,9 +116,13 @@ bool awaitWorkers(Run& run, std::unique_lock<std::mutex>& lock) {
 std::vector<TerminalReport> runJobs(const std::vector<TerminalJob>& jobs, size_t parallel,
                                     JobFunction function) {
     std::vector<std::string> names;
-    for (const TerminalJob& job : jobs) names.push_back(job.terminal.name);
+    std::vector<uint64_t> packageSizes;
+    for (const TerminalJob& job : jobs) {
+        names.push_back(job.terminal.name);
+        packageSizes.push_back(job.job.package->size());
+    }
     const InterruptGuard guard;
-    const auto run = std::make_shared<Run>(jobs, function, std::move(names));
+    const auto run = std::make_shared<Run>(jobs, function, std::move(names), packageSizes);
     std::vector<std::thread> pool;
     std::unique_lock<std::mutex> lock(run->mutex);
     run->workersLeft = std::min(parallel, jobs.size());
@@ -131,7 +137,9 @@ std::vector<TerminalReport> runJobs(const std::vector<TerminalJob>& jobs, size_t
         } else {
             reportCutJob(run->board.lastStage(i), reports[i]);
         }
+        run->board.ended(i, reports[i]);
     }
+    run->board.close();
     lock.unlock();
     for (std::thread& thread : pool) allEnded ? thread.join() : thread.detach();
     return reports;

@@ -1,65 +1,98 @@
 #include "progress_board.h"
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include <algorithm>
+#include <cstdlib>
+
+#include "console.h"
 
 namespace tavctl {
+namespace {
 
-ProgressBoard::ProgressBoard(std::vector<std::string> names, std::FILE* stream, bool live)
-    : names_(std::move(names)),
-      texts_(names_.size(), "waiting"),
-      stages_(texts_),
-      stream_(stream),
-      live_(live) {
-    for (const std::string& name : names_) nameWidth_ = std::max(nameWidth_, name.size());
-    if (!live_) return;
-    for (size_t i = 0; i < names_.size(); ++i) {
-        std::fprintf(stream_, "%-*s  %s\n", static_cast<int>(nameWidth_), names_[i].c_str(),
-                     texts_[i].c_str());
+constexpr char kWaiting[] = "waiting";
+
+// When the console cannot say its size, the size consoles open with.
+constexpr ConsoleSize kUsualSize = {24, 80};
+
+// The rows `widths` take on a console `columns` wide: one that rewraps its
+// lines on a resize may have made one line two. Counting a line too many
+// only redraws over a line that stays above the board; one too few would
+// leave an old line of the board behind.
+size_t rowsTaken(const std::vector<size_t>& widths, size_t columns) {
+    size_t rows = 0;
+    for (size_t width : widths) rows += std::max<size_t>(1, (width + columns - 1) / columns);
+    return rows;
+}
+
+}  // namespace
+
+std::string boardOutcome(const TerminalReport& report) {
+    return report.done ? report.outcome : "FAILED at " + report.failedStage;
+}
+
+ProgressBoard::ProgressBoard(std::vector<std::string> names,
+                             const std::vector<uint64_t>& packageSizes, std::FILE* stream,
+                             bool live)
+    : stages_(names.size(), kWaiting), stream_(stream), live_(live) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        nameWidth_ = std::max(nameWidth_, names[i].size());
+        JobView job;
+        job.name = std::move(names[i]);
+        job.text = kWaiting;
+        job.bytesTotal = i < packageSizes.size() ? packageSizes[i] : 0;
+        jobs_.push_back(std::move(job));
     }
-    std::fflush(stream_);
+    if (live_) redraw({});
 }
 
 bool ProgressBoard::isConsole(std::FILE* stream) {
-#ifdef _WIN32
-    // The board moves the cursor with escape sequences, which a Windows
-    // console follows only once asked to; one that cannot gets plain lines.
-    if (_isatty(_fileno(stream)) == 0) return false;
-    const HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    if (!GetConsoleMode(console, &mode)) return false;
-    return SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-#else
-    return ::isatty(::fileno(stream)) != 0;
-#endif
+    // A terminal that calls itself dumb cannot move its cursor.
+    const char* terminal = std::getenv("TERM");
+    if (terminal != nullptr && std::string(terminal) == "dumb") return false;
+    return followsCursorMoves(stream);
 }
 
 void ProgressBoard::stage(size_t index, const std::string& text) {
     const std::lock_guard<std::mutex> lock(mutex_);
     stages_[index] = text;
+    JobView& job = jobs_[index];
+    job.text = text;
+    if (job.phase == JobPhase::Waiting) job.phase = JobPhase::Running;
+    if (closed_) return;
     if (!live_) {
-        std::fprintf(stream_, "%s: %s\n", names_[index].c_str(), text.c_str());
+        std::fprintf(stream_, "%s: %s\n", job.name.c_str(), text.c_str());
         std::fflush(stream_);
         return;
     }
-    show(index, text);
+    redraw({});
 }
 
 void ProgressBoard::percent(size_t index, int value) {
-    if (!live_) return;
     const std::lock_guard<std::mutex> lock(mutex_);
-    show(index, "writing " + std::to_string(value) + "%");
+    JobView& job = jobs_[index];
+    job.bytesMoved = job.bytesTotal * static_cast<uint64_t>(std::clamp(value, 0, 100)) / 100;
+    if (!live_ || closed_) return;
+    job.text = "writing " + std::to_string(value) + "%";
+    job.phase = JobPhase::Running;
+    redraw({});
+}
+
+void ProgressBoard::ended(size_t index, const TerminalReport& report) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    JobView& job = jobs_[index];
+    job.phase = report.done ? JobPhase::Done : JobPhase::Failed;
+    job.text = boardOutcome(report);
+    if (live_ && !closed_) redraw({jobLine(job, nameWidth_)});
 }
 
 void ProgressBoard::note(const std::string& text) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
+    if (live_) {
+        redraw({text});
+        return;
+    }
     std::fprintf(stream_, "%s\n", text.c_str());
     std::fflush(stream_);
-    if (live_) ++notes_;
 }
 
 std::string ProgressBoard::lastStage(size_t index) {
@@ -67,13 +100,31 @@ std::string ProgressBoard::lastStage(size_t index) {
     return stages_[index];
 }
 
-// The board's lines, and the notes below them, end just above the cursor:
-// go up to the terminal's line, rewrite it whole, and come back down.
-void ProgressBoard::show(size_t index, const std::string& text) {
-    texts_[index] = text;
-    const int up = static_cast<int>(names_.size() + notes_ - index);
-    std::fprintf(stream_, "\033[%dA\r\033[K%-*s  %s\033[%dB\r", up, static_cast<int>(nameWidth_),
-                 names_[index].c_str(), text.c_str(), up);
+void ProgressBoard::close() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+}
+
+// The board ends just above the cursor: go up to its first line, erase it
+// and all below, write the lasting lines there and the board under them.
+// One write, so that the console never shows half a board.
+void ProgressBoard::redraw(const std::vector<std::string>& lasting) {
+    ConsoleSize size = consoleSize(stream_);
+    if (size.rows == 0 || size.columns == 0) size = kUsualSize;
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const std::vector<std::string> lines = boardLines(jobs_, nameWidth_, elapsed, size);
+    std::string out;
+    const size_t up = rowsTaken(drawn_, size.columns);
+    if (up > 0) out += "\033[" + std::to_string(up) + "A";
+    out += "\r\033[J";
+    for (const std::string& line : lasting) out += line + "\n";
+    drawn_.clear();
+    for (const std::string& line : lines) {
+        out += line + "\n";
+        drawn_.push_back(line.size());
+    }
+    std::fwrite(out.data(), 1, out.size(), stream_);
     std::fflush(stream_);
 }
 

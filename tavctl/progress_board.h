@@ -1,46 +1,63 @@
-// The progress of many terminals' jobs at once. On a console each terminal
-// has a line of its own, rewritten in place as its job moves on; elsewhere
-// (a pipe, a log file) each change of stage is a plain line of its own, and
-// percents are left out so that logs stay short. Safe to call from the jobs'
-// threads.
+// The progress of many terminals' jobs at once. On a console the board is a
+// summary line (done, failed, running, waiting; bytes; time) with a line per
+// running terminal below it, redrawn in place within the console's size as it
+// is at each redraw; a terminal that ends, and a note, become a line of their
+// own above it, which stays. Elsewhere (a pipe, a log file, TERM=dumb) each
+// change of stage is a plain line of its own, and percents are left out so
+// that logs stay short. Safe to call from the jobs' threads.
 #pragma once
 
-#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "board_layout.h"
+#include "terminal_report.h"
+
 namespace tavctl {
+
+// What a job's line says when it ends: its outcome, or the stage it failed at.
+std::string boardOutcome(const TerminalReport& report);
 
 class ProgressBoard {
 public:
-    // `names` in report order; `live` rewrites lines in place (a console).
-    ProgressBoard(std::vector<std::string> names, std::FILE* stream, bool live);
+    // `names` in report order with the size of each one's package; `live`
+    // redraws in place (a console).
+    ProgressBoard(std::vector<std::string> names, const std::vector<uint64_t>& packageSizes,
+                  std::FILE* stream, bool live);
 
-    // True when `stream` is a console.
+    // True when `stream` is a console that can show the live board.
     static bool isConsole(std::FILE* stream);
 
     // Terminal `index` reached `text` ("Working!...", "writing 40%", ...).
     void stage(size_t index, const std::string& text);
     // A percent of the package write; shown on a console only.
     void percent(size_t index, int value);
-    // A line of its own below the terminals' lines, e.g. that Ctrl-C was seen.
+    // Terminal `index`'s job has ended as `report` says.
+    void ended(size_t index, const TerminalReport& report);
+    // A line of its own above the board, e.g. that Ctrl-C was seen.
     void note(const std::string& text);
     // The last text given to stage() for terminal `index`, "waiting" before any.
     std::string lastStage(size_t index);
+    // The run is over and its report follows: nothing more is drawn, so that
+    // a job the second Ctrl-C left behind cannot draw over the report.
+    void close();
 
 private:
-    void show(size_t index, const std::string& text);
+    void redraw(const std::vector<std::string>& lasting);
 
     std::mutex mutex_;
-    std::vector<std::string> names_;
-    std::vector<std::string> texts_;
+    std::vector<JobView> jobs_;
     std::vector<std::string> stages_;
-    size_t notes_ = 0;  // lines below the terminals' lines
+    size_t nameWidth_ = 0;
     std::FILE* stream_;
     bool live_;
-    size_t nameWidth_ = 0;
+    bool closed_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::vector<size_t> drawn_;  // the widths of the board's lines now on the console
 };
 
 }  // namespace tavctl

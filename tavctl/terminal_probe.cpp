@@ -96,7 +96,7 @@ TerminalReport probeTerminal(const TerminalAddress& terminal, const WriteJob& jo
         return busy;
     });
     report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    board.stage(line, report.done ? report.outcome : "FAILED at " + report.failedStage);
+    board.stage(line, boardOutcome(report));
     return report;
 }
 

@@ -132,7 +132,7 @@ TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& jo
         }
     }
     report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    board.stage(line, report.done ? report.outcome : "FAILED at " + report.failedStage);
+    board.stage(line, boardOutcome(report));
     return report;
 }
 
