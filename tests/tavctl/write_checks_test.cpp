@@ -104,8 +104,7 @@ TEST_F(TavctlWriteChecks, VerifyReadsEachPackageBackAndFailsOneThatDiffers) {
          "  FAILED at verify: the package could not be read back: refused by the terminal"},
     };
     for (const char* command : {"write", "restore"}) {
-        TearDown();
-        SetUp();
+        const size_t first = terminals_.size();
         std::vector<std::string> arguments = {"--verify"};
         for (const Case& c : cases) {
             arguments.push_back("--terminal");
@@ -113,11 +112,12 @@ TEST_F(TavctlWriteChecks, VerifyReadsEachPackageBackAndFailsOneThatDiffers) {
         }
         EXPECT_EQ(run(command, arguments), 1) << command << ": " << output_.out << output_.err;
         for (size_t i = 0; i < std::size(cases); ++i) {
-            EXPECT_NE(reportOf(terminals_[i]->address()).find(cases[i].report), std::string::npos)
+            EXPECT_NE(reportOf(terminals_[first + i]->address()).find(cases[i].report),
+                      std::string::npos)
                 << command << " " << cases[i].name << ": " << output_.out;
         }
-        EXPECT_EQ(fileBytes(terminals_[0]->storePath("package.bin")), expected_) << command;
-        EXPECT_NE(fileBytes(terminals_[1]->storePath("package.bin")), expected_) << command;
+        EXPECT_EQ(fileBytes(terminals_[first]->storePath("package.bin")), expected_) << command;
+        EXPECT_NE(fileBytes(terminals_[first + 1]->storePath("package.bin")), expected_) << command;
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(TavctlWriteChecks, ASilentTerminalFailsWithinTheTimeoutGiven) {
     const std::string address = start({"--silent"}).address();
     for (const char* command : {"write", "restore"}) {
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(run(command, {"--timeout", "300", "--busy-wait", "0", "--terminal", address}), 1)
+        EXPECT_EQ(run(command, {"--timeout", "300", "--terminal", address}), 1)
             << command << ": " << output_.out << output_.err;
         // Waited with the dialog's time-outs, the same terminal takes 19 s.
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8)) << command;
