@@ -49,11 +49,15 @@ std::string writeFailureReason(const transfer::WriteOutcome& outcome,
     switch (outcome.cause) {
         case WriteCause::Done:
             return "";
+        // The sequence keeps the terminal's status word of the opening read
+        // only, so a later refusal says no more than that it was refused.
         case WriteCause::Refused:
+            return (isBusyStatus(outcome.status) ? "busy with another client"
+                                                 : "refused by the terminal") +
+                   dialogText;
         case WriteCause::Failed:
-            return (isConnectFailure(outcome)
-                        ? connectFailure(terminal, outcome.libraryResult)
-                        : describeResult(outcome.libraryResult, outcome.status).reason) +
+            return (isConnectFailure(outcome) ? connectFailure(terminal, outcome.libraryResult)
+                                              : describeResult(outcome.libraryResult, 0).reason) +
                    dialogText;
         case WriteCause::UnsupportedHardware:
             return "the terminal stores no prompts (hardware revision below 0x0102 or wave "

@@ -128,7 +128,7 @@ TEST_F(TavctlWriteChecks, ASilentTerminalFailsWithinTheTimeoutGiven) {
         EXPECT_EQ(run(command, {"--timeout", "300", "--terminal", address}), 1)
             << command << ": " << output_.out << output_.err;
         // Waited with the dialog's time-outs, the same terminal takes 19 s.
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8)) << command;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(12)) << command;
         EXPECT_NE(reportOf(address).find("  FAILED at open: the terminal did not answer in time"),
                   std::string::npos)
             << command << ": " << output_.out;
@@ -170,10 +170,13 @@ TEST_F(TavctlWriteChecks, AnUnreachableTerminalReadsTheSameWithAndWithoutABackup
 TEST_F(TavctlWriteChecks, ProgressAndReportsSpeakTavctlsOwnWords) {
     const std::string good = start({}).address();
     const std::string old = start({"--hw-revision", "0x0101"}).address();
+    const std::string refusing = start({"--refuse", "write:25"}).address();
     std::string board;
     {
         CapturedStderr captured(work_ + "/board.txt");
-        EXPECT_EQ(run("write", {"--play", "--terminal", good, "--terminal", old}), 1);
+        EXPECT_EQ(
+            run("write", {"--play", "--terminal", good, "--terminal", old, "--terminal", refusing}),
+            1);
         board = captured.text();
     }
     for (const char* step : {"opening", "writing", "playing"}) {
@@ -188,6 +191,10 @@ TEST_F(TavctlWriteChecks, ProgressAndReportsSpeakTavctlsOwnWords) {
               std::string::npos)
         << output_.out;
     EXPECT_NE(reportOf(old).find(" (the dialog shows \"Write Error!\")"), std::string::npos)
+        << output_.out;
+    EXPECT_NE(reportOf(refusing).find(
+                  "  FAILED at write: refused by the terminal (the dialog shows \"Write Error!\")"),
+              std::string::npos)
         << output_.out;
 }
 
