@@ -220,15 +220,19 @@ While it runs, standard error shows a line per terminal, rewritten in place
 on a console and one line per stage otherwise. At the end standard output
 has a report line per terminal: "committed" with the bytes and seconds, or
 the stage that failed (open, link-state, information, hardware-check,
-data-check, write, write-end, backup, verify) and why, in the words "tavctl
-read" uses; what the dialog would show is quoted, (the dialog shows
-"Write Error!"). With --verify a good terminal is "committed, verified". A terminal that committed
+data-check, write, write-end, backup) and why. A terminal that committed
 but did not play (--play) counts as committed; its line says why the play
 failed ("committed, play failed: ..."). A dry run reports
 "ready" with the terminal's hardware and the bytes it holds, or the stage at
 which the write would fail (open, for a terminal not reachable or busy;
 information; hardware-check; data-check), and ends "N of M terminals ready;
 nothing was written".
+
+A reason is said as "tavctl read" says it, the same with or without
+--backup ("cannot connect to 10.0.0.21:7420"); what the dialog would show
+is quoted: (the dialog shows "Write Error!"). With --verify a terminal
+whose package reads back as written is "committed, verified"; one that
+holds other bytes, or cannot be read back, fails at "verify".
 
 A failing or vanished terminal does not stop the others. A terminal takes
 the new package only at the write's last command: until then it keeps the
