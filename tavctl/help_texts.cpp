@@ -2,6 +2,7 @@
 
 #include "busy_retry.h"
 #include "job_threads.h"
+#include "timeout_option.h"
 
 namespace tavctl {
 
@@ -9,6 +10,8 @@ namespace tavctl {
 static_assert(kSecondCtrlCWaitMs == 3000, "write --help says \"within 3 seconds\"");
 static_assert(kDefaultBusyWaitMs == 5000, "write --help says \"default 5000\"");
 static_assert(kLongestBusyWaitMs == 600000, "write --help says \"0 to 600000 ms\"");
+static_assert(kLongestTimeoutMs == 600000, "read and write --help say \"600000 ms\"");
+static_assert(kDefaultReadTimeoutMs == 3000, "read and write --help say \"3000\"");
 
 const char kOverviewHelp[] =
     R"(Usage: tavctl COMMAND [OPTIONS] [ARGUMENTS]
@@ -156,8 +159,8 @@ usage error.
 
 const char kWriteHelp[] =
     R"(Usage: tavctl write (--terminal TERMINAL... | --terminals FILE) [--play]
-                    [--jobs N] [--backup DIR] [--busy-wait MS] [--force]
-                    [--dry-run] [--json]
+                    [--jobs N] [--backup DIR] [--busy-wait MS] [--timeout MS]
+                    [--verify] [--force] [--dry-run] [--json]
                     PROMPT x6
 
 Builds the wave package of the six prompts once, with the dialog's own
@@ -205,6 +208,14 @@ Options:
   --busy-wait MS       how long a terminal busy with another client is asked
                        again, 0 to 600000 ms (default 5000); then it is
                        reported "busy with another client"
+  --timeout MS         the longest wait for each answer of a terminal, 1 to
+                       600000 ms, for every call of the write, the backup
+                       and the read-back; without it the write waits as the
+                       dialog does (up to 15 s to close a silent link) and
+                       the reads 3000 ms; the information read keeps its 3 s
+  --verify             after the commit, read the package back and compare
+                       it byte for byte; a terminal holding other bytes, or
+                       whose package cannot be read back, fails at "verify"
   --force              write prompts that check flags (format, no-tag, cut,
                        short), as the dialog would
   --dry-run            do everything short of writing: check the prompts,
@@ -228,6 +239,12 @@ write-end, backup) and why. A terminal that committed but did not play
 which the write would fail (open, for a terminal not reachable or busy;
 information; hardware-check; data-check), and ends "N of M terminals ready;
 nothing was written".
+
+A reason is said as "tavctl read" says it, the same with or without
+--backup ("cannot connect to 10.0.0.21:7420"); what the dialog would show
+is quoted: (the dialog shows "Write Error!"). With --verify a terminal
+whose package reads back as written is "committed, verified"; one that
+holds other bytes, or cannot be read back, fails at "verify".
 
 A failing or vanished terminal does not stop the others. A terminal takes
 the new package only at the write's last command: until then it keeps the
@@ -256,7 +273,8 @@ receives the frames of every terminal).
 
 const char kRestoreHelp[] =
     R"(Usage: tavctl restore (--terminal TERMINAL... DIR | --terminals FILE --from ROOT)
-                      [--play] [--jobs N] [--dry-run] [--json]
+                      [--play] [--jobs N] [--timeout MS] [--verify] [--dry-run]
+                      [--json]
 
 Writes a folder saved by "tavctl read" or "tavctl write --backup" back to
 its terminal: the folder's package.bin, byte for byte, whatever number of
@@ -285,6 +303,9 @@ Options:
   --from ROOT          the folder that holds a folder per terminal
   --play               have each terminal play its prompts once committed
   --jobs N             terminals written at the same time, 1 to 64 (default 8)
+  --timeout MS         each answer's longest wait, as for "tavctl write"
+  --verify             read each package back after the commit and compare
+                       it byte for byte, as "tavctl write --verify" does
   --dry-run            check the packages and open each terminal as "tavctl
                        write --dry-run" does; nothing is written
   --json               the report as one JSON document on standard output

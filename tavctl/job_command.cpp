@@ -4,6 +4,7 @@
 #include "json_writer.h"
 #include "terminal_name.h"
 #include "terminals_file.h"
+#include "timeout_option.h"
 
 namespace tavctl {
 namespace {
@@ -89,6 +90,8 @@ bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::
     options.jobs = kDefaultJobs;
     if (!collectTerminals(arguments, options.terminals, error)) return false;
     if (!busyWaitOption(arguments, options.busyWaitMs, error)) return false;
+    if (!timeoutOption(arguments, 0, options.timeoutMs, error)) return false;
+    options.verify = arguments.has("--verify");
     if (arguments.has("--jobs") && !parseJobs(arguments.valueOf("--jobs"), options.jobs)) {
         error = "bad --jobs \"" + arguments.valueOf("--jobs") + "\" (1 to " +
                 std::to_string(kMostJobs) + ")";

@@ -14,12 +14,14 @@
 
 namespace tavctl {
 
-// The terminals of --terminal (repeatable) or of --terminals FILE, --jobs
-// and --busy-wait.
+// The terminals of --terminal (repeatable) or of --terminals FILE, --jobs,
+// --busy-wait, --timeout and --verify.
 struct JobOptions {
     std::vector<TerminalAddress> terminals;
     long jobs = 0;
     unsigned busyWaitMs = 0;
+    unsigned timeoutMs = 0;  // 0: the dialog's waits
+    bool verify = false;
 };
 bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::string& error);
 

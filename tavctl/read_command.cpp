@@ -7,11 +7,10 @@
 #include "package_files.h"
 #include "slot_names.h"
 #include "terminal_read.h"
+#include "timeout_option.h"
 
 namespace tavctl {
 namespace {
-
-constexpr long kLongestTimeoutMs = 600000;
 
 std::string promptLine(const SavedPrompt& prompt) {
     char text[128];
@@ -52,23 +51,14 @@ int runRead(const ParsedArguments& arguments, CommandOutput& output) {
     if (!parseTerminalAddress(arguments.valueOf("--terminal"), terminal, error)) {
         return usageError(output, "read: --terminal: " + error);
     }
-    long timeoutMs = 0;
-    const std::string timeout = arguments.valueOf("--timeout", "3000");
-    try {
-        size_t used = 0;
-        timeoutMs = std::stol(timeout, &used);
-        if (used != timeout.size()) timeoutMs = 0;
-    } catch (const std::exception&) {
-        timeoutMs = 0;
-    }
-    if (timeoutMs < 1 || timeoutMs > kLongestTimeoutMs) {
-        return usageError(output, "read: bad --timeout \"" + timeout + "\" (1 to 600000 ms)");
+    unsigned timeoutMs = 0;
+    if (!timeoutOption(arguments, kDefaultReadTimeoutMs, timeoutMs, error)) {
+        return usageError(output, "read: " + error);
     }
     unsigned busyWaitMs = 0;
     if (!busyWaitOption(arguments, busyWaitMs, error)) return usageError(output, "read: " + error);
     const std::string& folder = arguments.operands[0];
-    const ReadOutcome outcome =
-        readTerminal(terminal, static_cast<unsigned>(timeoutMs), folder, busyWaitMs);
+    const ReadOutcome outcome = readTerminal(terminal, timeoutMs, folder, busyWaitMs);
     if (arguments.has("--json")) {
         output.out += asJson(outcome, folder);
     } else {

@@ -90,6 +90,8 @@ int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
         job.dataTotal = static_cast<int>(packages[i].size() - wavepkg::kHeaderSize);
         job.play = arguments.has("--play");
         job.busyWaitMs = options.busyWaitMs;
+        job.timeoutMs = options.timeoutMs;
+        job.verify = options.verify;
         jobs.push_back({options.terminals[i], job});
     }
     const bool dryRun = arguments.has("--dry-run");

@@ -5,6 +5,7 @@
 
 #include "busy_retry.h"
 #include "terminal_access.h"
+#include "timed_device.h"
 #include "write_report.h"
 #include "write_sequence.h"
 
@@ -44,8 +45,8 @@ std::string hardware(const device::DeviceRecord& info, unsigned long held) {
 }
 
 // From the open link to the verdict.
-void probeOpen(device::TerminalDevice& device, long index, const WriteJob& job,
-               TerminalReport& report, bool& busy) {
+void probeOpen(device::TerminalDevice& device, long index, const TerminalAddress& terminal,
+               const WriteJob& job, TerminalReport& report, bool& busy) {
     unsigned long held = 0;
     if (!askIfBusy(device, index, held, report, busy)) return;
     device::DeviceRecord info;
@@ -57,7 +58,7 @@ void probeOpen(device::TerminalDevice& device, long index, const WriteJob& job,
     }
     const transfer::WriteOutcome fit = transfer::checkBeforeWrite(info, job.dataTotal);
     if (!fit.succeeded()) {
-        report.fail(writeStageName(fit.stage), writeFailureReason(fit));
+        report.fail(writeStageName(fit.stage), writeFailureReason(fit, terminal));
         return;
     }
     report.done = true;
@@ -69,14 +70,15 @@ void probeOpen(device::TerminalDevice& device, long index, const WriteJob& job,
 // One probe, from taking the connection to its disconnect.
 TerminalReport probeOnce(const TerminalAddress& terminal, const WriteJob& job, bool& busy) {
     TerminalReport report = TerminalReport::of(terminal);
-    const std::unique_ptr<device::TerminalDevice> device = deviceFor(terminal);
+    const std::unique_ptr<device::TerminalDevice> device =
+        withAnswerTimeout(deviceFor(terminal), job.timeoutMs);
     const long index = device->takeConnection();
     const long opened = index > 0 ? device->openPort(index) : index;
     if (opened != ZQ_OK) {
         report.fail(writeStageName(transfer::WriteStage::OpenDevice),
                     connectFailure(terminal, opened));
     } else {
-        probeOpen(*device, index, job, report, busy);
+        probeOpen(*device, index, terminal, job, report, busy);
     }
     if (index > 0) device->disconnect(index);
     return report;

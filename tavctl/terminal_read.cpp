@@ -30,12 +30,13 @@ std::string boundText(const TerminalAddress& terminal, unsigned timeoutMs,
     return text;
 }
 
-// The package as the terminal holds it; the stage that failed in `stage`.
-AccessResult readPackage(const TerminalAddress& terminal, unsigned timeoutMs,
-                         std::vector<uint8_t>& package, std::string& stage) {
-    const std::unique_ptr<device::TerminalDevice> device = deviceFor(terminal);
-    const long index = device->takeConnection();
-    const long opened = index > 0 ? device->openPort(index) : index;
+}  // namespace
+
+AccessResult readCommittedPackage(device::TerminalDevice& device, const TerminalAddress& terminal,
+                                  unsigned timeoutMs, std::vector<uint8_t>& package,
+                                  std::string& stage) {
+    const long index = device.takeConnection();
+    const long opened = index > 0 ? device.openPort(index) : index;
     AccessResult result;
     if (opened != ZQ_OK) {
         stage = "connect";
@@ -46,18 +47,16 @@ AccessResult readPackage(const TerminalAddress& terminal, unsigned timeoutMs,
         package.assign(wavepkg::kMaxPackage, 0);
         unsigned long count = 0;
         uint16_t status = 0;
-        const long read = device->readPackage(index, package.data(), wavepkg::kMaxPackage, &count,
-                                              &status, timeoutMs);
+        const long read = device.readPackage(index, package.data(), wavepkg::kMaxPackage, &count,
+                                             &status, timeoutMs);
         package.resize(read == ZQ_OK ? count : 0);
         result = describeResult(read, status);
         if (read == ZQ_ERR_READ_BOUND)
             result.reason += " (" + boundText(terminal, timeoutMs, count) + ")";
     }
-    if (index > 0) device->disconnect(index);
+    if (index > 0) device.disconnect(index);
     return result;
 }
-
-}  // namespace
 
 ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
                          const std::string& folder, unsigned busyWaitMs) {
@@ -75,7 +74,7 @@ ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
     std::string stage;
     AccessResult result;
     retryWhileBusy(busyWaitMs, [&]() {
-        result = readPackage(terminal, timeoutMs, package, stage);
+        result = readCommittedPackage(*deviceFor(terminal), terminal, timeoutMs, package, stage);
         return result.result == ZQ_ERR_REFUSED && isBusyStatus(result.status);
     });
     report.seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "package_files.h"
+#include "terminal_access.h"
 #include "terminal_address.h"
 #include "terminal_report.h"
 
@@ -15,6 +16,12 @@ struct ReadOutcome {
     TerminalReport report;
     std::vector<SavedPrompt> saved;
 };
+
+// The package `terminal` holds, read over `device` (nothing open yet); the
+// stage that failed ("connect", "read") in `stage`.
+AccessResult readCommittedPackage(device::TerminalDevice& device, const TerminalAddress& terminal,
+                                  unsigned timeoutMs, std::vector<uint8_t>& package,
+                                  std::string& stage);
 
 // Reads the package of `terminal` and saves it into `folder`; the report
 // says "read" or the stage that failed ("connect", "read", "save"). A

@@ -25,6 +25,8 @@ int runWrite(const ParsedArguments& arguments, CommandOutput& output) {
     job.play = arguments.has("--play");
     job.backupRoot = arguments.valueOf("--backup");
     job.busyWaitMs = options.busyWaitMs;
+    job.timeoutMs = options.timeoutMs;
+    job.verify = options.verify;
 
     std::vector<TerminalJob> jobs;
     for (const TerminalAddress& terminal : options.terminals) jobs.push_back({terminal, job});

@@ -3,10 +3,14 @@
 #include <chrono>
 
 #include "interrupt_guard.h"
+#include "step_words.h"
 #include "stoppable_device.h"
 #include "terminal_access.h"
 #include "terminal_read.h"
+#include "timed_device.h"
+#include "timeout_option.h"
 #include "write_report.h"
+#include "write_verify.h"
 #include "write_sequence.h"
 
 namespace tavctl {
@@ -14,11 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The backup read waits as long as "read" does by default.
-constexpr unsigned kBackupTimeoutMs = 3000;
-
-constexpr char kBackingUp[] = "backing up";
-constexpr char kAskingAgain[] = "busy, asking again";
 constexpr char kKeepsItsPackage[] = "; the terminal keeps its package";
 
 // Where a job stood, by the board's text, when the second Ctrl-C left it.
@@ -28,12 +27,13 @@ struct CutStage {
 };
 
 const CutStage kCutStages[] = {
-    {kBackingUp, "backup"},
-    {transfer::stepText(transfer::WriteStep::Opening), "open"},
-    {kAskingAgain, "open"},
-    {transfer::stepText(transfer::WriteStep::Writing), "write"},
-    {transfer::stepText(transfer::WriteStep::Written), nullptr},
-    {transfer::stepText(transfer::WriteStep::Playing), nullptr},
+    {kBackingUpWords, "backup"},
+    {stepWords(transfer::WriteStep::Opening), "open"},
+    {kAskingAgainWords, "open"},
+    {stepWords(transfer::WriteStep::Writing), "write"},
+    {stepWords(transfer::WriteStep::Written), nullptr},
+    {stepWords(transfer::WriteStep::Playing), nullptr},
+    {kVerifyingWords, nullptr},
 };
 
 // A terminal commits only at the write's last command, so a job cut before
@@ -50,9 +50,7 @@ public:
     BoardSink(ProgressBoard& board, size_t line, bool play)
         : board_(board), line_(line), play_(play) {}
 
-    void stepReached(transfer::WriteStep step) override {
-        board_.stage(line_, transfer::stepText(step));
-    }
+    void stepReached(transfer::WriteStep step) override { board_.stage(line_, stepWords(step)); }
     void progress(int percent) override {
         lastPercent_ = percent;
         board_.percent(line_, percent);
@@ -68,17 +66,23 @@ private:
     int lastPercent_ = 0;
 };
 
+// What the backup and the verify read wait for each answer: --timeout, or
+// what "read" waits by default.
+unsigned readTimeoutMs(const WriteJob& job) {
+    return job.timeoutMs != 0 ? job.timeoutMs : kDefaultReadTimeoutMs;
+}
+
 // Reads what the terminal holds into ROOT/NAME. The name was checked to be a
 // plain folder name, so it cannot lead out of ROOT.
-bool backUp(const TerminalAddress& terminal, const std::string& root, unsigned busyWaitMs,
-            TerminalReport& report, ProgressBoard& board, size_t line) {
+bool backUp(const TerminalAddress& terminal, const WriteJob& job, TerminalReport& report,
+            ProgressBoard& board, size_t line) {
     if (!isValidTerminalName(terminal.name)) {
         report.fail("backup", "the name \"" + terminal.name + "\" cannot name a folder");
         return false;
     }
-    board.stage(line, kBackingUp);
-    const std::string folder = root + "/" + terminal.name;
-    const ReadOutcome read = readTerminal(terminal, kBackupTimeoutMs, folder, busyWaitMs);
+    board.stage(line, kBackingUpWords);
+    const std::string folder = job.backupRoot + "/" + terminal.name;
+    const ReadOutcome read = readTerminal(terminal, readTimeoutMs(job), folder, job.busyWaitMs);
     if (!read.report.done) {
         report.fail("backup",
                     read.report.failedStage + ": " + read.report.reason + "; nothing was written");
@@ -96,15 +100,15 @@ bool isBusy(const transfer::WriteOutcome& outcome) {
 // The write sequence, run again while the terminal is busy with another client.
 void writePackage(const TerminalAddress& terminal, const WriteJob& job, ProgressBoard& board,
                   size_t line, TerminalReport& report) {
-    StoppableDevice device(deviceFor(terminal));
+    StoppableDevice device(withAnswerTimeout(deviceFor(terminal), job.timeoutMs));
     BoardSink sink(board, line, job.play);
     transfer::WriteOutcome outcome{};
     retryWhileBusy(job.busyWaitMs, [&]() {
         outcome = transfer::runWriteSequence(device, {job.package->data(), job.dataTotal}, sink);
-        if (isBusy(outcome)) board.stage(line, kAskingAgain);
+        if (isBusy(outcome)) board.stage(line, kAskingAgainWords);
         return isBusy(outcome);
     });
-    reportWrite(outcome, job.package->size(), report);
+    reportWrite(outcome, terminal, job.package->size(), report);
     if (report.done) return;
     report.bytes = job.package->size() * sink.lastPercent() / 100;
     if (device.stop() == StoppableDevice::Stop::Cut) {
@@ -121,8 +125,7 @@ TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& jo
                              ProgressBoard& board, size_t line) {
     TerminalReport report = TerminalReport::of(terminal);
     const Clock::time_point start = Clock::now();
-    if (job.backupRoot.empty() ||
-        backUp(terminal, job.backupRoot, job.busyWaitMs, report, board, line)) {
+    if (job.backupRoot.empty() || backUp(terminal, job, report, board, line)) {
         if (InterruptGuard::interrupted()) {
             report.fail(
                 job.backupRoot.empty() ? "not started" : "backup",
@@ -130,6 +133,10 @@ TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& jo
         } else {
             writePackage(terminal, job, board, line, report);
         }
+    }
+    if (report.done && job.verify) {
+        board.stage(line, kVerifyingWords);
+        verifyCommit(terminal, *job.package, readTimeoutMs(job), job.busyWaitMs, report);
     }
     report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     board.stage(line, boardOutcome(report));

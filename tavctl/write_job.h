@@ -21,6 +21,8 @@ struct WriteJob {
     bool play;                                 // play the prompts after the commit
     std::string backupRoot;                    // "" for no backup; else ROOT/NAME/ per terminal
     unsigned busyWaitMs = kDefaultBusyWaitMs;  // how long a busy terminal is asked again
+    unsigned timeoutMs = 0;                    // each answer's wait; 0: the dialog's waits
+    bool verify = false;                       // read the package back after the commit
 };
 
 // Runs the job for `terminal`, shown as line `line` of `board`. After the

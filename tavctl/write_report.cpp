@@ -1,6 +1,7 @@
 #include "write_report.h"
 
 #include "busy_retry.h"
+#include "terminal_access.h"
 #include "zq_result.h"
 
 namespace tavctl {
@@ -30,19 +31,34 @@ const char* writeStageName(WriteStage stage) {
     return "unknown";
 }
 
-std::string writeFailureReason(const transfer::WriteOutcome& outcome) {
+namespace {
+
+// The link could not be taken: said as "read" and the dry run say it.
+bool isConnectFailure(const transfer::WriteOutcome& outcome) {
+    const long result = outcome.libraryResult;
+    return outcome.stage == WriteStage::OpenDevice &&
+           (result == ZQ_ERR_LINK || result == ZQ_ERR_RESOLVE || result == ZQ_ERR_SETTINGS);
+}
+
+}  // namespace
+
+std::string writeFailureReason(const transfer::WriteOutcome& outcome,
+                               const TerminalAddress& terminal) {
     const std::string dialogText =
         std::string(" (the dialog shows \"") + transfer::resultText(outcome) + "\")";
     switch (outcome.cause) {
         case WriteCause::Done:
             return "";
+        // The sequence keeps the terminal's status word of the opening read
+        // only, so a later refusal says no more than that it was refused.
         case WriteCause::Refused:
             return (isBusyStatus(outcome.status) ? "busy with another client"
                                                  : "refused by the terminal") +
                    dialogText;
         case WriteCause::Failed:
-            return std::string(ZQ_ResultText(outcome.libraryResult)) + " (result " +
-                   std::to_string(outcome.libraryResult) + ")" + dialogText;
+            return (isConnectFailure(outcome) ? connectFailure(terminal, outcome.libraryResult)
+                                              : describeResult(outcome.libraryResult, 0).reason) +
+                   dialogText;
         case WriteCause::UnsupportedHardware:
             return "the terminal stores no prompts (hardware revision below 0x0102 or wave "
                    "support below 2)" +
@@ -53,19 +69,20 @@ std::string writeFailureReason(const transfer::WriteOutcome& outcome) {
     return "unknown cause";
 }
 
-void reportWrite(const transfer::WriteOutcome& outcome, uint64_t packageBytes,
-                 TerminalReport& report) {
+void reportWrite(const transfer::WriteOutcome& outcome, const TerminalAddress& terminal,
+                 uint64_t packageBytes, TerminalReport& report) {
     // The write-end command commits; a play after it leaves the package in.
     const bool committed = outcome.succeeded() || outcome.stage == WriteStage::Play;
     if (!committed) {
-        report.fail(writeStageName(outcome.stage), writeFailureReason(outcome));
+        report.fail(writeStageName(outcome.stage), writeFailureReason(outcome, terminal));
         return;
     }
     report.done = true;
     report.outcome = "committed";
     report.bytes = packageBytes;
     if (outcome.stage != WriteStage::Play) return;
-    report.play = outcome.succeeded() ? TerminalReport::kPlayed : writeFailureReason(outcome);
+    report.play =
+        outcome.succeeded() ? TerminalReport::kPlayed : writeFailureReason(outcome, terminal);
     report.outcome += report.playFailed() ? ", play failed" : ", played";
 }
 

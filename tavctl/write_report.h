@@ -3,6 +3,7 @@
 // failed and why).
 #pragma once
 
+#include "terminal_address.h"
 #include "terminal_report.h"
 #include "write_sequence.h"
 
@@ -12,14 +13,16 @@ namespace tavctl {
 // "write", "write-end" or "play".
 const char* writeStageName(transfer::WriteStage stage);
 
-// Why a run ended where it did, for the operator.
-std::string writeFailureReason(const transfer::WriteOutcome& outcome);
+// Why a run on `terminal` ended where it did, for the operator, in the
+// words "read" uses for the same failure, and what the dialog shows then.
+std::string writeFailureReason(const transfer::WriteOutcome& outcome,
+                               const TerminalAddress& terminal);
 
 // Fills `report` from a finished run; `packageBytes` is the whole package sent.
 // A run that committed counts as committed also when the play after it
 // failed: the terminal holds the new package; the report says why it did
 // not play.
-void reportWrite(const transfer::WriteOutcome& outcome, uint64_t packageBytes,
-                 TerminalReport& report);
+void reportWrite(const transfer::WriteOutcome& outcome, const TerminalAddress& terminal,
+                 uint64_t packageBytes, TerminalReport& report);
 
 }  // namespace tavctl

@@ -151,6 +151,10 @@ ParseOutcome parseOptions(int argc, char** argv, Options& options, std::string& 
             options.faults.silent = true;
             continue;
         }
+        if (name == "--store-altered") {
+            options.faults.storeAltered = true;
+            continue;
+        }
         const OptionRule* rule = findRule(name);
         if (!rule) {
             error = "unknown option '" + name + "'";
@@ -214,6 +218,8 @@ const char* usageText() {
            "                         for one side only\n"
            "  --delay-ms MS          delay every reply\n"
            "  --silent               accept and read, never answer\n"
+           "  --store-altered        test switch: acknowledge each write's end, but commit\n"
+           "                         the package with its last byte flipped\n"
            "  --help                 this text\n";
 }
 

@@ -34,6 +34,9 @@ struct Faults {
     unsigned corruptReplyEvery = 0;
     unsigned delayMs = 0;
     bool silent = false;
+    // Acknowledges a write's end but commits the package with its last byte
+    // flipped, so that a client's read-back has something to catch.
+    bool storeAltered = false;
 };
 
 struct Options {

@@ -243,6 +243,7 @@ Status Terminal::commitStaged(const proto::CommandRequest& request) {
         !wavepkg::isWellFormed(staged.data.data(), staged.data.size())) {
         return Status::Refused;
     }
+    if (faults_.storeAltered) staged.data.back() ^= 0xFF;
     std::string error;
     if (!store_.commit(staged.data, error)) {
         RequestLog::note("termsim: commit failed: " + error);

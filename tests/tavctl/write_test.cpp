@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_stderr.h"
 #include "client_session.h"
 #include "commands.h"
 #include "messages.h"
@@ -31,28 +32,6 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
     const std::string text = termsim::readWholeFile(path);
     return std::vector<uint8_t>(text.begin(), text.end());
 }
-
-// Standard error into a file while it lives: what the progress board shows.
-class CapturedStderr {
-public:
-    explicit CapturedStderr(const std::string& path) : path_(path) {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(file, 2);
-        ::close(file);
-    }
-    ~CapturedStderr() {
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-    }
-    std::string text() const { return termsim::readWholeFile(path_); }
-
-private:
-    std::string path_;
-    int saved_;
-};
 
 // Waits (up to a minute) until `ready` holds.
 template <typename Ready>

@@ -1,0 +1,201 @@
+// What write and restore tell the operator beyond the commit, against real
+// termsim processes: --verify reads each package back and fails a terminal
+// that holds other bytes; --timeout shortens the wait for a silent terminal;
+// an unreachable terminal reads the same with and without --backup; the
+// progress and the reports speak tavctl's own words, the dialog's texts only
+// quoted.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "captured_stderr.h"
+#include "commands.h"
+#include "test_fixtures.h"
+#include "wav_fixtures.h"
+
+namespace {
+
+using termsim::LinkKind;
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    const std::string text = termsim::readWholeFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+class TavctlWriteChecks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work_ = termsim::makeTempDirectory("tavctl-checks-");
+        ASSERT_FALSE(work_.empty());
+        const std::array<size_t, 6> sizes = {900, 0, 2000, 64, 0, 450};
+        std::vector<wavefix::Bytes> blocks;
+        std::array<uint16_t, 6> lengths{};
+        for (size_t slot = 0; slot < sizes.size(); ++slot) {
+            blocks.push_back(wavefix::samples(sizes[slot], static_cast<uint8_t>(slot + 7)));
+            lengths[slot] = static_cast<uint16_t>(sizes[slot]);
+            prompts_.push_back(work_ + "/prompt" + std::to_string(slot) + ".wav");
+            ASSERT_TRUE(wavefix::writeFile(prompts_.back(), wavefix::wav(blocks.back())));
+        }
+        expected_ = wavefix::package(wavefix::header({1, 1, 1, 1, 1, 1}, lengths), blocks);
+        // What restore writes back: the same package, saved as read saves it.
+        std::filesystem::create_directories(work_ + "/saved");
+        ASSERT_TRUE(wavefix::writeFile(work_ + "/saved/package.bin", expected_));
+    }
+
+    void TearDown() override {
+        terminals_.clear();
+        std::filesystem::remove_all(work_);
+    }
+
+    termsim::TerminalUnderTest& start(const std::vector<std::string>& options) {
+        const std::string folder = work_ + "/t" + std::to_string(terminals_.size());
+        std::filesystem::create_directories(folder);
+        std::string error;
+        terminals_.push_back(
+            termsim::TerminalUnderTest::start(LinkKind::Tcp, folder, options, error));
+        EXPECT_TRUE(terminals_.back()) << error;
+        return *terminals_.back();
+    }
+
+    // "write" with the six prompts, or "restore" from the saved folder.
+    int run(const std::string& command, std::vector<std::string> arguments) {
+        output_ = tavctl::CommandOutput();
+        arguments.insert(arguments.begin(), command);
+        if (command == "write") {
+            arguments.insert(arguments.end(), prompts_.begin(), prompts_.end());
+        } else {
+            arguments.push_back(work_ + "/saved");
+        }
+        return tavctl::runTavctl(arguments, output_);
+    }
+
+    // The report line of the terminal at `address`, "" when there is none.
+    std::string reportOf(const std::string& address) const {
+        const size_t at = output_.out.find("  " + address + "  ");
+        if (at == std::string::npos) return "";
+        return output_.out.substr(at, output_.out.find('\n', at) - at);
+    }
+
+    std::string work_;
+    std::vector<std::string> prompts_;
+    std::vector<uint8_t> expected_;
+    std::vector<std::unique_ptr<termsim::TerminalUnderTest>> terminals_;
+    tavctl::CommandOutput output_;
+};
+
+TEST_F(TavctlWriteChecks, VerifyReadsEachPackageBackAndFailsOneThatDiffers) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;  // termsim's
+        const char* report;
+    };
+    const Case cases[] = {
+        {"faithful", {}, "  committed, verified  "},
+        {"altered",
+         {"--store-altered"},
+         "  FAILED at verify: the terminal holds other bytes than were written (first at byte "},
+        {"unreadable",
+         {"--refuse", "read:25"},
+         "  FAILED at verify: the package could not be read back: refused by the terminal"},
+    };
+    for (const char* command : {"write", "restore"}) {
+        const size_t first = terminals_.size();
+        std::vector<std::string> arguments = {"--verify"};
+        for (const Case& c : cases) {
+            arguments.push_back("--terminal");
+            arguments.push_back(start(c.options).address());
+        }
+        EXPECT_EQ(run(command, arguments), 1) << command << ": " << output_.out << output_.err;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_NE(reportOf(terminals_[first + i]->address()).find(cases[i].report),
+                      std::string::npos)
+                << command << " " << cases[i].name << ": " << output_.out;
+        }
+        EXPECT_EQ(fileBytes(terminals_[first]->storePath("package.bin")), expected_) << command;
+        EXPECT_NE(fileBytes(terminals_[first + 1]->storePath("package.bin")), expected_) << command;
+    }
+}
+
+TEST_F(TavctlWriteChecks, ASilentTerminalFailsWithinTheTimeoutGiven) {
+    const std::string address = start({"--silent"}).address();
+    for (const char* command : {"write", "restore"}) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(command, {"--timeout", "300", "--terminal", address}), 1)
+            << command << ": " << output_.out << output_.err;
+        // Waited with the dialog's time-outs, the same terminal takes 19 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(12)) << command;
+        EXPECT_NE(reportOf(address).find("  FAILED at open: the terminal did not answer in time"),
+                  std::string::npos)
+            << command << ": " << output_.out;
+    }
+    for (const char* bad : {"0", "600001", "3s", "-5"}) {
+        EXPECT_EQ(run("write", {"--timeout", bad, "--terminal", address}), 2) << bad;
+        EXPECT_EQ(output_.err,
+                  std::string("tavctl: write: bad --timeout \"") + bad + "\" (1 to 600000 ms)\n");
+    }
+}
+
+TEST_F(TavctlWriteChecks, AnUnreachableTerminalReadsTheSameWithAndWithoutABackup) {
+    termsim::TerminalUnderTest& closed = start({});
+    closed.process().stop();
+    struct Case {
+        std::string address;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {closed.address(), "cannot connect to " + closed.address()},
+        // The reserved top-level domain that never resolves.
+        {"nowhere.invalid:7420", "cannot resolve nowhere.invalid"},
+    };
+    for (const Case& c : cases) {
+        for (const bool backup : {false, true}) {
+            std::vector<std::string> arguments = {"--terminal", c.address};
+            if (backup) arguments.insert(arguments.end(), {"--backup", work_ + "/backup"});
+            EXPECT_EQ(run("write", arguments), 1) << c.address;
+            const std::string line = reportOf(c.address);
+            EXPECT_NE(line.find(backup ? "FAILED at backup: " : "FAILED at open: "),
+                      std::string::npos)
+                << line;
+            EXPECT_NE(line.find(c.reason), std::string::npos) << backup << ": " << line;
+            EXPECT_EQ(line.find("result"), std::string::npos) << backup << ": " << line;
+        }
+    }
+}
+
+TEST_F(TavctlWriteChecks, ProgressAndReportsSpeakTavctlsOwnWords) {
+    const std::string good = start({}).address();
+    const std::string old = start({"--hw-revision", "0x0101"}).address();
+    const std::string refusing = start({"--refuse", "write:25"}).address();
+    std::string board;
+    {
+        CapturedStderr captured(work_ + "/board.txt");
+        EXPECT_EQ(
+            run("write", {"--play", "--terminal", good, "--terminal", old, "--terminal", refusing}),
+            1);
+        board = captured.text();
+    }
+    for (const char* step : {"opening", "writing", "playing"}) {
+        EXPECT_NE(board.find(step), std::string::npos) << step << ": " << board;
+    }
+    // The dialog's status texts, each misspelt as the dialog shows it.
+    for (const char* dialog : {"Working!", "Writeing", "Write OK", "Playing!"}) {
+        EXPECT_EQ(board.find(dialog), std::string::npos) << dialog << ": " << board;
+    }
+    EXPECT_NE(reportOf(good).find("committed, played"), std::string::npos) << output_.out;
+    EXPECT_NE(reportOf(old).find("FAILED at hardware-check: the terminal stores no prompts ("),
+              std::string::npos)
+        << output_.out;
+    EXPECT_NE(reportOf(old).find(" (the dialog shows \"Write Error!\")"), std::string::npos)
+        << output_.out;
+    EXPECT_NE(reportOf(refusing).find(
+                  "  FAILED at write: refused by the terminal (the dialog shows \"Write Error!\")"),
+              std::string::npos)
+        << output_.out;
+}
+
+}  // namespace
