@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "help_texts.h"
+#include "version.h"
 
 namespace tavctl {
 namespace {
@@ -58,7 +59,9 @@ const std::vector<Command>& allCommands() {
           {"--busy-wait", true, false},
           {"--json", false, false},
           {"--force", false, false},
-          {"--dry-run", false, false}},
+          {"--dry-run", false, false},
+          {"--report", true, false},
+          {"--only-failed", true, false}},
          &runWrite},
         {"restore",
          "write a saved package.bin back to terminals, byte for byte",
@@ -69,7 +72,9 @@ const std::vector<Command>& allCommands() {
           {"--play", false, false},
           {"--jobs", true, false},
           {"--json", false, false},
-          {"--dry-run", false, false}},
+          {"--dry-run", false, false},
+          {"--report", true, false},
+          {"--only-failed", true, false}},
          &runRestore},
     };
     return kCommands;
@@ -86,6 +91,10 @@ int runTavctl(const std::vector<std::string>& arguments, CommandOutput& output) 
     if (first == "--help" || first == "-h" || first == "help") {
         const Command* command = arguments.size() > 1 ? findCommand(arguments[1]) : nullptr;
         output.out += command ? command->help : overview();
+        return kExitOk;
+    }
+    if (first == "--version") {
+        output.out += std::string("tavctl ") + tavctlVersion() + "\n";
         return kExitOk;
     }
     const Command* command = findCommand(first);

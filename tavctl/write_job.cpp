@@ -85,6 +85,7 @@ bool backUp(const TerminalAddress& terminal, const std::string& root, unsigned b
         return false;
     }
     report.detail = "backup -> " + folder;
+    report.backupFolder = folder;
     return true;
 }
 
