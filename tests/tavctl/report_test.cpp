@@ -3,11 +3,16 @@
 // shows not committed (--only-failed), against real termsim processes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands.h"
@@ -188,6 +193,32 @@ TEST_F(TavctlReport, HoldsTheRunAndOnlyFailedWritesOnlyTheTerminalsNotCommitted)
               0);
     EXPECT_EQ(output_.out, "every terminal given committed in " + report + "; nothing to write\n");
     EXPECT_EQ(first.requestSummaries().size(), firstRequests);
+}
+
+// Ctrl-C cuts the run short: the report is saved all the same, with the
+// terminals not started, and --only-failed then picks those.
+TEST_F(TavctlReport, IsSavedWhenCtrlCCutsTheRunShort) {
+    termsim::TerminalUnderTest& slow = start("slow", {"--delay-ms", "40"});
+    termsim::TerminalUnderTest& next = start("next", {});
+    std::thread operatorPresses([&slow] {
+        for (int wait = 0; wait < 12000 && slow.requestSummaries().empty(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::kill(::getpid(), SIGINT);
+    });
+    const std::string report = work_ + "/cut.json";
+    const int status = write({"--jobs", "1", "--terminal", slow.address(), "--terminal",
+                              next.address(), "--report", report});
+    operatorPresses.join();
+
+    EXPECT_EQ(status, 1) << output_.out;
+    const std::string text = termsim::readWholeFile(report);
+    EXPECT_NE(text.find("\"stage\":\"not started\",\"reason\":\"interrupted"), std::string::npos)
+        << text;
+    EXPECT_TRUE(next.requestSummaries().empty());
+    EXPECT_EQ(write({"--terminal", next.address(), "--only-failed", report}), 0)
+        << output_.out << output_.err;
+    EXPECT_FALSE(next.requestSummaries().empty());
 }
 
 // A report that cannot serve --only-failed stops the run before any terminal
