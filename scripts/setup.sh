@@ -10,6 +10,8 @@ PACKAGES=(
   fonts-wqy-zenhei locales socat espeak-ng sox zip unzip python3
   # The host build resamples prompts with libsoxr.
   pkg-config libsoxr-dev
+  # The host build takes SHA-256 from OpenSSL's libcrypto (Windows: CNG).
+  libssl-dev
   # Wine's own fonts (which Debian only recommends): without them the "System"
   # face falls back to a font that trips a fault of Wine's text layout.
   fonts-wine

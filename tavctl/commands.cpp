@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "help_texts.h"
+#include "version.h"
 
 namespace tavctl {
 namespace {
@@ -60,7 +61,9 @@ const std::vector<Command>& allCommands() {
           {"--verify", false, false},
           {"--json", false, false},
           {"--force", false, false},
-          {"--dry-run", false, false}},
+          {"--dry-run", false, false},
+          {"--report", true, false},
+          {"--only-failed", true, false}},
          &runWrite},
         {"restore",
          "write a saved package.bin back to terminals, byte for byte",
@@ -73,7 +76,9 @@ const std::vector<Command>& allCommands() {
           {"--timeout", true, false},
           {"--verify", false, false},
           {"--json", false, false},
-          {"--dry-run", false, false}},
+          {"--dry-run", false, false},
+          {"--report", true, false},
+          {"--only-failed", true, false}},
          &runRestore},
     };
     return kCommands;
@@ -90,6 +95,10 @@ int runTavctl(const std::vector<std::string>& arguments, CommandOutput& output) 
     if (first == "--help" || first == "-h" || first == "help") {
         const Command* command = arguments.size() > 1 ? findCommand(arguments[1]) : nullptr;
         output.out += command ? command->help : overview();
+        return kExitOk;
+    }
+    if (first == "--version") {
+        output.out += std::string("tavctl ") + tavctlVersion() + "\n";
         return kExitOk;
     }
     const Command* command = findCommand(first);

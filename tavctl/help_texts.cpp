@@ -15,6 +15,7 @@ static_assert(kDefaultReadTimeoutMs == 3000, "read and write --help say \"3000\"
 
 const char kOverviewHelp[] =
     R"(Usage: tavctl COMMAND [OPTIONS] [ARGUMENTS]
+       tavctl --version
 
 The command-line companion of the Tavrolin dialog for sites with many
 terminals. It builds what it sends with the dialog's own rules.
@@ -160,8 +161,8 @@ usage error.
 const char kWriteHelp[] =
     R"(Usage: tavctl write (--terminal TERMINAL... | --terminals FILE) [--play]
                     [--jobs N] [--backup DIR] [--busy-wait MS] [--timeout MS]
-                    [--verify] [--force] [--dry-run] [--json]
-                    PROMPT x6
+                    [--verify] [--force] [--dry-run] [--json] [--report FILE]
+                    [--only-failed REPORT] PROMPT x6
 
 Builds the wave package of the six prompts once, with the dialog's own
 builder, and writes it to every terminal with the dialog's "Write": the
@@ -223,6 +224,20 @@ Options:
                        information (hardware revision, wave support, busy),
                        then close it; no backup is read, nothing changes
   --json               the report as one JSON document on standard output
+  --report FILE        also save the run's record in FILE, whole, when the
+                       run ends (also after a failure or Ctrl-C): the UTC
+                       date and time, tavctl's version, the terminals file,
+                       each prompt's file, size and SHA-256, the package's
+                       size and SHA-256, and per terminal its report and
+                       backup folder; JSON when FILE ends in ".json", else
+                       text for people
+  --only-failed REPORT write only those of the terminals given that the
+                       JSON report of an earlier write (--report NAME.json,
+                       or its --json output) does not show committed,
+                       matching them by name; a terminal given that REPORT
+                       does not hold is an error (the report of another
+                       site), and when none is left tavctl says so and
+                       exits 0
 
 While it runs, standard error shows on a console a board that fits it: a
 summary (terminals done, failed, running and waiting; bytes written; time
@@ -274,7 +289,7 @@ receives the frames of every terminal).
 const char kRestoreHelp[] =
     R"(Usage: tavctl restore (--terminal TERMINAL... DIR | --terminals FILE --from ROOT)
                       [--play] [--jobs N] [--timeout MS] [--verify] [--dry-run]
-                      [--json]
+                      [--json] [--report FILE] [--only-failed REPORT]
 
 Writes a folder saved by "tavctl read" or "tavctl write --backup" back to
 its terminal: the folder's package.bin, byte for byte, whatever number of
@@ -309,6 +324,12 @@ Options:
   --dry-run            check the packages and open each terminal as "tavctl
                        write --dry-run" does; nothing is written
   --json               the report as one JSON document on standard output
+  --report FILE        save the run's record as "tavctl write" does, with
+                       each terminal's package.bin, its size and SHA-256 in
+                       place of the prompts
+  --only-failed REPORT restore only the terminals given that an earlier
+                       restore's JSON report does not show committed, as
+                       for "tavctl write"
 
 The progress, the report and Ctrl-C are those of "tavctl write"; a
 committed terminal's report line ends "from FOLDER".

@@ -10,7 +10,9 @@
 
 #include "commands.h"
 #include "job_command.h"
+#include "only_failed.h"
 #include "package_files.h"
+#include "report_file.h"
 #include "terminal_probe.h"
 #include "wave_package.h"
 
@@ -63,7 +65,10 @@ std::vector<std::string> foldersOf(const ParsedArguments& arguments, const JobOp
 int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
     JobOptions options;
     std::string error;
-    if (!readJobOptions(arguments, options, error)) return usageError(output, "restore: " + error);
+    if (!readJobOptions(arguments, options, error) ||
+        !keepOnlyFailed(arguments, "restore", options.terminals, error)) {
+        return usageError(output, "restore: " + error);
+    }
     if (arguments.has("--from") != arguments.has("--terminals")) {
         return usageError(output,
                           "restore: --from ROOT goes with --terminals FILE, the folder DIR "
@@ -74,13 +79,19 @@ int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
                           "restore: give the backup folder: --terminal TERMINAL DIR, or "
                           "--terminals FILE --from ROOT");
     }
+    if (options.terminals.empty()) {
+        output.out += nothingLeftLine(arguments);
+        return kExitOk;
+    }
     // Every package is read and checked before any terminal is touched.
+    RunRecord record = beginRunRecord("restore", arguments);
     const std::vector<std::string> folders = foldersOf(arguments, options);
     std::vector<std::vector<uint8_t>> packages(folders.size());
     for (size_t i = 0; i < folders.size(); ++i) {
         if (!loadPackage(folders[i], packages[i], error)) {
             return usageError(output, "restore: " + error + "; nothing was written");
         }
+        record.packages.push_back(recordOf(folders[i] + "/" + kPackageFileName, packages[i]));
     }
 
     std::vector<TerminalJob> jobs;
@@ -100,7 +111,9 @@ int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
     for (size_t i = 0; i < reports.size(); ++i) {
         if (reports[i].done && !dryRun) reports[i].detail = "from " + folders[i];
     }
-    return reportJobs(reports, {"restore", dryRun, nullptr}, arguments.has("--json"), output);
+    const int status =
+        reportJobs(reports, {"restore", dryRun, nullptr}, arguments.has("--json"), output);
+    return saveRunReport(arguments, record, reports, status, output);
 }
 
 }  // namespace tavctl

@@ -20,7 +20,8 @@ struct TerminalReport {
     std::string reason;
     uint64_t bytes = 0;
     double seconds = 0;
-    std::string detail;  // e.g. where the package was saved
+    std::string detail;        // e.g. where the package was saved
+    std::string backupFolder;  // where write --backup saved the terminal's package
     // With a write's --play: "played", or why the play after the commit failed.
     std::string play;
     bool playFailed() const { return !play.empty() && play != kPlayed; }

@@ -3,6 +3,8 @@
 #include "commands.h"
 #include "dialog_rules.h"
 #include "job_command.h"
+#include "only_failed.h"
+#include "report_file.h"
 #include "terminal_probe.h"
 #include "write_refusal.h"
 
@@ -14,11 +16,24 @@ int runWrite(const ParsedArguments& arguments, CommandOutput& output) {
     }
     JobOptions options;
     std::string error;
-    if (!readJobOptions(arguments, options, error)) return usageError(output, "write: " + error);
+    if (!readJobOptions(arguments, options, error) ||
+        !keepOnlyFailed(arguments, "write", options.terminals, error)) {
+        return usageError(output, "write: " + error);
+    }
     const int refused = refusePrompts(arguments.operands, arguments.has("--force"), output);
     if (refused != kExitOk) return refused;
 
+    if (options.terminals.empty()) {
+        output.out += nothingLeftLine(arguments);
+        return kExitOk;
+    }
+
+    RunRecord record = beginRunRecord("write", arguments);
+    for (const std::string& prompt : arguments.operands) {
+        record.prompts.push_back(recordOfFile(prompt));
+    }
     const BuiltPackage built = buildDialogPackage(arguments.operands);
+    record.package = recordOf("", built.bytes);
     WriteJob job{};
     job.package = &built.bytes;
     job.dataTotal = static_cast<int>(built.bytes.size() - wavepkg::kHeaderSize);
@@ -33,7 +48,9 @@ int runWrite(const ParsedArguments& arguments, CommandOutput& output) {
     const bool dryRun = arguments.has("--dry-run");
     const std::vector<TerminalReport> reports =
         runJobs(jobs, static_cast<size_t>(options.jobs), dryRun ? &probeTerminal : &writeTerminal);
-    return reportJobs(reports, {"write", dryRun, &built.bytes}, arguments.has("--json"), output);
+    const int status =
+        reportJobs(reports, {"write", dryRun, &built.bytes}, arguments.has("--json"), output);
+    return saveRunReport(arguments, record, reports, status, output);
 }
 
 }  // namespace tavctl

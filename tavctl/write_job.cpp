@@ -89,6 +89,7 @@ bool backUp(const TerminalAddress& terminal, const WriteJob& job, TerminalReport
         return false;
     }
     report.detail = "backup -> " + folder;
+    report.backupFolder = folder;
     return true;
 }
 

@@ -1,0 +1,143 @@
+#include "report_file.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "file_ops.h"
+#include "json_writer.h"
+#include "sha256.h"
+#include "utc_time.h"
+#include "version.h"
+#include "whole_file.h"
+
+namespace tavctl {
+namespace {
+
+bool endsWithJson(const std::string& path) {
+    const std::string suffix = ".json";
+    if (path.size() < suffix.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        const char c = path[path.size() - suffix.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != suffix[i]) return false;
+    }
+    return true;
+}
+
+size_t doneCount(const std::vector<TerminalReport>& reports) {
+    size_t done = 0;
+    for (const TerminalReport& report : reports) done += report.done ? 1 : 0;
+    return done;
+}
+
+const char* doneWord(const RunRecord& record) { return record.dryRun ? "ready" : "committed"; }
+
+void writeFile(JsonWriter& json, const FileRecord& file) {
+    json.beginObject();
+    if (!file.path.empty()) json.key("file").value(file.path);
+    json.key("bytes").value(file.bytes);
+    json.key("sha256").value(file.sha256);
+    json.endObject();
+}
+
+std::string fileLine(const char* label, const FileRecord& file) {
+    return std::string(label) + (file.path.empty() ? "" : file.path + "  ") +
+           std::to_string(file.bytes) + " bytes  sha256 " + file.sha256 + "\n";
+}
+
+}  // namespace
+
+RunRecord beginRunRecord(const char* command, const ParsedArguments& arguments) {
+    RunRecord record;
+    record.command = command;
+    record.dryRun = arguments.has("--dry-run");
+    record.started = isoUtc(std::chrono::system_clock::now());
+    record.siteFile = arguments.valueOf("--terminals");
+    record.onlyFailed = arguments.valueOf("--only-failed");
+    return record;
+}
+
+FileRecord recordOf(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return {path, bytes.size(), sha256Hex(bytes)};
+}
+
+FileRecord recordOfFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!termsim::readFileBytes(path, bytes, error)) return {path, 0, "unreadable"};
+    return recordOf(path, bytes);
+}
+
+std::string runReportJson(const RunRecord& record, const std::vector<TerminalReport>& reports) {
+    JsonWriter json;
+    json.beginObject();
+    json.key("tavctl").value(tavctlVersion());
+    json.key("command").value(record.command);
+    json.key("started").value(record.started);
+    json.key("dryRun").value(record.dryRun);
+    json.key("site");
+    record.siteFile.empty() ? json.null() : json.value(record.siteFile);
+    if (!record.onlyFailed.empty()) json.key("onlyFailed").value(record.onlyFailed);
+    if (!record.prompts.empty()) {
+        json.key("prompts").beginArray();
+        for (const FileRecord& prompt : record.prompts) writeFile(json, prompt);
+        json.endArray();
+        json.key("package");
+        writeFile(json, record.package);
+    }
+    json.key("terminals").beginArray();
+    for (size_t i = 0; i < reports.size(); ++i) {
+        json.beginObject();
+        writeReportMembers(json, reports[i]);
+        if (!reports[i].backupFolder.empty()) json.key("backup").value(reports[i].backupFolder);
+        if (i < record.packages.size()) {
+            json.key("package");
+            writeFile(json, record.packages[i]);
+        }
+        json.endObject();
+    }
+    json.endArray();
+    const size_t done = doneCount(reports);
+    json.key(doneWord(record)).value(static_cast<uint64_t>(done));
+    json.key("failed").value(static_cast<uint64_t>(reports.size() - done));
+    json.endObject();
+    return json.text() + "\n";
+}
+
+std::string runReportText(const RunRecord& record, const std::vector<TerminalReport>& reports) {
+    std::string text = "tavctl " + std::string(tavctlVersion()) + " " + record.command +
+                       (record.dryRun ? " --dry-run" : "") + "\n";
+    text += "started      " + record.started + "\n";
+    text += "site         " + (record.siteFile.empty() ? "--terminal" : record.siteFile) + "\n";
+    if (!record.onlyFailed.empty()) text += "only failed  " + record.onlyFailed + "\n";
+    for (size_t slot = 0; slot < record.prompts.size(); ++slot) {
+        const std::string label = "prompt " + std::to_string(slot + 1) + "     ";
+        text += fileLine(label.c_str(), record.prompts[slot]);
+    }
+    if (!record.prompts.empty()) text += fileLine("package      ", record.package);
+    text += "\n";
+    for (size_t i = 0; i < reports.size(); ++i) {
+        text += reportLine(reports[i]) + "\n";
+        // A committed terminal's line names its backup already.
+        if (!reports[i].done && !reports[i].backupFolder.empty()) {
+            text += "    backup   " + reports[i].backupFolder + "\n";
+        }
+        if (i < record.packages.size()) text += fileLine("    package  ", record.packages[i]);
+    }
+    const size_t done = doneCount(reports);
+    return text + "\n" + std::to_string(done) + " of " + std::to_string(reports.size()) +
+           " terminals " + doneWord(record) + "\n";
+}
+
+int saveRunReport(const ParsedArguments& arguments, const RunRecord& record,
+                  const std::vector<TerminalReport>& reports, int status, CommandOutput& output) {
+    if (!arguments.has("--report")) return status;
+    const std::string path = arguments.valueOf("--report");
+    const std::string text =
+        endsWithJson(path) ? runReportJson(record, reports) : runReportText(record, reports);
+    std::string error;
+    if (writeWholeFile(path, {text.begin(), text.end()}, error)) return status;
+    output.err += "tavctl: " + record.command + ": the report cannot be saved: " + error + "\n";
+    return status == kExitOk ? kExitFlagged : status;
+}
+
+}  // namespace tavctl

@@ -1,0 +1,56 @@
+// --report FILE of "write" and "restore": the run's record to hand over.
+// FILE ending in ".json" gets one JSON document (which --only-failed reads
+// back); any other name gets the same record as text for people. The file
+// is written whole once the run ends, also when terminals failed or Ctrl-C
+// cut the run short: then it is needed most.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "terminal_report.h"
+
+namespace tavctl {
+
+struct FileRecord {
+    std::string path;  // as given on the command line; "" for the package write builds
+    uint64_t bytes = 0;
+    std::string sha256;
+};
+
+struct RunRecord {
+    std::string command;     // "write", "restore"
+    bool dryRun = false;     // the terminals were only probed
+    std::string started;     // UTC ISO 8601
+    std::string siteFile;    // --terminals FILE; "" with --terminal
+    std::string onlyFailed;  // the earlier report of --only-failed, or ""
+    // write: the six prompts and the one package built from them.
+    std::vector<FileRecord> prompts;
+    FileRecord package;
+    // restore: each terminal's package.bin, in the order of the reports.
+    std::vector<FileRecord> packages;
+};
+
+// The record's common part, taken as the run begins: the time, the site
+// file, --only-failed and --dry-run.
+RunRecord beginRunRecord(const char* command, const ParsedArguments& arguments);
+
+// A file's record from its bytes.
+FileRecord recordOf(const std::string& path, const std::vector<uint8_t>& bytes);
+// A file's record, read from disk; its digest "unreadable" when it cannot be read.
+FileRecord recordOfFile(const std::string& path);
+
+// The record as JSON, or as text, with a line or an object per terminal.
+std::string runReportJson(const RunRecord& record, const std::vector<TerminalReport>& reports);
+std::string runReportText(const RunRecord& record, const std::vector<TerminalReport>& reports);
+
+// With --report FILE, saves the record in FILE's form and returns `status`;
+// a report that cannot be saved is said on `err` and makes the status 1.
+// Without --report, returns `status`.
+int saveRunReport(const ParsedArguments& arguments, const RunRecord& record,
+                  const std::vector<TerminalReport>& reports, int status, CommandOutput& output);
+
+}  // namespace tavctl

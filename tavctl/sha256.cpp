@@ -1,0 +1,17 @@
+#include "sha256.h"
+
+namespace tavctl {
+
+std::string sha256Hex(const std::vector<uint8_t>& bytes) {
+    Sha256Digest digest{};
+    if (!sha256Digest(bytes.data(), bytes.size(), digest)) return "unavailable";
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const uint8_t byte : digest) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0x0f];
+    }
+    return hex;
+}
+
+}  // namespace tavctl
