@@ -19,6 +19,18 @@ std::string overview() {
     return text;
 }
 
+// The options of the commands that run a job per terminal (write and
+// restore): what their shared command-line part and job pool read, and `own`.
+std::vector<OptionRule> jobOptions(std::initializer_list<OptionRule> own) {
+    std::vector<OptionRule> rules = {
+        {"--terminal", true, true},   {"--terminals", true, false},  {"--jobs", true, false},
+        {"--busy-wait", true, false}, {"--timeout", true, false},    {"--play", false, false},
+        {"--verify", false, false},   {"--dry-run", false, false},   {"--json", false, false},
+        {"--report", true, false},    {"--only-failed", true, false}};
+    rules.insert(rules.end(), own);
+    return rules;
+}
+
 const Command* findCommand(const std::string& name) {
     for (const Command& command : allCommands()) {
         if (name == command.name) return &command;
@@ -48,38 +60,10 @@ const std::vector<Command>& allCommands() {
           {"--busy-wait", true, false},
           {"--json", false, false}},
          &runRead},
-        {"write",
-         "write six prompts to many terminals, as the dialog's Write does",
-         kWriteHelp,
-         {{"--terminal", true, true},
-          {"--terminals", true, false},
-          {"--play", false, false},
-          {"--jobs", true, false},
-          {"--backup", true, false},
-          {"--busy-wait", true, false},
-          {"--timeout", true, false},
-          {"--verify", false, false},
-          {"--json", false, false},
-          {"--force", false, false},
-          {"--dry-run", false, false},
-          {"--report", true, false},
-          {"--only-failed", true, false}},
-         &runWrite},
-        {"restore",
-         "write a saved package.bin back to terminals, byte for byte",
-         kRestoreHelp,
-         {{"--terminal", true, true},
-          {"--terminals", true, false},
-          {"--from", true, false},
-          {"--play", false, false},
-          {"--jobs", true, false},
-          {"--timeout", true, false},
-          {"--verify", false, false},
-          {"--json", false, false},
-          {"--dry-run", false, false},
-          {"--report", true, false},
-          {"--only-failed", true, false}},
-         &runRestore},
+        {"write", "write six prompts to many terminals, as the dialog's Write does", kWriteHelp,
+         jobOptions({{"--backup", true, false}, {"--force", false, false}}), &runWrite},
+        {"restore", "write a saved package.bin back to terminals, byte for byte", kRestoreHelp,
+         jobOptions({{"--from", true, false}}), &runRestore},
     };
     return kCommands;
 }
