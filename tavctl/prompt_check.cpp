@@ -9,6 +9,7 @@
 
 #include "dialog_rules.h"
 #include "wave_extract.h"
+#include "utf8_path.h"
 
 namespace tavctl {
 namespace {
@@ -25,10 +26,10 @@ std::string seconds(uint64_t bytes) {
 // Why a file the dialog refuses is refused.
 PromptFlag refusal(const std::string& path) {
     std::error_code failure;
-    if (std::filesystem::is_directory(path, failure)) {
+    if (std::filesystem::is_directory(termsim::utf8Path(path), failure)) {
         return {"unreadable", "is a folder; the dialog refuses it. Give a WAV file."};
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(termsim::utf8Path(path), std::ios::binary);
     if (!file) {
         return {"unreadable", std::string("cannot be read (") + std::strerror(errno) +
                                   "); the dialog refuses it. Check the path."};
@@ -49,7 +50,7 @@ PromptFlag refusal(const std::string& path) {
 
 std::vector<uint8_t> readStart(const std::string& path, uint32_t count) {
     std::vector<uint8_t> bytes(count);
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(termsim::utf8Path(path), std::ios::binary);
     file.read(reinterpret_cast<char*>(bytes.data()), count);
     bytes.resize(file ? count : static_cast<size_t>(file.gcount()));
     return bytes;

@@ -11,6 +11,7 @@
 #include "wav_writer.h"
 #include "whole_file.h"
 #include "wave_format.h"
+#include "utf8_path.h"
 
 namespace tavctl {
 namespace {
@@ -73,7 +74,7 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& samples, st
 }  // namespace
 
 ConvertOutcome convertPrompt(const ConvertRequest& request) {
-    std::ifstream file(request.input, std::ios::binary);
+    std::ifstream file(termsim::utf8Path(request.input), std::ios::binary);
     if (!file) return failed("cannot be read");
     const ReadAt readAt = [&file](uint64_t offset, uint8_t* into, size_t count) {
         file.clear();
