@@ -60,6 +60,18 @@ void writeJson(JsonWriter& json, const PromptCheck& check, const char* label) {
     json.key("sentBytes").value(static_cast<uint64_t>(check.sent));
     json.key("zeroFilledBytes").value(static_cast<uint64_t>(check.zeroFilled));
     json.key("seconds").value(check.seconds(), 3);
+    json.key("fileType");
+    if (check.kind.name) {
+        json.value(check.kind.name);
+    } else {
+        json.null();
+    }
+    json.key("recordedSeconds");
+    if (check.recordedSeconds >= 0) {
+        json.value(check.recordedSeconds, 3);
+    } else {
+        json.null();
+    }
     json.key("format").beginObject();
     json.key("stated").value(check.format.stated);
     if (check.format.stated) {

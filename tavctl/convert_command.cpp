@@ -5,8 +5,10 @@
 
 #include "commands.h"
 #include "prompt_convert.h"
+#include "same_file.h"
 #include "slot_names.h"
 #include "utf8_path.h"
+#include "whole_file.h"
 
 namespace tavctl {
 namespace {
@@ -38,6 +40,24 @@ bool conversions(const ParsedArguments& arguments, std::vector<ConvertRequest>& 
     return true;
 }
 
+// One line for each recording that an output would write over, in the
+// prompt file itself or in the part file it is first written to; the
+// recordings must outlive every conversion, so none is made then.
+std::string overwrites(const std::vector<ConvertRequest>& requests) {
+    std::string lines;
+    for (const ConvertRequest& reading : requests) {
+        for (const ConvertRequest& writing : requests) {
+            if (sameFile(reading.input, writing.output) ||
+                sameFile(reading.input, writing.output + kPartFileSuffix)) {
+                lines += "tavctl: convert: " + reading.input + ": is also the output " +
+                         writing.output + "; tavctl convert never writes over a recording\n";
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
 int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
@@ -45,6 +65,11 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
     std::string error;
     if (!conversions(arguments, requests, error)) {
         return usageError(output, error + "; see tavctl convert --help");
+    }
+    const std::string refused = overwrites(requests);
+    if (!refused.empty()) {
+        output.err += refused;
+        return kExitFlagged;
     }
     if (arguments.has("--slots")) {
         std::error_code failure;

@@ -52,7 +52,13 @@ A file is flagged, with a line that says what to do, when:
   no-tag      it has no "data" tag: the slot is sent empty
   cut         its data is longer than 65535 bytes (8.19 s): the rest is cut
   short       it ends before the data it states: the rest is sent as zeros
-  format      it is not 8000 Hz 8-bit unsigned mono PCM: it plays as noise
+  format      it is not 8000 Hz 8-bit unsigned mono PCM: it plays as noise;
+              a file that is no WAV file is named (MP3, M4A, Ogg, FLAC, AIFF)
+
+A file in another format is told to be converted (tavctl convert), with
+--fit when the recording itself, by its own header, is longer than a
+prompt holds; only a file already in the terminal's format is told to be
+shortened.
 
 Options:
   --json      one JSON document on standard output instead of the text
@@ -88,7 +94,9 @@ Options:
   --slots      convert the six slots at once
 
 A prompt file is written whole or not at all: an earlier file of the same
-name stays as it was until the new one is complete. Each prompt made is
+name stays as it was until the new one is complete. A recording is never
+written over: when an output is one of the recordings (by another spelling
+of its path or a hard link too), nothing is converted. Each prompt made is
 reported on standard output; each failure is one line on standard error.
 
 Exit status: 0 when every prompt was made, 1 when any failed, 2 on a usage

@@ -8,23 +8,46 @@
 #include <system_error>
 
 #include "dialog_rules.h"
+#include "pcm_layout.h"
+#include "prompt_advice.h"
+#include "prompt_convert.h"
 #include "wave_extract.h"
 #include "utf8_path.h"
 
 namespace tavctl {
 namespace {
 
-constexpr const char* kConvert = "Convert it: tavctl convert IN OUT.";
-
+// As long as the terminal plays `bytes`.
 std::string seconds(uint64_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s",
-                  static_cast<double>(bytes) / kTerminalBytesPerSecond);
-    return text;
+    return secondsText(static_cast<double>(bytes) / kTerminalBytesPerSecond);
+}
+
+std::string shorten() { return "Shorten it to at most " + seconds(wavepkg::kMaxBlock) + "."; }
+
+// What the file is and what its own header says of the recording, whether
+// or not the dialog takes it.
+void readRecording(PromptCheck& check) {
+    std::ifstream file(check.path, std::ios::binary);
+    if (!file) return;
+    const ReadAt read = readerOf(file);
+    uint8_t start[kSignatureBytes];
+    check.kind = fileKindOf(start, read(0, start, sizeof start));
+    const WaveLayout wave = readWaveLayout(read);
+    check.format = wave.format;
+    const uint32_t byteRate = wave.format.byteRate != 0
+                                  ? wave.format.byteRate
+                                  : wave.format.blockAlign * wave.format.sampleRate;
+    if (!wave.dataFound || byteRate == 0) return;
+    check.recordedSeconds = static_cast<double>(wave.dataSize) / byteRate;
+    file.clear();
+    file.seekg(0, std::ios::end);
+    const uint64_t fileSize = static_cast<uint64_t>(file.tellg());
+    check.longerThanAPrompt = promptLengthOf(wave, fileSize) > audio::kPromptMaxSamples;
 }
 
 // Why a file the dialog refuses is refused.
-PromptFlag refusal(const std::string& path) {
+PromptFlag refusal(const PromptCheck& check) {
+    const std::string& path = check.path;
     std::error_code failure;
     if (std::filesystem::is_directory(termsim::utf8Path(path), failure)) {
         return {"unreadable", "is a folder; the dialog refuses it. Give a WAV file."};
@@ -44,8 +67,7 @@ PromptFlag refusal(const std::string& path) {
     }
     return {"refused", "is " + std::to_string(length) + " bytes, more than the " +
                            std::to_string(dialogLargestFile()) +
-                           " a slot takes; the dialog refuses it. Shorten the prompt to at most " +
-                           seconds(wavepkg::kMaxBlock) + "."};
+                           " a slot takes; the dialog refuses it. " + adviceFor(check, shorten())};
 }
 
 std::vector<uint8_t> readStart(const std::string& path, uint32_t count) {
@@ -56,34 +78,47 @@ std::vector<uint8_t> readStart(const std::string& path, uint32_t count) {
     return bytes;
 }
 
+// "states 544408 data bytes (3.09 s as recorded); only the first 65535 are
+// sent." for a recording in another format: its bytes at 8000 Hz would say
+// nothing of how long it is.
+std::string cutText(const PromptCheck& check) {
+    std::string text = "states " + std::to_string(check.stated) + " data bytes";
+    if (isTerminalFormat(check.format)) {
+        return text + " (" + seconds(check.stated) + "); only the first " +
+               std::to_string(check.sent) + " (" + seconds(check.sent) + ") are sent. " + shorten();
+    }
+    if (check.recordedSeconds >= 0) {
+        text += " (" + secondsText(check.recordedSeconds) + " as recorded)";
+    }
+    return text + "; only the first " + std::to_string(check.sent) + " are sent. " +
+           adviceFor(check, shorten());
+}
+
+std::string formatText(const PromptCheck& check) {
+    if (!isWaveFile(check.kind)) {
+        return notAWaveFile(check.kind) + ": the terminal cannot play it. " + adviceFor(check, "");
+    }
+    const std::string stated = check.format.stated ? "is " + describeFormat(check.format)
+                                                   : "states no format (no RIFF \"fmt \" chunk)";
+    return stated + ", not 8000 Hz 8-bit unsigned mono PCM: the terminal plays it as noise. " +
+           adviceFor(check, "");
+}
+
 void flagContent(PromptCheck& check) {
     if (!check.tagFound) {
         check.flags.push_back({"no-tag",
                                "has no \"data\" tag: the slot is sent empty and the terminal "
-                               "stays silent. Save it as a WAV file."});
-        return;
+                               "stays silent. " +
+                                   adviceFor(check, "Save it as a WAV file.")});
     }
-    if (check.stated > check.sent) {
-        check.flags.push_back({"cut", "states " + std::to_string(check.stated) + " data bytes (" +
-                                          seconds(check.stated) + "); only the first " +
-                                          std::to_string(check.sent) + " (" + seconds(check.sent) +
-                                          ") are sent. Shorten it to at most " +
-                                          seconds(wavepkg::kMaxBlock) + "."});
-    }
+    if (check.stated > check.sent) check.flags.push_back({"cut", cutText(check)});
     if (check.zeroFilled > 0) {
         check.flags.push_back({"short", "ends " + std::to_string(check.zeroFilled) +
                                             " bytes before the data it states; they are sent "
-                                            "as zeros. Save the file again."});
+                                            "as zeros. " +
+                                            adviceFor(check, "Save the file again.")});
     }
-    if (!isTerminalFormat(check.format)) {
-        const std::string stated = check.format.stated
-                                       ? "is " + describeFormat(check.format)
-                                       : "states no format (no RIFF \"fmt \" chunk)";
-        check.flags.push_back({"format", stated +
-                                             ", not 8000 Hz 8-bit unsigned mono PCM: the "
-                                             "terminal plays it as noise. " +
-                                             kConvert});
-    }
+    if (!isTerminalFormat(check.format)) check.flags.push_back({"format", formatText(check)});
 }
 
 }  // namespace
@@ -101,8 +136,9 @@ PromptCheck checkPrompt(const std::string& path) {
     check.path = path;
     check.size = dialogFileSize(path);
     check.accepted = dialogAcceptsSize(check.size);
+    readRecording(check);
     if (!check.accepted) {
-        check.flags.push_back(refusal(path));
+        check.flags.push_back(refusal(check));
         return check;
     }
     const BuiltPackage built = buildDialogPackage({path});
@@ -116,7 +152,6 @@ PromptCheck checkPrompt(const std::string& path) {
     }
     const int tagEnd = wavebuild::findDataTag(bytes.data(), static_cast<int>(bytes.size()));
     check.tagFound = built.header.present[0] != 0 && tagEnd > 0;
-    check.format = parseWaveFormat(bytes.data(), bytes.size());
     if (check.tagFound) {
         const uint32_t lengthAt = static_cast<uint32_t>(tagEnd);
         check.tagOffset = lengthAt - 4;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_signature.h"
 #include "wave_format.h"
 
 namespace tavctl {
@@ -29,6 +30,11 @@ struct PromptCheck {
     uint32_t sent = 0;        // sample bytes the terminal gets
     uint32_t zeroFilled = 0;  // of those, bytes past the end of the file, sent as 0
     WaveFormat format;
+    FileKind kind{nullptr, nullptr};  // what the file's first bytes show it to be
+    // The recording's own length, its data bytes by the byte rate of its
+    // format; below 0 when its header does not tell.
+    double recordedSeconds = -1;
+    bool longerThanAPrompt = false;  // converting it needs --fit
     std::vector<PromptFlag> flags;
 
     double seconds() const { return static_cast<double>(sent) / kTerminalBytesPerSecond; }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "file_signature.h"
 #include "prompt_converter.h"
 #include "prompt_finish.h"
 #include "wav_writer.h"
@@ -65,6 +66,26 @@ audio::PcmLayout layoutOf(const WaveFormat& format) {
 
 ConvertOutcome failed(const std::string& message) { return {false, message}; }
 
+// A data chunk cut short by a lost end is converted as far as it goes.
+uint64_t recordedFrames(const WaveLayout& wave, uint64_t fileSize) {
+    const uint64_t available = fileSize > wave.dataOffset ? fileSize - wave.dataOffset : 0;
+    const uint16_t frameBytes = wave.format.blockAlign;
+    return frameBytes == 0 ? 0 : std::min<uint64_t>(wave.dataSize, available) / frameBytes;
+}
+
+// Why a file without a whole WAV format is not converted.
+std::string notConverted(std::istream& file) {
+    uint8_t start[kSignatureBytes];
+    file.clear();
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(start), sizeof start);
+    const FileKind kind = fileKindOf(start, static_cast<size_t>(file.gcount()));
+    const std::string what = kind.name == nullptr || isWaveFile(kind)
+                                 ? "is not a RIFF/WAVE file with a whole \"fmt \" chunk"
+                                 : notAWaveFile(kind);
+    return what + "; " + kTaken;
+}
+
 // The prompt as an 8000 Hz, 8-bit, mono WAV file, written whole or not at all.
 bool writeWhole(const std::string& path, const std::vector<uint8_t>& samples, std::string& error) {
     return writeWholeFile(
@@ -73,20 +94,18 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& samples, st
 
 }  // namespace
 
+uint64_t promptLengthOf(const WaveLayout& wave, uint64_t fileSize) {
+    const uint64_t frames = recordedFrames(wave, fileSize);
+    return frames == 0 || wave.format.sampleRate == 0
+               ? 0
+               : audio::promptLength(frames, wave.format.sampleRate);
+}
+
 ConvertOutcome convertPrompt(const ConvertRequest& request) {
     std::ifstream file(termsim::utf8Path(request.input), std::ios::binary);
     if (!file) return failed("cannot be read");
-    const ReadAt readAt = [&file](uint64_t offset, uint8_t* into, size_t count) {
-        file.clear();
-        file.seekg(static_cast<std::streamoff>(offset));
-        file.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
-        return static_cast<size_t>(file.gcount());
-    };
-    const WaveLayout wave = readWaveLayout(readAt);
-    if (!wave.format.stated) {
-        return failed("is not a RIFF/WAVE file with a whole \"fmt \" chunk; " +
-                      std::string(kTaken));
-    }
+    const WaveLayout wave = readWaveLayout(readerOf(file));
+    if (!wave.format.stated) return failed(notConverted(file));
     const std::string refused = refusal(wave.format);
     if (!refused.empty()) return failed(refused);
     if (!wave.dataFound) return failed("has no \"data\" chunk: it holds no samples");
@@ -94,11 +113,9 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
     file.clear();
     file.seekg(0, std::ios::end);
     const uint64_t fileSize = static_cast<uint64_t>(file.tellg());
-    const uint64_t available = fileSize > wave.dataOffset ? fileSize - wave.dataOffset : 0;
     const audio::PcmLayout layout = layoutOf(wave.format);
-    // A data chunk cut short by a lost end is converted as far as it goes.
-    const uint64_t frames = std::min<uint64_t>(wave.dataSize, available) / layout.frameBytes();
-    const uint64_t length = audio::promptLength(frames, layout.sampleRate);
+    const uint64_t frames = recordedFrames(wave, fileSize);
+    const uint64_t length = promptLengthOf(wave, fileSize);
     if (length > audio::kPromptMaxSamples && !request.fit) {
         return failed("makes a prompt of " + secondsAndSamples(length) + ", longer than the " +
                       secondsAndSamples(audio::kPromptMaxSamples) +
@@ -123,7 +140,7 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
         const audio::ConvertedPrompt prompt = converter.finish();
         std::string error;
         if (!writeWhole(request.output, prompt.samples, error)) {
-            return failed("cannot write " + request.output + ": " + error);
+            return failed(error);
         }
         std::string report = request.input + " -> " + request.output + ": " +
                              secondsAndSamples(prompt.samples.size()) + " from " +

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "wave_format.h"
+
 namespace tavctl {
 
 struct ConvertRequest {
@@ -21,5 +23,10 @@ struct ConvertOutcome {
 };
 
 ConvertOutcome convertPrompt(const ConvertRequest& request);
+
+// The length at 8000 Hz of the prompt made from the recording laid out as
+// `wave` in a file of `fileSize` bytes: its data chunk as far as the file
+// holds it. Longer than audio::kPromptMaxSamples needs --fit.
+uint64_t promptLengthOf(const WaveLayout& wave, uint64_t fileSize);
 
 }  // namespace tavctl

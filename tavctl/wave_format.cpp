@@ -24,6 +24,7 @@ WaveFormat readFormatChunk(const uint8_t* chunk, size_t size) {
     format.encoding = proto::getU16(chunk);
     format.channels = proto::getU16(chunk + 2);
     format.sampleRate = proto::getU32(chunk + 4);
+    format.byteRate = proto::getU32(chunk + 8);
     format.blockAlign = proto::getU16(chunk + 12);
     format.sampleBits = proto::getU16(chunk + 14);
     if (format.encoding == kEncodingExtensible && size >= kSubFormatAt + 2) {
@@ -45,6 +46,15 @@ WaveFormat readFormatAt(const ReadAt& read, uint64_t body, uint32_t size) {
 }
 
 }  // namespace
+
+ReadAt readerOf(std::istream& file) {
+    return [&file](uint64_t offset, uint8_t* into, size_t count) {
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(offset));
+        file.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
+        return static_cast<size_t>(file.gcount());
+    };
+}
 
 WaveLayout readWaveLayout(const ReadAt& read) {
     WaveLayout layout;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <string>
 
 namespace tavctl {
@@ -16,6 +17,7 @@ struct WaveFormat {
     uint16_t encoding = 0;  // format tag; that of the sub-format for WAVE_FORMAT_EXTENSIBLE
     uint16_t channels = 0;
     uint32_t sampleRate = 0;
+    uint32_t byteRate = 0;  // bytes a second, as the chunk states it
     uint16_t sampleBits = 0;
     uint16_t blockAlign = 0;  // bytes a frame takes: all channels' samples
     bool extensible = false;  // stated as WAVE_FORMAT_EXTENSIBLE
@@ -35,6 +37,9 @@ struct WaveLayout {
 // Reads up to `count` bytes at `offset` of a file into `into`; returns how
 // many it read.
 using ReadAt = std::function<size_t(uint64_t offset, uint8_t* into, size_t count)>;
+
+// Reads from `file`, which must outlive the reader.
+ReadAt readerOf(std::istream& file);
 
 // Walks the RIFF chunks through `read`, skipping the bodies of chunks it
 // does not need, until it has found both the format and the data.

@@ -6,7 +6,7 @@
 namespace tavctl {
 namespace {
 
-// "Pass Error: pass.wav: format: is 44100 Hz, ... Convert it: ...", or ""
+// "Pass Error: pass.wav: format: is 44100 Hz, ... Convert it (...).", or ""
 // when the terminal plays the prompt as it is.
 std::string unplayable(const PromptCheck& check, const char* label) {
     std::string line;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "test_fixtures.h"
 #include "wav_fixtures.h"
+#include "wav_maker.h"
 
 namespace {
 
@@ -126,13 +129,147 @@ TEST_F(TavctlCheck, FlagLinesSayWhatToDo) {
     arguments.push_back(work_);
     EXPECT_EQ(run(arguments), 1);
     for (const char* advice :
-         {"the terminal plays it as noise. Convert it: tavctl convert IN OUT.",
+         {"the terminal plays it as noise. Convert it (tavctl convert IN OUT).",
           "only the first 65535 (8.19 s) are sent. Shorten it to at most 8.19 s.",
           "the slot is sent empty", "the dialog refuses it", "cannot be read (",
           "is 786433 bytes, more than the 786432 a slot takes",
           "format 44100 Hz, 16-bit signed, stereo, PCM", "  ! unreadable: is a folder",
           "11 files, 9 flagged"}) {
         EXPECT_NE(output_.out.find(advice), std::string::npos) << advice << "\n" << output_.out;
+    }
+}
+
+// The first bytes of a file in another container, then filler holding a
+// chance "data" with a large length after it, as such files often do.
+Bytes foreign(const Bytes& start) {
+    Bytes filler(3000, 0x5A);
+    const Bytes chance = {'d', 'a', 't', 'a', 0xF0, 0xFF, 0xFF, 0x00};
+    std::copy(chance.begin(), chance.end(), filler.begin() + 1000);
+    return wavefix::concat(start, filler);
+}
+
+Bytes tagged(const char* start, size_t length) { return foreign(Bytes(start, start + length)); }
+
+struct AdviceCase {
+    const char* name;
+    Bytes contents;
+    std::vector<std::string> flags;  // codes, in order
+    std::vector<std::string> says;   // texts each found in the output
+    bool shorten;                    // "Shorten" and "Save the file again" may appear
+};
+
+TEST_F(TavctlCheck, AdviceFitsWhatTheFileIs) {
+    const auto recording = [this](uint32_t rate, uint16_t bits, uint16_t channels, double seconds,
+                                  size_t keep = 0) {
+        wavmake::Format format;
+        format.rate = rate;
+        format.bits = bits;
+        format.channels = channels;
+        const std::string path = work_ + "/made.wav";
+        EXPECT_TRUE(wavmake::writeWav(path, format, static_cast<uint64_t>(seconds * rate),
+                                      wavmake::sine(440, 0.5, rate)));
+        std::ifstream file(path, std::ios::binary);
+        Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (keep > 0) bytes.resize(keep);
+        return bytes;
+    };
+    const std::string convert = "Convert it (tavctl convert IN OUT).";
+    const std::string fit = "Convert it (tavctl convert --fit IN OUT), or shorten it";
+    const std::string saveAndConvert = "Save it as a WAV file, then convert it (tavctl convert";
+    const std::vector<AdviceCase> cases = {
+        {"3 s 44.1 kHz stereo",
+         recording(44100, 16, 2, 3.0),
+         {"cut", "format"},
+         {"cut: states 529200 data bytes (3.00 s as recorded); only the first 65535 are sent. " +
+              convert,
+          "the terminal plays it as noise. " + convert},
+         false},
+        {"10 s 22.05 kHz 8-bit mono",
+         recording(22050, 8, 1, 10.0),
+         {"cut", "format"},
+         {"(10.00 s as recorded)", fit + ": at 10.00 s it is longer than the 8.19 s"},
+         true},
+        {"20 s 44.1 kHz, too large for a slot",
+         recording(44100, 16, 1, 20.0),
+         {"refused"},
+         {"the dialog refuses it. " + fit},
+         true},
+        {"3 s 44.1 kHz stereo, its end lost",
+         recording(44100, 16, 2, 3.0, 40000),
+         {"cut", "short", "format"},
+         {"they are sent as zeros. " + convert},
+         false},
+        {"8 kHz 8-bit mono over 65535 bytes",
+         wavefix::wav(wavefix::samples(70000, 3)),
+         {"cut"},
+         {"(8.75 s); only the first 65535 (8.19 s) are sent. Shorten it to at most 8.19 s."},
+         true},
+        {"MP3 with a tag",
+         tagged("ID3\x04\0\0", 6),
+         {"cut", "short", "format"},
+         {"format: is an MP3 file, not a WAV file", "cut: states 16777200 data bytes; only",
+          saveAndConvert},
+         false},
+        {"MP3 frame",
+         tagged("\xFF\xFB\x90\x64", 4),
+         {"cut", "short", "format"},
+         {"is an MP3 file, not a WAV file"},
+         false},
+        {"M4A",
+         tagged("\0\0\0\x20"
+                "ftypM4A ",
+                12),
+         {"cut", "short", "format"},
+         {"is an M4A file, not a WAV file"},
+         false},
+        {"Ogg",
+         tagged("OggS\0\x02", 6),
+         {"cut", "short", "format"},
+         {"is an Ogg file, not a WAV file"},
+         false},
+        {"FLAC",
+         Bytes{'f', 'L', 'a', 'C', 0, 0, 0, 34, 0x41, 0x41},
+         {"no-tag", "format"},
+         {"is a FLAC file, not a WAV file", "stays silent. " + saveAndConvert},
+         false},
+        {"AIFF",
+         tagged("FORM\0\0\x10\0AIFF", 12),
+         {"cut", "short", "format"},
+         {"is an AIFF file, not a WAV file"},
+         false},
+        {"AIFF-C",
+         tagged("FORM\0\0\x10\0AIFC", 12),
+         {"cut", "short", "format"},
+         {"is an AIFF file, not a WAV file"},
+         false},
+        {"text",
+         tagged("just text", 9),
+         {"cut", "short", "format"},
+         {"format: is not a WAV file: the terminal cannot play it. " + saveAndConvert},
+         false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const AdviceCase& c = cases[i];
+        const std::string path = work_ + "/advice" + std::to_string(i);
+        ASSERT_TRUE(wavefix::writeFile(path, c.contents)) << c.name;
+        EXPECT_EQ(run({"check", path}), 1) << c.name;
+        std::vector<std::string> raised;
+        for (size_t at = 0; (at = output_.out.find("  ! ", at)) != std::string::npos;) {
+            at += 4;
+            raised.push_back(output_.out.substr(at, output_.out.find(':', at) - at));
+        }
+        EXPECT_EQ(raised, c.flags) << c.name << "\n" << output_.out;
+        for (const std::string& text : c.says) {
+            EXPECT_NE(output_.out.find(text), std::string::npos) << c.name << ": " << text << "\n"
+                                                                 << output_.out;
+        }
+        if (!c.shorten) {
+            for (const char* wrong : {"Shorten", "Save the file again", "s);"}) {
+                EXPECT_EQ(output_.out.find(wrong), std::string::npos)
+                    << c.name << ": " << wrong << "\n"
+                    << output_.out;
+            }
+        }
     }
 }
 
@@ -175,6 +312,9 @@ TEST_F(TavctlCheck, JsonCarriesTheSameFindings) {
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"flags\":[{\"code\":\"cut\",\"message\":\"states 70000 data bytes"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"seconds\":8.192,\"fileType\":\"WAV\",\"recordedSeconds\":8.750,"),
               std::string::npos)
         << json;
     EXPECT_NE(json.find("],\"flagged\":1}\n"), std::string::npos) << json;

@@ -224,6 +224,7 @@ TEST_F(TavctlConvert, OtherFilesAreRefusedWithWhatTheyAre) {
     std::ofstream(path("truncated.wav"), std::ios::binary)
         .write(reinterpret_cast<const char*>(header.data()), 30);
     std::ofstream(path("text.wav")) << "not a recording at all\n";
+    std::ofstream(path("song.wav")) << "ID3\x04 a song in another container";
     const struct {
         const char* name;
         std::string file;
@@ -244,6 +245,7 @@ TEST_F(TavctlConvert, OtherFilesAreRefusedWithWhatTheyAre) {
         {"truncated header", path("truncated.wav"),
          "is not a RIFF/WAVE file with a whole \"fmt \" chunk"},
         {"not a WAV file", path("text.wav"), "is not a RIFF/WAVE file"},
+        {"MP3", path("song.wav"), "is an MP3 file, not a WAV file; tavctl converts PCM"},
         {"missing file", path("missing.wav"), "cannot be read"},
     };
     const size_t inputs = std::distance(fs::directory_iterator(work_), fs::directory_iterator());
@@ -333,6 +335,59 @@ TEST_F(TavctlConvert, SlotsMakeTheSixPromptsNamedAfterTheSlots) {
     EXPECT_NE(output_.err.find("adpcm.wav: is 8000 Hz, 4-bit"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder + "/4-reverify.wav"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
+}
+
+// The output judged as the file system sees it: another spelling of the
+// recording's path or a hard link to it is the recording all the same.
+TEST_F(TavctlConvert, NeverWritesOverTheRecordingAndSaysAFailureOnce) {
+    const std::string in =
+        make("rec.wav", format(1, 16, 2, 44100), 0.5, wavmake::sine(440, 0.5, 44100));
+    fs::create_directories(path("site"));
+    fs::create_hard_link(in, path("linked.wav"));
+    fs::create_hard_link(in, path("next.wav.tavctl-part"));
+    fs::copy_file(in, path("site/3-verify-ok.wav"));
+    const std::string recording = fixture::readWholeFile(in);
+    const std::string never = "; tavctl convert never writes over a recording";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {"the same name", {"convert", in, in}, in + ": is also the output " + in + never},
+        {"another spelling",
+         {"convert", in, path("site/../rec.wav")},
+         in + ": is also the output " + path("site/../rec.wav") + never},
+        {"a hard link",
+         {"convert", "--fit", path("linked.wav"), in},
+         path("linked.wav") + ": is also the output " + in + never},
+        {"a recording named as the output's part file",
+         {"convert", path("next.wav.tavctl-part"), path("next.wav")},
+         path("next.wav.tavctl-part") + ": is also the output " + path("next.wav") + never},
+        {"slots into the folder of a recording",
+         {"convert", "--slots", in, in, path("site/3-verify-ok.wav"), in, in, in, path("site")},
+         path("site/3-verify-ok.wav") + ": is also the output " + path("site") +
+             "/3-verify-ok.wav" + never},
+        {"a folder", {"convert", in, path("site/")}, in + ": cannot write " + path("site/")},
+    };
+    const size_t inputs =
+        std::distance(fs::recursive_directory_iterator(work_), fs::recursive_directory_iterator());
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.arguments), 1) << c.name;
+        EXPECT_EQ(output_.out, "") << c.name;
+        EXPECT_EQ(output_.err.rfind("tavctl: convert: " + c.says, 0), 0u)
+            << c.name << ": " << output_.err;
+        EXPECT_EQ(std::count(output_.err.begin(), output_.err.end(), '\n'), 1)
+            << c.name << ": " << output_.err;
+        EXPECT_EQ(output_.err.find("cannot write", output_.err.find("cannot write") + 1),
+                  std::string::npos)
+            << c.name << ": " << output_.err;
+        EXPECT_TRUE(fixture::readWholeFile(in) == recording) << c.name;
+        EXPECT_TRUE(fixture::readWholeFile(path("site/3-verify-ok.wav")) == recording) << c.name;
+        EXPECT_EQ(std::distance(fs::recursive_directory_iterator(work_),
+                                fs::recursive_directory_iterator()),
+                  static_cast<long>(inputs))
+            << c.name;
+    }
 }
 
 TEST_F(TavctlConvert, AWrongCommandLineIsAUsageError) {
