@@ -70,6 +70,11 @@ TEST(TavctlUnicodeNamesWine, ChecksAndConvertsPromptsWithChineseNames) {
     EXPECT_EQ(0, tavctl::runTavctl({"convert", prompts[0], converted}, one)) << one.err;
     EXPECT_FALSE(fileText(converted).empty());
 
+    // The recording is known as the output under another spelling of its name.
+    tavctl::CommandOutput over;
+    EXPECT_EQ(1, tavctl::runTavctl({"convert", prompts[1], work.localFile(".\\通过1.wav")}, over));
+    EXPECT_NE(std::string::npos, over.err.find("never writes over a recording")) << over.err;
+
     const std::string folder = work.localFile("提示音");
     std::vector<std::string> arguments = {"convert", "--slots"};
     arguments.insert(arguments.end(), prompts.begin(), prompts.end());
