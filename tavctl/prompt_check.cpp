@@ -27,7 +27,7 @@ std::string shorten() { return "Shorten it to at most " + seconds(wavepkg::kMaxB
 // What the file is and what its own header says of the recording, whether
 // or not the dialog takes it.
 void readRecording(PromptCheck& check) {
-    std::ifstream file(check.path, std::ios::binary);
+    std::ifstream file(termsim::utf8Path(check.path), std::ios::binary);
     if (!file) return;
     const ReadAt read = readerOf(file);
     uint8_t start[kSignatureBytes];
