@@ -2,16 +2,9 @@
 
 #include <fstream>
 
+#include "utf8_path.h"
 #include "wave_extract.h"
 #include "wave_size.h"
-
-#ifdef _WIN32
-#include "slot_files.h"
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace tavctl {
 namespace {
@@ -28,7 +21,7 @@ public:
 
     bool readFile(int slot, unsigned char* buffer, uint32_t count) override {
         if (!hasPath(slot)) return false;
-        std::ifstream file(paths_[slot], std::ios::binary);
+        std::ifstream file(termsim::utf8Path(paths_[slot]), std::ios::binary);
         if (!file) return false;
         file.read(reinterpret_cast<char*>(buffer), count);
         return static_cast<uint32_t>(file.gcount()) == count;
@@ -41,22 +34,6 @@ private:
 };
 
 }  // namespace
-
-#ifdef _WIN32
-unsigned long dialogFileSize(const std::string& path) { return GetWaveFileSize(path.c_str()); }
-#else
-// The POSIX twin of the slot's size query (slots/wave_file_size.cpp): the file
-// must open for reading, and its whole length is judged by the slot's rule.
-unsigned long dialogFileSize(const std::string& path) {
-    if (path.empty()) return 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    struct stat info;
-    const bool known = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return known ? WaveSizeOfLength(static_cast<long long>(info.st_size)) : 0;
-}
-#endif
 
 bool dialogAcceptsSize(unsigned long size) { return IsAcceptedWaveSize(size); }
 

@@ -6,6 +6,7 @@
 #include "crash_point.h"
 #include "file_ops.h"
 #include "printable_text.h"
+#include "utf8_path.h"
 
 namespace tavctl {
 namespace {
@@ -20,7 +21,7 @@ constexpr const char* kCrashVariable = "TAVCTL_KILL_AT_FILE_OP";
 // beside it are NAME.tavctl-new, never NAME/.tavctl-new, also for "." or "out/".
 fs::path fullPath(const std::string& folder) {
     std::error_code failure;
-    fs::path path = fs::absolute(fs::path(folder), failure).lexically_normal();
+    fs::path path = fs::absolute(termsim::utf8Path(folder), failure).lexically_normal();
     if (!path.has_filename()) path = path.parent_path();
     return path;
 }
@@ -31,16 +32,16 @@ bool isMissing(const std::string& path) { return termsim::entryKind(path) == Ent
 class FolderSteps {
 public:
     explicit FolderSteps(const fs::path& folder)
-        : parent_(folder.parent_path().string()),
-          folder_(folder.string()),
+        : parent_(termsim::utf8Text(folder.parent_path())),
+          folder_(termsim::utf8Text(folder)),
           staging_(folder_ + kStagingSuffix),
           old_(folder_ + kOldSetSuffix),
           crash_(termsim::CrashPoint::fromEnvironment(kCrashVariable)) {}
 
     bool makeParent(std::string& error) {
         std::error_code failure;
-        fs::create_directories(parent_, failure);
-        if (!failure && fs::is_directory(parent_)) return true;
+        fs::create_directories(termsim::utf8Path(parent_), failure);
+        if (!failure && fs::is_directory(termsim::utf8Path(parent_))) return true;
         error = "cannot create the folder " + parent_;
         return false;
     }
@@ -78,7 +79,7 @@ public:
     bool stage(const std::vector<FolderFile>& files, std::string& error) {
         step();
         std::error_code failure;
-        if (!fs::create_directory(staging_, failure)) {
+        if (!fs::create_directory(termsim::utf8Path(staging_), failure)) {
             error = "cannot create " + staging_ + ": " + failure.message();
             return false;
         }

@@ -288,8 +288,9 @@ receives the frames of every terminal).
 
 const char kRestoreHelp[] =
     R"(Usage: tavctl restore (--terminal TERMINAL... DIR | --terminals FILE --from ROOT)
-                      [--play] [--jobs N] [--timeout MS] [--verify] [--dry-run]
-                      [--json] [--report FILE] [--only-failed REPORT]
+                      [--play] [--jobs N] [--busy-wait MS] [--timeout MS]
+                      [--verify] [--dry-run] [--json] [--report FILE]
+                      [--only-failed REPORT]
 
 Writes a folder saved by "tavctl read" or "tavctl write --backup" back to
 its terminal: the folder's package.bin, byte for byte, whatever number of
@@ -318,6 +319,8 @@ Options:
   --from ROOT          the folder that holds a folder per terminal
   --play               have each terminal play its prompts once committed
   --jobs N             terminals written at the same time, 1 to 64 (default 8)
+  --busy-wait MS       how long a terminal busy with another client is asked
+                       again, as for "tavctl write" (default 5000)
   --timeout MS         each answer's longest wait, as for "tavctl write"
   --verify             read each package back after the commit and compare
                        it byte for byte, as "tavctl write --verify" does

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "commands.h"
+#include "console_output.h"
+#include "program_arguments.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> all = termsim::programArguments(argc, argv);
+    const std::vector<std::string> arguments(all.begin() + (all.empty() ? 0 : 1), all.end());
     tavctl::CommandOutput output;
     const int status = tavctl::runTavctl(arguments, output);
-    std::fwrite(output.out.data(), 1, output.out.size(), stdout);
-    std::fflush(stdout);
-    std::fwrite(output.err.data(), 1, output.err.size(), stderr);
+    tavctl::writeOutput(stdout, output.out);
+    tavctl::writeOutput(stderr, output.err);
     return status;
 }

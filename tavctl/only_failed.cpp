@@ -5,6 +5,7 @@
 
 #include "file_ops.h"
 #include "json_reader.h"
+#include "utf8_path.h"
 #include "terminal_name.h"
 
 namespace tavctl {
@@ -12,7 +13,7 @@ namespace {
 
 bool readReport(const std::string& path, std::string& text, std::string& error) {
     std::error_code failure;
-    const uintmax_t size = std::filesystem::file_size(path, failure);
+    const uintmax_t size = std::filesystem::file_size(termsim::utf8Path(path), failure);
     if (failure) {
         error = "cannot be read (" + failure.message() + ")";
         return false;

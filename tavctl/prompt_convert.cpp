@@ -12,6 +12,7 @@
 #include "wav_writer.h"
 #include "whole_file.h"
 #include "wave_format.h"
+#include "utf8_path.h"
 
 namespace tavctl {
 namespace {
@@ -101,7 +102,7 @@ uint64_t promptLengthOf(const WaveLayout& wave, uint64_t fileSize) {
 }
 
 ConvertOutcome convertPrompt(const ConvertRequest& request) {
-    std::ifstream file(request.input, std::ios::binary);
+    std::ifstream file(termsim::utf8Path(request.input), std::ios::binary);
     if (!file) return failed("cannot be read");
     const WaveLayout wave = readWaveLayout(readerOf(file));
     if (!wave.format.stated) return failed(notConverted(file));

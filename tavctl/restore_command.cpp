@@ -15,6 +15,7 @@
 #include "report_file.h"
 #include "terminal_probe.h"
 #include "wave_package.h"
+#include "utf8_path.h"
 
 namespace tavctl {
 namespace {
@@ -24,7 +25,7 @@ namespace {
 bool loadPackage(const std::string& folder, std::vector<uint8_t>& bytes, std::string& error) {
     const std::string path = folder + "/" + kPackageFileName;
     std::error_code failure;
-    const uintmax_t size = std::filesystem::file_size(path, failure);
+    const uintmax_t size = std::filesystem::file_size(termsim::utf8Path(path), failure);
     if (failure) {
         error = path + " cannot be read (" + failure.message() + ")";
         return false;
@@ -35,7 +36,7 @@ bool loadPackage(const std::string& folder, std::vector<uint8_t>& bytes, std::st
         return false;
     }
     bytes.assign(static_cast<size_t>(size), 0);
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(termsim::utf8Path(path), std::ios::binary);
     if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
         error = path + " cannot be read (" + std::strerror(errno) + ")";
         return false;

@@ -3,11 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "utf8_path.h"
+
 namespace tavctl {
 
 bool sameFile(const std::string& one, const std::string& other) {
     std::error_code failure;
-    return std::filesystem::equivalent(one, other, failure) && !failure;
+    return std::filesystem::equivalent(termsim::utf8Path(one), termsim::utf8Path(other), failure) &&
+           !failure;
 }
 
 }  // namespace tavctl

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "printable_text.h"
+#include "utf8_path.h"
 
 namespace tavctl {
 namespace {
@@ -126,7 +127,7 @@ bool parseTerminalsText(const std::string& text, std::vector<TerminalAddress>& o
 
 bool readTerminalsFile(const std::string& path, std::vector<TerminalAddress>& out,
                        std::string& error) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(termsim::utf8Path(path), std::ios::binary);
     std::string text(kMostFileBytes + 1, '\0');
     if (file) file.read(&text[0], static_cast<std::streamsize>(text.size()));
     if (!file && !file.eof()) {

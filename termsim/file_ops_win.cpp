@@ -5,15 +5,19 @@
 #include <algorithm>
 
 #include "file_ops.h"
+#include "utf8_path.h"
 
 namespace termsim {
 namespace {
 
+// Every name goes to the system as UTF-16 (utf8_path.h).
+std::wstring wide(const std::string& path) { return utf8Path(path).native(); }
+
 std::string systemMessage(DWORD code) {
-    char text[256] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, text, sizeof text, nullptr);
-    std::string message(text, length);
+    wchar_t text[256] = {};
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, text, 256, nullptr);
+    std::string message = utf8Text(std::filesystem::path(std::wstring(text, length)));
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                 message.back() == ' ' || message.back() == '.')) {
         message.pop_back();
@@ -52,7 +56,7 @@ bool writeAll(HANDLE file, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 EntryKind entryKind(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return notThere(GetLastError()) ? EntryKind::Missing : EntryKind::Other;
     }
@@ -61,28 +65,28 @@ EntryKind entryKind(const std::string& path) {
 
 bool listDirectory(const std::string& directory, std::vector<DirectoryEntry>& entries,
                    std::string& error) {
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(wide(directory + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         error = failure("cannot read", directory);
         return false;
     }
     entries.clear();
     do {
-        const std::string name = found.cFileName;
+        const std::string name = utf8Text(std::filesystem::path(found.cFileName));
         if (name != "." && name != "..") entries.push_back({name, kindOf(found.dwFileAttributes)});
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return true;
 }
 
 bool makeDirectory(const std::string& path, std::string& error) {
-    if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+    if (CreateDirectoryW(wide(path).c_str(), nullptr)) return true;
     if (GetLastError() != ERROR_ALREADY_EXISTS) {
         error = failure("cannot create store", path);
         return false;
     }
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return true;
     }
@@ -91,7 +95,7 @@ bool makeDirectory(const std::string& path, std::string& error) {
 }
 
 bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = failure("cannot read", path);
@@ -113,7 +117,7 @@ bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
 // planted after the removal is followed.
 bool writeDurably(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     if (!removeFile(path, error)) return false;
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = failure("cannot create", path);
@@ -128,7 +132,8 @@ bool writeDurably(const std::string& path, const std::vector<uint8_t>& bytes, st
 // Write-through: the rename is on disk when this returns, so the directory
 // needs no sync of its own.
 bool replaceFile(const std::string& from, const std::string& to, std::string& error) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
     error = failure("cannot write", to);
@@ -138,7 +143,7 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
 // Fails while a file in the folder is open elsewhere (a prompt in a player),
 // and the folder then keeps its name.
 bool renameFolder(const std::string& from, const std::string& to, std::string& error) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
     error = failure("cannot rename " + from + " to", to);
     return false;
 }
@@ -146,12 +151,13 @@ bool renameFolder(const std::string& from, const std::string& to, std::string& e
 // A link to a folder is removed as a folder; either way the link goes, not
 // what it points to.
 bool removeFile(const std::string& path, std::string& error) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES && notThere(GetLastError())) return true;
     const bool linkedFolder = attributes != INVALID_FILE_ATTRIBUTES &&
                               (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
                               (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    if (linkedFolder ? RemoveDirectoryA(path.c_str()) : DeleteFileA(path.c_str())) return true;
+    if (linkedFolder ? RemoveDirectoryW(wide(path).c_str()) : DeleteFileW(wide(path).c_str()))
+        return true;
     if (notThere(GetLastError())) return true;
     error = failure("cannot remove", path);
     return false;
@@ -160,7 +166,7 @@ bool removeFile(const std::string& path, std::string& error) {
 const char kPathSeparator = '\\';
 
 bool removeEmptyDirectory(const std::string& path, std::string& error) {
-    if (RemoveDirectoryA(path.c_str())) return true;
+    if (RemoveDirectoryW(wide(path).c_str())) return true;
     error = failure("cannot remove", path);
     return false;
 }
@@ -169,7 +175,7 @@ void syncDirectory(const std::string&) {}
 
 FILE* openForAppend(const std::string& path, std::string& error) {
     const HANDLE handle =
-        CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+        CreateFileW(wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = failure("cannot open", path);

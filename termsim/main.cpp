@@ -1,10 +1,12 @@
 // termsim: a simulated terminal for the voice-prompt tool and its library.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "options.h"
 #include "platform.h"
 #include "player.h"
+#include "program_arguments.h"
 #include "request_log.h"
 #include "server.h"
 #include "store.h"
@@ -20,9 +22,15 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The store's name is UTF-8 from here on, as the file steps take it.
+    std::vector<std::string> arguments = termsim::programArguments(argc, argv);
+    std::vector<char*> utf8Argv;
+    for (std::string& argument : arguments) utf8Argv.push_back(&argument[0]);
+    utf8Argv.push_back(nullptr);
     termsim::Options options;
     std::string error;
-    switch (termsim::parseOptions(argc, argv, options, error)) {
+    switch (termsim::parseOptions(static_cast<int>(arguments.size()), utf8Argv.data(), options,
+                                  error)) {
         case termsim::ParseOutcome::Help:
             std::fputs(termsim::usageText(), stdout);
             std::fputs(termsim::buildNote(), stdout);

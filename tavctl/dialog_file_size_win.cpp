@@ -1,0 +1,23 @@
+#include <windows.h>
+
+#include "dialog_rules.h"
+#include "utf8_path.h"
+#include "wave_size.h"
+
+namespace tavctl {
+
+// The slot's size query (slots/wave_file_size.cpp) with the name given as
+// UTF-16: the dialog's own narrow call cannot open a name its code page
+// cannot spell. The same opening, the same whole length, the slot's rule.
+unsigned long dialogFileSize(const std::string& path) {
+    if (path.empty()) return 0;
+    const HANDLE file = CreateFileW(termsim::utf8Path(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    LARGE_INTEGER length;
+    const BOOL known = GetFileSizeEx(file, &length);
+    CloseHandle(file);
+    return known ? WaveSizeOfLength(length.QuadPart) : 0;
+}
+
+}  // namespace tavctl
