@@ -5,6 +5,7 @@
 
 #include "interrupt_guard.h"
 #include "messages.h"
+#include "number_option.h"
 
 namespace tavctl {
 namespace {
@@ -30,20 +31,13 @@ bool pauseUnlessInterrupted(Clock::time_point until) {
 bool isBusyStatus(uint16_t status) { return status == static_cast<uint16_t>(proto::Status::Busy); }
 
 bool busyWaitOption(const ParsedArguments& arguments, unsigned& milliseconds, std::string& error) {
-    milliseconds = kDefaultBusyWaitMs;
-    if (!arguments.has("--busy-wait")) return true;
-    const std::string text = arguments.valueOf("--busy-wait");
-    try {
-        size_t used = 0;
-        const long value = std::stol(text, &used);
-        if (used == text.size() && value >= 0 && value <= static_cast<long>(kLongestBusyWaitMs)) {
-            milliseconds = static_cast<unsigned>(value);
-            return true;
-        }
-    } catch (const std::exception&) {
+    long value = 0;
+    if (!numberOption(arguments, "--busy-wait", {0, kLongestBusyWaitMs, "ms"}, kDefaultBusyWaitMs,
+                      value, error)) {
+        return false;
     }
-    error = "bad --busy-wait \"" + text + "\" (0 to " + std::to_string(kLongestBusyWaitMs) + " ms)";
-    return false;
+    milliseconds = static_cast<unsigned>(value);
+    return true;
 }
 
 bool retryWhileBusy(unsigned busyWaitMs, const std::function<bool()>& attemptWasBusy) {

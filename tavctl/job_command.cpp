@@ -2,6 +2,7 @@
 
 #include "busy_retry.h"
 #include "json_writer.h"
+#include "number_option.h"
 #include "terminal_name.h"
 #include "terminals_file.h"
 #include "timeout_option.h"
@@ -11,16 +12,6 @@ namespace {
 
 constexpr long kDefaultJobs = 8;
 constexpr long kMostJobs = 64;
-
-bool parseJobs(const std::string& text, long& jobs) {
-    try {
-        size_t used = 0;
-        jobs = std::stol(text, &used);
-        return used == text.size() && jobs >= 1 && jobs <= kMostJobs;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 // The terminals of --terminal (repeatable) or of --terminals FILE.
 bool collectTerminals(const ParsedArguments& arguments, std::vector<TerminalAddress>& terminals,
@@ -87,17 +78,11 @@ std::string asText(const std::vector<TerminalReport>& reports, const RunSummary&
 
 bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::string& error) {
     options.terminals.clear();
-    options.jobs = kDefaultJobs;
     if (!collectTerminals(arguments, options.terminals, error)) return false;
     if (!busyWaitOption(arguments, options.busyWaitMs, error)) return false;
     if (!timeoutOption(arguments, 0, options.timeoutMs, error)) return false;
     options.verify = arguments.has("--verify");
-    if (arguments.has("--jobs") && !parseJobs(arguments.valueOf("--jobs"), options.jobs)) {
-        error = "bad --jobs \"" + arguments.valueOf("--jobs") + "\" (1 to " +
-                std::to_string(kMostJobs) + ")";
-        return false;
-    }
-    return true;
+    return numberOption(arguments, "--jobs", {1, kMostJobs, ""}, kDefaultJobs, options.jobs, error);
 }
 
 int reportJobs(const std::vector<TerminalReport>& reports, const RunSummary& summary, bool json,
