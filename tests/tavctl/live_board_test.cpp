@@ -45,11 +45,8 @@ protected:
     void SetUp() override {
         work_ = termsim::makeTempDirectory("tavctl-board-");
         ASSERT_FALSE(work_.empty());
-        for (uint8_t slot = 0; slot < 6; ++slot) {
-            prompts_.push_back(work_ + "/prompt" + std::to_string(slot) + ".wav");
-            ASSERT_TRUE(
-                wavefix::writeFile(prompts_.back(), wavefix::wav(wavefix::samples(200, slot + 1))));
-        }
+        prompts_ = wavefix::writePromptSet(work_, {200, 200, 200, 200, 200, 200}, 1).paths;
+        ASSERT_EQ(prompts_.size(), 6u);
         std::string file;
         for (size_t i = 0; i < kTerminals; ++i) {
             const std::string folder = work_ + "/" + nameOf(i);

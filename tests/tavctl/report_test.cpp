@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "site_fixture.h"
 #include "json_reader.h"
 #include "sha256.h"
 #include "test_fixtures.h"
@@ -28,10 +29,7 @@ namespace {
 using termsim::LinkKind;
 using wavefix::Bytes;
 
-Bytes fileBytes(const std::string& path) {
-    const std::string text = termsim::readWholeFile(path);
-    return Bytes(text.begin(), text.end());
-}
+using tavctltest::fileBytes;
 
 std::string textOf(const tavctl::JsonValue* value) {
     return value && value->kind == tavctl::JsonValue::Kind::String ? value->text : "(none)";
@@ -41,54 +39,23 @@ double numberOf(const tavctl::JsonValue* value) {
     return value && value->kind == tavctl::JsonValue::Kind::Number ? value->number : -1;
 }
 
-class TavctlReport : public ::testing::Test {
+class TavctlReport : public tavctltest::SiteTest {
 protected:
-    void SetUp() override {
-        work_ = termsim::makeTempDirectory("tavctl-report-");
-        ASSERT_FALSE(work_.empty());
-        for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
-            prompts_.push_back(work_ + "/prompt" + std::to_string(slot) + ".wav");
-            ASSERT_TRUE(wavefix::writeFile(
-                prompts_.back(),
-                wavefix::wav(wavefix::samples(500 + 100 * slot, static_cast<uint8_t>(slot)))));
-        }
-    }
-
-    void TearDown() override {
-        terminals_.clear();
-        std::filesystem::remove_all(work_);
-    }
+    void SetUp() override { makeSite("tavctl-report-", {500, 600, 700, 800, 900, 1000}, 0); }
 
     termsim::TerminalUnderTest& start(const std::string& folder,
                                       const std::vector<std::string>& options) {
-        std::filesystem::create_directories(work_ + "/" + folder + "/store");
-        std::string error;
-        terminals_.push_back(
-            termsim::TerminalUnderTest::start(LinkKind::Tcp, work_ + "/" + folder, options, error));
-        EXPECT_TRUE(terminals_.back()) << folder << ": " << error;
-        return *terminals_.back();
+        return startTerminal(folder, LinkKind::Tcp, options);
     }
 
     // The terminals file `name` of `lines` ("ADDRESS NAME").
     std::string site(const std::string& name, const std::vector<std::string>& lines) {
         std::string text;
         for (const std::string& line : lines) text += line + "\n";
-        const std::string path = work_ + "/" + name;
-        EXPECT_TRUE(wavefix::writeFile(path, {text.begin(), text.end()}));
-        return path;
+        return writeSiteFile(name, text);
     }
 
-    int write(std::vector<std::string> arguments) {
-        output_ = tavctl::CommandOutput();
-        arguments.insert(arguments.begin(), "write");
-        arguments.insert(arguments.end(), prompts_.begin(), prompts_.end());
-        return tavctl::runTavctl(arguments, output_);
-    }
-
-    std::string work_;
-    std::vector<std::string> prompts_;
-    std::vector<std::unique_ptr<termsim::TerminalUnderTest>> terminals_;
-    tavctl::CommandOutput output_;
+    int write(const std::vector<std::string>& arguments) { return runWrite(arguments); }
 };
 
 TEST(TavctlVersion, IsTheProjectsVersion) {

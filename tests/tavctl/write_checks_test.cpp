@@ -15,6 +15,7 @@
 
 #include "captured_stderr.h"
 #include "commands.h"
+#include "site_fixture.h"
 #include "test_fixtures.h"
 #include "wav_fixtures.h"
 
@@ -22,56 +23,28 @@ namespace {
 
 using termsim::LinkKind;
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    const std::string text = termsim::readWholeFile(path);
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+using tavctltest::fileBytes;
 
-class TavctlWriteChecks : public ::testing::Test {
+class TavctlWriteChecks : public tavctltest::SiteTest {
 protected:
     void SetUp() override {
-        work_ = termsim::makeTempDirectory("tavctl-checks-");
-        ASSERT_FALSE(work_.empty());
-        const std::array<size_t, 6> sizes = {900, 0, 2000, 64, 0, 450};
-        std::vector<wavefix::Bytes> blocks;
-        std::array<uint16_t, 6> lengths{};
-        for (size_t slot = 0; slot < sizes.size(); ++slot) {
-            blocks.push_back(wavefix::samples(sizes[slot], static_cast<uint8_t>(slot + 7)));
-            lengths[slot] = static_cast<uint16_t>(sizes[slot]);
-            prompts_.push_back(work_ + "/prompt" + std::to_string(slot) + ".wav");
-            ASSERT_TRUE(wavefix::writeFile(prompts_.back(), wavefix::wav(blocks.back())));
-        }
-        expected_ = wavefix::package(wavefix::header({1, 1, 1, 1, 1, 1}, lengths), blocks);
+        makeSite("tavctl-checks-", {900, 0, 2000, 64, 0, 450}, 7);
+        if (HasFatalFailure()) return;
         // What restore writes back: the same package, saved as read saves it.
         std::filesystem::create_directories(work_ + "/saved");
         ASSERT_TRUE(wavefix::writeFile(work_ + "/saved/package.bin", expected_));
     }
 
-    void TearDown() override {
-        terminals_.clear();
-        std::filesystem::remove_all(work_);
-    }
-
     termsim::TerminalUnderTest& start(const std::vector<std::string>& options) {
-        const std::string folder = work_ + "/t" + std::to_string(terminals_.size());
-        std::filesystem::create_directories(folder);
-        std::string error;
-        terminals_.push_back(
-            termsim::TerminalUnderTest::start(LinkKind::Tcp, folder, options, error));
-        EXPECT_TRUE(terminals_.back()) << error;
-        return *terminals_.back();
+        return startTerminal("t" + std::to_string(terminals_.size()), LinkKind::Tcp, options);
     }
 
     // "write" with the six prompts, or "restore" from the saved folder.
     int run(const std::string& command, std::vector<std::string> arguments) {
-        output_ = tavctl::CommandOutput();
+        if (command == "write") return runWrite(arguments);
         arguments.insert(arguments.begin(), command);
-        if (command == "write") {
-            arguments.insert(arguments.end(), prompts_.begin(), prompts_.end());
-        } else {
-            arguments.push_back(work_ + "/saved");
-        }
-        return tavctl::runTavctl(arguments, output_);
+        arguments.push_back(work_ + "/saved");
+        return runTavctl(arguments);
     }
 
     // The report line of the terminal at `address`, "" when there is none.
@@ -80,12 +53,6 @@ protected:
         if (at == std::string::npos) return "";
         return output_.out.substr(at, output_.out.find('\n', at) - at);
     }
-
-    std::string work_;
-    std::vector<std::string> prompts_;
-    std::vector<uint8_t> expected_;
-    std::vector<std::unique_ptr<termsim::TerminalUnderTest>> terminals_;
-    tavctl::CommandOutput output_;
 };
 
 TEST_F(TavctlWriteChecks, VerifyReadsEachPackageBackAndFailsOneThatDiffers) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "site_fixture.h"
 #include "test_fixtures.h"
 #include "wav_fixtures.h"
 #include "wave_package.h"
@@ -20,10 +21,7 @@ namespace {
 using termsim::LinkKind;
 using wavefix::Bytes;
 
-Bytes fileBytes(const std::string& path) {
-    const std::string text = termsim::readWholeFile(path);
-    return Bytes(text.begin(), text.end());
-}
+using tavctltest::fileBytes;
 
 // The file with its "fmt " chunk stating 44100 Hz 16-bit stereo PCM.
 Bytes stereo44k(Bytes file) {
@@ -47,53 +45,24 @@ Bytes statesMoreThanItHolds() {
     return wavefix::wav(wavefix::samples(1000, 4), shape);
 }
 
-class TavctlWriteSafety : public ::testing::Test {
+class TavctlWriteSafety : public tavctltest::SiteTest {
 protected:
-    void SetUp() override {
-        work_ = termsim::makeTempDirectory("tavctl-safety-");
-        ASSERT_FALSE(work_.empty());
-        for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
-            prompts_.push_back(work_ + "/prompt" + std::to_string(slot) + ".wav");
-            ASSERT_TRUE(wavefix::writeFile(
-                prompts_.back(),
-                wavefix::wav(wavefix::samples(700 + 100 * slot, static_cast<uint8_t>(slot)))));
-        }
-    }
-
-    void TearDown() override {
-        terminals_.clear();
-        std::filesystem::remove_all(work_);
-    }
+    void SetUp() override { makeSite("tavctl-safety-", {700, 800, 900, 1000, 1100, 1200}, 0); }
 
     termsim::TerminalUnderTest& start(const std::string& name, LinkKind kind,
                                       const std::vector<std::string>& options,
                                       const Bytes& previous) {
-        const std::string folder = work_ + "/" + name;
-        std::filesystem::create_directories(folder + "/store");
-        EXPECT_TRUE(wavefix::writeFile(folder + "/store/package.bin", previous));
-        std::string error;
-        terminals_.push_back(termsim::TerminalUnderTest::start(kind, folder, options, error));
-        EXPECT_TRUE(terminals_.back()) << name << ": " << error;
-        return *terminals_.back();
+        return startTerminal(name, kind, options, &previous);
     }
 
     // A terminals file of `lines` ("ADDRESS NAME").
     std::string siteFile(const std::string& lines, const std::string& name = "site.txt") {
-        const std::string path = work_ + "/" + name;
-        EXPECT_TRUE(wavefix::writeFile(path, Bytes(lines.begin(), lines.end())));
-        return path;
+        return writeSiteFile(name, lines);
     }
 
-    int run(const std::vector<std::string>& arguments) {
-        output_ = tavctl::CommandOutput();
-        return tavctl::runTavctl(arguments, output_);
-    }
+    int run(const std::vector<std::string>& arguments) { return runTavctl(arguments); }
 
-    int write(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "write");
-        arguments.insert(arguments.end(), prompts_.begin(), prompts_.end());
-        return run(arguments);
-    }
+    int write(const std::vector<std::string>& arguments) { return runWrite(arguments); }
 
     std::string reportOf(const std::string& name) const {
         const size_t at = output_.out.find(name + "  ");
@@ -105,11 +74,6 @@ protected:
     static bool untouched(const termsim::TerminalUnderTest& terminal) {
         return terminal.requestSummaries().empty();
     }
-
-    std::string work_;
-    std::vector<std::string> prompts_;
-    std::vector<std::unique_ptr<termsim::TerminalUnderTest>> terminals_;
-    tavctl::CommandOutput output_;
 };
 
 TEST_F(TavctlWriteSafety, RefusesPromptsTheTerminalCannotPlayUnlessForced) {

@@ -20,6 +20,7 @@
 #include "captured_stderr.h"
 #include "client_session.h"
 #include "commands.h"
+#include "site_fixture.h"
 #include "messages.h"
 #include "test_fixtures.h"
 #include "wav_fixtures.h"
@@ -28,10 +29,7 @@ namespace {
 
 using termsim::LinkKind;
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    const std::string text = termsim::readWholeFile(path);
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+using tavctltest::fileBytes;
 
 // Waits (up to a minute) until `ready` holds.
 template <typename Ready>
@@ -59,45 +57,19 @@ struct SiteTerminal {
     const char* report;                // the report line from after the address on
 };
 
-class TavctlWrite : public ::testing::Test {
+class TavctlWrite : public tavctltest::SiteTest {
 protected:
-    void SetUp() override {
-        work_ = termsim::makeTempDirectory("tavctl-write-");
-        ASSERT_FALSE(work_.empty());
-        const std::array<size_t, 6> sizes = {1200, 800, 3001, 64, 20000, 450};
-        std::vector<wavefix::Bytes> blocks;
-        std::array<uint16_t, 6> lengths{};
-        for (size_t slot = 0; slot < sizes.size(); ++slot) {
-            blocks.push_back(wavefix::samples(sizes[slot], static_cast<uint8_t>(slot + 1)));
-            lengths[slot] = static_cast<uint16_t>(sizes[slot]);
-            prompts_.push_back(work_ + "/prompt" + std::to_string(slot) + ".wav");
-            ASSERT_TRUE(wavefix::writeFile(prompts_.back(), wavefix::wav(blocks.back())));
-        }
-        expected_ = wavefix::package(wavefix::header({1, 1, 1, 1, 1, 1}, lengths), blocks);
-    }
-
-    void TearDown() override {
-        terminals_.clear();
-        std::filesystem::remove_all(work_);
-    }
+    void SetUp() override { makeSite("tavctl-write-", {1200, 800, 3001, 64, 20000, 450}, 1); }
 
     // Starts `terminal` holding `previous` as its committed package.
     termsim::TerminalUnderTest& start(const SiteTerminal& terminal,
                                       const std::vector<uint8_t>& previous) {
-        const std::string folder = work_ + "/" + terminal.name;
-        std::filesystem::create_directories(folder + "/store");
-        EXPECT_TRUE(wavefix::writeFile(folder + "/store/package.bin", previous));
-        std::string error;
-        terminals_.push_back(
-            termsim::TerminalUnderTest::start(terminal.kind, folder, terminal.options, error));
-        EXPECT_TRUE(terminals_.back()) << terminal.name << ": " << error;
-        return *terminals_.back();
+        return startTerminal(terminal.name, terminal.kind, terminal.options, &previous);
     }
 
     int run(std::vector<std::string> arguments) {
-        output_ = tavctl::CommandOutput();
         arguments.insert(arguments.end(), prompts_.begin(), prompts_.end());
-        return tavctl::runTavctl(arguments, output_);
+        return runTavctl(arguments);
     }
 
     // The report line of terminal `name`, "" when there is none.
@@ -106,12 +78,6 @@ protected:
         if (at == std::string::npos) return "";
         return output_.out.substr(at, output_.out.find('\n', at) - at);
     }
-
-    std::string work_;
-    std::vector<std::string> prompts_;
-    std::vector<uint8_t> expected_;
-    std::vector<std::unique_ptr<termsim::TerminalUnderTest>> terminals_;
-    tavctl::CommandOutput output_;
 };
 
 TEST_F(TavctlWrite, EachTerminalCommitsOrKeepsItsPackageAndSaysWhy) {

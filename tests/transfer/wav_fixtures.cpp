@@ -82,6 +82,22 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
     return std::fclose(file) == 0 && written;
 }
 
+PromptSet writePromptSet(const std::string& folder, const std::array<size_t, 6>& sizes,
+                         uint8_t firstSeed) {
+    PromptSet set;
+    std::vector<Bytes> blocks;
+    std::array<uint16_t, 6> lengths{};
+    for (size_t slot = 0; slot < sizes.size(); ++slot) {
+        blocks.push_back(samples(sizes[slot], static_cast<uint8_t>(firstSeed + slot)));
+        lengths[slot] = static_cast<uint16_t>(sizes[slot]);
+        const std::string path = folder + "/prompt" + std::to_string(slot) + ".wav";
+        if (!writeFile(path, wav(blocks.back()))) return {};
+        set.paths.push_back(path);
+    }
+    set.package = package(header({1, 1, 1, 1, 1, 1}, lengths), blocks);
+    return set;
+}
+
 Bytes zeros(size_t count) { return Bytes(count, 0); }
 
 Bytes concat(const Bytes& a, const Bytes& b) {

@@ -37,6 +37,17 @@ Bytes package(const Bytes& head, const std::vector<Bytes>& blocks);
 // Writes `bytes` to `path`; false on failure.
 bool writeFile(const std::string& path, const Bytes& bytes);
 
+// Six prompt files in `folder`, prompt0.wav to prompt5.wav, the one of slot
+// k holding sizes[k] sample bytes made with seed firstSeed + k, and the
+// package the dialog builds of them. `paths` is empty when a file could not
+// be written.
+struct PromptSet {
+    std::vector<std::string> paths;
+    Bytes package;
+};
+PromptSet writePromptSet(const std::string& folder, const std::array<size_t, 6>& sizes,
+                         uint8_t firstSeed);
+
 Bytes zeros(size_t count);
 Bytes concat(const Bytes& a, const Bytes& b);
 
