@@ -1,9 +1,9 @@
 #include "version.h"
 
-#include "version_numbers.h"
+#include "project_version.h"
 
 namespace tavctl {
 
-const char* tavctlVersion() { return TAVCTL_VERSION_TEXT; }
+const char* tavctlVersion() { return TAVROLIN_VERSION_TEXT; }
 
 }  // namespace tavctl
