@@ -41,11 +41,7 @@ bool collectTerminals(const ParsedArguments& arguments, std::vector<TerminalAddr
     return true;
 }
 
-// What a terminal whose job went well counts as.
-const char* doneWord(const RunSummary& summary) { return summary.dryRun ? "ready" : "committed"; }
-
-std::string asJson(const std::vector<TerminalReport>& reports, const RunSummary& summary,
-                   size_t done) {
+std::string asJson(const std::vector<TerminalReport>& reports, const RunSummary& summary) {
     JsonWriter json;
     json.beginObject().key("command").value(summary.command);
     if (summary.dryRun) json.key("dryRun").value(true);
@@ -60,18 +56,16 @@ std::string asJson(const std::vector<TerminalReport>& reports, const RunSummary&
         json.endObject();
     }
     json.endArray();
-    json.key(doneWord(summary)).value(static_cast<uint64_t>(done));
-    json.key("failed").value(static_cast<uint64_t>(reports.size() - done));
+    countMembers(json, reports, summary.dryRun);
     json.endObject();
     return json.text() + "\n";
 }
 
-std::string asText(const std::vector<TerminalReport>& reports, const RunSummary& summary,
-                   size_t done) {
+std::string asText(const std::vector<TerminalReport>& reports, const RunSummary& summary) {
     std::string text;
     for (const TerminalReport& report : reports) text += reportLine(report) + "\n";
-    return text + std::to_string(done) + " of " + std::to_string(reports.size()) + " terminals " +
-           doneWord(summary) + (summary.dryRun ? "; nothing was written\n" : "\n");
+    return text + countLine(reports, summary.dryRun) +
+           (summary.dryRun ? "; nothing was written\n" : "\n");
 }
 
 }  // namespace
@@ -87,10 +81,8 @@ bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::
 
 int reportJobs(const std::vector<TerminalReport>& reports, const RunSummary& summary, bool json,
                CommandOutput& output) {
-    size_t done = 0;
-    for (const TerminalReport& report : reports) done += report.done ? 1 : 0;
-    output.out += json ? asJson(reports, summary, done) : asText(reports, summary, done);
-    return done == reports.size() ? kExitOk : kExitFlagged;
+    output.out += json ? asJson(reports, summary) : asText(reports, summary);
+    return doneCount(reports) == reports.size() ? kExitOk : kExitFlagged;
 }
 
 }  // namespace tavctl

@@ -1,31 +1,24 @@
 #include "only_failed.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "file_ops.h"
+#include "bounded_file.h"
 #include "json_reader.h"
-#include "utf8_path.h"
 #include "terminal_name.h"
 
 namespace tavctl {
 namespace {
 
 bool readReport(const std::string& path, std::string& text, std::string& error) {
-    std::error_code failure;
-    const uintmax_t size = std::filesystem::file_size(termsim::utf8Path(path), failure);
-    if (failure) {
-        error = "cannot be read (" + failure.message() + ")";
-        return false;
-    }
-    if (size > kLargestReport) {
-        error = "is too large for a report (" + std::to_string(size) + " bytes)";
-        return false;
-    }
     std::vector<uint8_t> bytes;
-    if (!termsim::readFileBytes(path, bytes, error)) {
-        error = "cannot be read (" + error + ")";
-        return false;
+    std::string reason;
+    switch (readFileAtMost(path, kLargestReport, bytes, reason)) {
+        case BoundedRead::Unreadable:
+            error = "cannot be read (" + reason + ")";
+            return false;
+        case BoundedRead::TooLarge:
+            error = "is too large for a report (over " + std::to_string(kLargestReport) + " bytes)";
+            return false;
+        case BoundedRead::Read:
+            break;
     }
     text.assign(bytes.begin(), bytes.end());
     return true;

@@ -23,14 +23,6 @@ bool endsWithJson(const std::string& path) {
     return true;
 }
 
-size_t doneCount(const std::vector<TerminalReport>& reports) {
-    size_t done = 0;
-    for (const TerminalReport& report : reports) done += report.done ? 1 : 0;
-    return done;
-}
-
-const char* doneWord(const RunRecord& record) { return record.dryRun ? "ready" : "committed"; }
-
 void writeFile(JsonWriter& json, const FileRecord& file) {
     json.beginObject();
     if (!file.path.empty()) json.key("file").value(file.path);
@@ -96,9 +88,7 @@ std::string runReportJson(const RunRecord& record, const std::vector<TerminalRep
         json.endObject();
     }
     json.endArray();
-    const size_t done = doneCount(reports);
-    json.key(doneWord(record)).value(static_cast<uint64_t>(done));
-    json.key("failed").value(static_cast<uint64_t>(reports.size() - done));
+    countMembers(json, reports, record.dryRun);
     json.endObject();
     return json.text() + "\n";
 }
@@ -123,9 +113,7 @@ std::string runReportText(const RunRecord& record, const std::vector<TerminalRep
         }
         if (i < record.packages.size()) text += fileLine("    package  ", record.packages[i]);
     }
-    const size_t done = doneCount(reports);
-    return text + "\n" + std::to_string(done) + " of " + std::to_string(reports.size()) +
-           " terminals " + doneWord(record) + "\n";
+    return text + "\n" + countLine(reports, record.dryRun) + "\n";
 }
 
 int saveRunReport(const ParsedArguments& arguments, const RunRecord& record,

@@ -2,20 +2,15 @@
 // its terminal byte for byte. Its package.bin, checked to be a well-formed
 // package, is sent by the dialog's write sequence as "write" sends its own,
 // so a terminal that held fewer than six prompts gets exactly those back.
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "commands.h"
 #include "job_command.h"
 #include "only_failed.h"
 #include "package_files.h"
+#include "bounded_file.h"
 #include "report_file.h"
 #include "terminal_probe.h"
 #include "wave_package.h"
-#include "utf8_path.h"
 
 namespace tavctl {
 namespace {
@@ -24,26 +19,20 @@ namespace {
 // or is not a package a terminal could hold.
 bool loadPackage(const std::string& folder, std::vector<uint8_t>& bytes, std::string& error) {
     const std::string path = folder + "/" + kPackageFileName;
-    std::error_code failure;
-    const uintmax_t size = std::filesystem::file_size(termsim::utf8Path(path), failure);
-    if (failure) {
-        error = path + " cannot be read (" + failure.message() + ")";
-        return false;
-    }
-    if (size > wavepkg::kMaxPackage) {
-        error = path + " is not a well-formed package (" + std::to_string(size) +
-                " bytes, more than any terminal holds)";
-        return false;
-    }
-    bytes.assign(static_cast<size_t>(size), 0);
-    std::ifstream file(termsim::utf8Path(path), std::ios::binary);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        error = path + " cannot be read (" + std::strerror(errno) + ")";
-        return false;
+    std::string reason;
+    switch (readFileAtMost(path, wavepkg::kMaxPackage, bytes, reason)) {
+        case BoundedRead::Unreadable:
+            error = path + " cannot be read (" + reason + ")";
+            return false;
+        case BoundedRead::TooLarge:
+            error = path + " is not a well-formed package (more bytes than any terminal holds)";
+            return false;
+        case BoundedRead::Read:
+            break;
     }
     if (!wavepkg::isWellFormed(bytes.data(), bytes.size())) {
         error = path + " is not a well-formed package (its header does not match its " +
-                std::to_string(size) + " bytes)";
+                std::to_string(bytes.size()) + " bytes)";
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include "busy_retry.h"
 #include "terminal_access.h"
+#include "timeout_option.h"
 #include "timed_device.h"
 #include "write_report.h"
 #include "write_sequence.h"
@@ -14,9 +15,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The wait for the busy question's answer: as long as a backup read waits,
-// since a terminal slower than that would fail a backed-up write too.
-constexpr unsigned kProbeTimeoutMs = 3000;
+// The busy question's answer is waited for as long as a backup read waits
+// (kDefaultReadTimeoutMs), since a terminal slower than that would fail a
+// backed-up write too.
 
 // The first piece of a package read is the one request whose reply carries
 // the terminal's status word, so it tells a busy terminal; a buffer of no
@@ -27,7 +28,7 @@ bool askIfBusy(device::TerminalDevice& device, long index, unsigned long& held,
                TerminalReport& report, bool& busy) {
     uint8_t none = 0;
     uint16_t status = 0;
-    const long asked = device.readPackage(index, &none, 0, &held, &status, kProbeTimeoutMs);
+    const long asked = device.readPackage(index, &none, 0, &held, &status, kDefaultReadTimeoutMs);
     const bool answered = asked == ZQ_OK || asked == ZQ_ERR_ARGUMENT || asked == ZQ_ERR_REFUSED;
     if (answered && !isBusyStatus(status)) return true;
     report.fail(writeStageName(transfer::WriteStage::OpenDevice),

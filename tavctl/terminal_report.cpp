@@ -33,6 +33,30 @@ std::string reportLine(const TerminalReport& report) {
     return line;
 }
 
+namespace {
+
+// What a terminal whose job went well counts as.
+const char* doneWord(bool dryRun) { return dryRun ? "ready" : "committed"; }
+
+}  // namespace
+
+size_t doneCount(const std::vector<TerminalReport>& reports) {
+    size_t done = 0;
+    for (const TerminalReport& report : reports) done += report.done ? 1 : 0;
+    return done;
+}
+
+std::string countLine(const std::vector<TerminalReport>& reports, bool dryRun) {
+    return std::to_string(doneCount(reports)) + " of " + std::to_string(reports.size()) +
+           " terminals " + doneWord(dryRun);
+}
+
+void countMembers(JsonWriter& json, const std::vector<TerminalReport>& reports, bool dryRun) {
+    const size_t done = doneCount(reports);
+    json.key(doneWord(dryRun)).value(static_cast<uint64_t>(done));
+    json.key("failed").value(static_cast<uint64_t>(reports.size() - done));
+}
+
 void writeReportMembers(JsonWriter& json, const TerminalReport& report) {
     json.key("name").value(report.name);
     json.key("address").value(report.address);

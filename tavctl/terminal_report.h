@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "json_writer.h"
 #include "terminal_address.h"
@@ -37,6 +38,15 @@ struct TerminalReport {
 // s" "gate-2  10.0.0.22:7420  FAILED at connect: cannot connect to 10.0.0.22:7420  (0 bytes  0.00
 // s)"
 std::string reportLine(const TerminalReport& report);
+
+// The closing count of a run's reports: "2 of 3 terminals committed", or in
+// a dry run "... ready"; `countMembers` writes the same as JSON members
+// ("committed": 2, "failed": 1).
+std::string countLine(const std::vector<TerminalReport>& reports, bool dryRun);
+void countMembers(JsonWriter& json, const std::vector<TerminalReport>& reports, bool dryRun);
+
+// How many of `reports` are done.
+size_t doneCount(const std::vector<TerminalReport>& reports);
 
 // The report's members, written into an object the caller has begun.
 void writeReportMembers(JsonWriter& json, const TerminalReport& report);

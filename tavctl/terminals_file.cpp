@@ -1,11 +1,10 @@
 #include "terminals_file.h"
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "bounded_file.h"
 #include "printable_text.h"
-#include "utf8_path.h"
 
 namespace tavctl {
 namespace {
@@ -127,19 +126,19 @@ bool parseTerminalsText(const std::string& text, std::vector<TerminalAddress>& o
 
 bool readTerminalsFile(const std::string& path, std::vector<TerminalAddress>& out,
                        std::string& error) {
-    std::ifstream file(termsim::utf8Path(path), std::ios::binary);
-    std::string text(kMostFileBytes + 1, '\0');
-    if (file) file.read(&text[0], static_cast<std::streamsize>(text.size()));
-    if (!file && !file.eof()) {
-        error = path + ": cannot be read";
-        return false;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    switch (readFileAtMost(path, kMostFileBytes, bytes, reason)) {
+        case BoundedRead::Unreadable:
+            error = path + ": cannot be read";
+            return false;
+        case BoundedRead::TooLarge:
+            error = path + ": larger than 1 MiB, which no list of terminals is";
+            return false;
+        case BoundedRead::Read:
+            break;
     }
-    text.resize(static_cast<size_t>(file.gcount()));
-    if (text.size() > kMostFileBytes) {
-        error = path + ": larger than 1 MiB, which no list of terminals is";
-        return false;
-    }
-    if (!parseTerminalsText(text, out, error)) {
+    if (!parseTerminalsText(std::string(bytes.begin(), bytes.end()), out, error)) {
         error = path + ": " + error;
         return false;
     }
