@@ -35,7 +35,4 @@ void confirmStopped();
 // when it ran and exited with status 0.
 bool runCommand(const std::vector<std::string>& words);
 
-// Ends the process at once, with no clean-up, as a kill would.
-[[noreturn]] void endAbruptly();
-
 }  // namespace termsim

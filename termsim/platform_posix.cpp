@@ -67,9 +67,4 @@ bool runCommand(const std::vector<std::string>& words) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void endAbruptly() {
-    raise(SIGKILL);
-    _exit(137);
-}
-
 }  // namespace termsim

@@ -88,9 +88,4 @@ void confirmStopped() {
 // --play is left out of this build (unavailableOption), so no command is run.
 bool runCommand(const std::vector<std::string>&) { return false; }
 
-void endAbruptly() {
-    TerminateProcess(GetCurrentProcess(), 137);
-    ExitProcess(137);
-}
-
 }  // namespace termsim

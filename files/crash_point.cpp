@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform.h"
+#include "abrupt_end.h"
 
 namespace termsim {
 
