@@ -2,8 +2,8 @@
 // would (abrupt_end_posix.cpp, abrupt_end_win.cpp).
 #pragma once
 
-namespace termsim {
+namespace files {
 
 [[noreturn]] void endAbruptly();
 
-}  // namespace termsim
+}  // namespace files

@@ -3,11 +3,11 @@
 
 #include "abrupt_end.h"
 
-namespace termsim {
+namespace files {
 
 void endAbruptly() {
     raise(SIGKILL);
     _exit(137);
 }
 
-}  // namespace termsim
+}  // namespace files

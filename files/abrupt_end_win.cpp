@@ -2,11 +2,11 @@
 
 #include "abrupt_end.h"
 
-namespace termsim {
+namespace files {
 
 void endAbruptly() {
     TerminateProcess(GetCurrentProcess(), 137);
     ExitProcess(137);
 }
 
-}  // namespace termsim
+}  // namespace files

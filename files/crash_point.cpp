@@ -4,7 +4,7 @@
 
 #include "abrupt_end.h"
 
-namespace termsim {
+namespace files {
 
 CrashPoint CrashPoint::fromEnvironment(const char* variable) {
     CrashPoint point;
@@ -18,4 +18,4 @@ void CrashPoint::beforeFileOperation() {
     if (target_ != 0 && ++done_ == target_) endAbruptly();
 }
 
-}  // namespace termsim
+}  // namespace files

@@ -5,7 +5,7 @@
 // Without the variable it does nothing.
 #pragma once
 
-namespace termsim {
+namespace files {
 
 class CrashPoint {
 public:
@@ -19,4 +19,4 @@ private:
     unsigned long done_ = 0;
 };
 
-}  // namespace termsim
+}  // namespace files

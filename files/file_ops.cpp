@@ -1,6 +1,6 @@
 #include "file_ops.h"
 
-namespace termsim {
+namespace files {
 
 bool removeTree(const std::string& path, std::string& error) {
     if (entryKind(path) != EntryKind::Directory) return removeFile(path, error);
@@ -12,4 +12,13 @@ bool removeTree(const std::string& path, std::string& error) {
     return removeEmptyDirectory(path, error);
 }
 
-}  // namespace termsim
+bool writeBesideThenRename(const std::string& path, const std::vector<uint8_t>& bytes,
+                           const std::string& temporarySuffix, std::string& error) {
+    const std::string temporary = path + temporarySuffix;
+    if (writeDurably(temporary, bytes, error) && replaceFile(temporary, path, error)) return true;
+    std::string ignored;
+    removeFile(temporary, ignored);
+    return false;
+}
+
+}  // namespace files

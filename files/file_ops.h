@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace termsim {
+namespace files {
 
 // What a name in a folder is, the name itself looked at (a link is a Link,
 // whatever it points to). Other: a device, a pipe, a socket.
@@ -43,6 +43,12 @@ bool writeDurably(const std::string& path, const std::vector<uint8_t>& bytes, st
 // link at `to` is replaced, not followed).
 bool replaceFile(const std::string& from, const std::string& to, std::string& error);
 
+// Writes `bytes` durably to `path` + `temporarySuffix`, then puts that file
+// in place of `path`: whatever happens, `path` holds its old bytes or all of
+// the new ones. A temporary left by a failed step is removed.
+bool writeBesideThenRename(const std::string& path, const std::vector<uint8_t>& bytes,
+                           const std::string& temporarySuffix, std::string& error);
+
 // Gives the folder `from` the name `to`, which must not be taken, in one step.
 bool renameFolder(const std::string& from, const std::string& to, std::string& error);
 
@@ -66,4 +72,4 @@ void syncDirectory(const std::string& directory);
 // `error`) when it cannot, or when `path` is a link.
 FILE* openForAppend(const std::string& path, std::string& error);
 
-}  // namespace termsim
+}  // namespace files

@@ -6,10 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "fd_io.h"
 #include "file_ops.h"
 
-namespace termsim {
+namespace files {
 namespace {
 
 std::string failure(const std::string& what, const std::string& path) {
@@ -21,6 +20,18 @@ EntryKind kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return EntryKind::Directory;
     if (S_ISLNK(mode)) return EntryKind::Link;
     return EntryKind::Other;
+}
+
+// A regular file takes what it is given or fails; there is no room to wait for.
+bool writeFully(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
 }
 
 }  // namespace
@@ -86,7 +97,7 @@ bool writeDurably(const std::string& path, const std::vector<uint8_t>& bytes, st
         error = failure("cannot create", path);
         return false;
     }
-    const bool synced = writeFully(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    const bool synced = writeFully(fd, bytes) && fsync(fd) == 0;
     if (!synced) error = failure("cannot write", path);
     close(fd);
     return synced;
@@ -141,4 +152,4 @@ FILE* openForAppend(const std::string& path, std::string& error) {
     return file;
 }
 
-}  // namespace termsim
+}  // namespace files

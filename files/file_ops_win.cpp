@@ -7,7 +7,7 @@
 #include "file_ops.h"
 #include "utf8_path.h"
 
-namespace termsim {
+namespace files {
 namespace {
 
 // Every name goes to the system as UTF-16 (utf8_path.h).
@@ -194,4 +194,4 @@ FILE* openForAppend(const std::string& path, std::string& error) {
     return file;
 }
 
-}  // namespace termsim
+}  // namespace files

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace termsim {
+namespace files {
 
 // Every argument, the program's name first.
 std::vector<std::string> programArguments(int argc, char** argv);
 
-}  // namespace termsim
+}  // namespace files

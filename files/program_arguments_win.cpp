@@ -5,7 +5,7 @@
 #include "program_arguments.h"
 #include "utf8_path.h"
 
-namespace termsim {
+namespace files {
 
 // The wide command line split by the system's own rules, the ones the C
 // runtime follows for argv.
@@ -19,4 +19,4 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return arguments;
 }
 
-}  // namespace termsim
+}  // namespace files

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace termsim {
+namespace files {
 
 // The path that UTF-8 `text` names. Bytes that are not UTF-8 become U+FFFD on
 // Windows, never an exception.
@@ -17,4 +17,4 @@ std::filesystem::path utf8Path(const std::string& text);
 // The UTF-8 text of `path`, the inverse of utf8Path.
 std::string utf8Text(const std::filesystem::path& path);
 
-}  // namespace termsim
+}  // namespace files

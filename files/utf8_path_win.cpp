@@ -2,7 +2,7 @@
 
 #include "utf8_path.h"
 
-namespace termsim {
+namespace files {
 
 std::filesystem::path utf8Path(const std::string& text) {
     if (text.empty()) return {};
@@ -24,4 +24,4 @@ std::string utf8Text(const std::filesystem::path& path) {
     return text;
 }
 
-}  // namespace termsim
+}  // namespace files

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace termsim {
+namespace links {
 namespace {
 
 // Sockets get MSG_NOSIGNAL so that a closed peer is a failed write, not SIGPIPE.
@@ -20,6 +20,10 @@ ssize_t writeSome(int fd, const uint8_t* data, size_t length) {
 }
 
 }  // namespace
+
+Descriptor::~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+}
 
 bool writeFully(int fd, const uint8_t* data, size_t length) {
     while (length > 0) {
@@ -56,4 +60,4 @@ int readWithin(int fd, uint8_t* buffer, size_t capacity, unsigned timeoutMs) {
     return got > 0 ? static_cast<int>(got) : -1;
 }
 
-}  // namespace termsim
+}  // namespace links

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace termsim {
+namespace links {
 
 // Addresses in network byte order, as sockaddr_in holds them.
 using Ipv4Addresses = std::vector<uint32_t>;
@@ -26,4 +26,4 @@ using Resolver = std::function<Ipv4Addresses(const std::string& host)>;
 Ipv4Addresses lookUpHost(const std::string& host, unsigned timeoutMs,
                          const Resolver& resolver = resolveIpv4);
 
-}  // namespace termsim
+}  // namespace links

@@ -18,7 +18,7 @@
 #include <system_error>
 #include <thread>
 
-namespace termsim {
+namespace links {
 namespace {
 
 struct PendingLookup {
@@ -69,4 +69,4 @@ Ipv4Addresses lookUpHost(const std::string& host, unsigned timeoutMs, const Reso
     return pending->addresses;
 }
 
-}  // namespace termsim
+}  // namespace links

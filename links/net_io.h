@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace termsim {
+namespace links {
 
 // A socket, a serial port or the stop watch; Winsock sockets do not fit an int.
 using Handle = std::intptr_t;
@@ -58,4 +58,4 @@ void closeHandle(Handle handle);
 // waiting itself failed.
 bool waitForEvents(std::vector<Watched>& watched, std::chrono::steady_clock::duration timeout);
 
-}  // namespace termsim
+}  // namespace links

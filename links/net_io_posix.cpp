@@ -13,7 +13,7 @@
 #include "net_io.h"
 #include "serial_port.h"
 
-namespace termsim {
+namespace links {
 namespace {
 
 int fdOf(Handle handle) { return static_cast<int>(handle); }
@@ -106,4 +106,4 @@ bool waitForEvents(std::vector<Watched>& watched, std::chrono::steady_clock::dur
     return true;
 }
 
-}  // namespace termsim
+}  // namespace links

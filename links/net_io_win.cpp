@@ -5,7 +5,7 @@
 
 #include "net_io.h"
 
-namespace termsim {
+namespace links {
 namespace {
 
 constexpr int kRoomWaitMs = 1000;
@@ -140,4 +140,4 @@ bool waitForEvents(std::vector<Watched>& watched, std::chrono::steady_clock::dur
     return true;
 }
 
-}  // namespace termsim
+}  // namespace links

@@ -1,4 +1,4 @@
-#include "serial_port.h"
+#include "serial_link.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-namespace termsim {
+#include "fd_io.h"
+#include "serial_port.h"
+
+namespace links {
 namespace {
 
 struct BaudCode {
@@ -62,16 +65,33 @@ int openSerialPort(const std::string& path, long baud, std::string& error) {
         return -1;
     }
     // Bytes that arrived before this open belong to an earlier session. Only
-    // input is discarded: output is never flushed (see SerialLink).
+    // input is discarded: output is never flushed (serial_link.h).
     tcflush(fd, TCIFLUSH);
     return fd;
 }
 
-std::unique_ptr<SerialLink> SerialLink::open(const std::string& path, long baud,
+struct SerialLink::Port : Descriptor {
+    using Descriptor::Descriptor;
+};
+
+SerialLink::SerialLink(std::unique_ptr<Port> port, long baud)
+    : port_(std::move(port)), baud_(static_cast<uint32_t>(baud)) {}
+
+SerialLink::~SerialLink() = default;
+
+std::unique_ptr<SerialLink> SerialLink::open(const std::string& port, long baud,
                                              std::string& error) {
-    const int fd = openSerialPort(path, baud, error);
+    const int fd = openSerialPort(port, baud, error);
     if (fd < 0) return nullptr;
-    return std::unique_ptr<SerialLink>(new SerialLink(fd, baud));
+    return std::unique_ptr<SerialLink>(new SerialLink(std::make_unique<Port>(fd), baud));
 }
 
-}  // namespace termsim
+bool SerialLink::writeAll(const uint8_t* data, size_t length) {
+    return writeFully(port_->fd(), data, length);
+}
+
+int SerialLink::readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) {
+    return readWithin(port_->fd(), buffer, capacity, timeoutMs);
+}
+
+}  // namespace links

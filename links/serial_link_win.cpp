@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <string>
 
-#include "zq_result.h"
-
+namespace links {
 namespace {
 
 // A pause this long after the first byte ends a read: the rest of a frame
@@ -39,48 +38,67 @@ bool configurePort(HANDLE port, long baudRate) {
     return SetCommState(port, &dcb) != 0;
 }
 
-}  // namespace
-
-long SerialLink::open(long comPort, long baudRate, std::unique_ptr<SerialLink>& out) {
-    char name[32];
-    std::snprintf(name, sizeof(name), "\\\\.\\COM%ld", comPort);
-    HANDLE port =
-        CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (port == INVALID_HANDLE_VALUE) return ZQ_ERR_LINK;
-    std::unique_ptr<SerialLink> link(new SerialLink(port, baudRate));
-    if (!configurePort(port, baudRate) || !link->setReadTimeout(kWriteTimeoutMs)) {
-        return ZQ_ERR_LINK;
-    }
-    // Whatever an earlier session left in the input belongs to no request of ours.
-    PurgeComm(port, PURGE_RXCLEAR | PURGE_RXABORT);
-    out = std::move(link);
-    return ZQ_OK;
+std::string failure(const std::string& what, const std::string& port) {
+    return what + " " + port + ": error " + std::to_string(GetLastError());
 }
 
-SerialLink::~SerialLink() { CloseHandle(static_cast<HANDLE>(handle_)); }
+}  // namespace
 
-// Port time-outs are set only when the wanted total changes: most waits of a
-// transfer ask for the same time-out again.
-bool SerialLink::setReadTimeout(unsigned timeoutMs) {
-    const DWORD total = timeoutMs == 0 ? 1 : static_cast<DWORD>(timeoutMs);
-    if (total == readTimeoutMs_) return true;
-    COMMTIMEOUTS timeouts = {};
-    timeouts.ReadIntervalTimeout = kReadIntervalMs;
-    timeouts.ReadTotalTimeoutMultiplier = 0;
-    timeouts.ReadTotalTimeoutConstant = total;
-    timeouts.WriteTotalTimeoutMultiplier = 0;
-    timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
-    if (!SetCommTimeouts(static_cast<HANDLE>(handle_), &timeouts)) return false;
-    readTimeoutMs_ = total;
-    return true;
+struct SerialLink::Port {
+    HANDLE handle;
+    DWORD readTimeoutMs = 0;  // the total read time-out the port is set to; 0: not yet set
+
+    explicit Port(HANDLE opened) : handle(opened) {}
+    ~Port() { CloseHandle(handle); }
+
+    // Port time-outs are set only when the wanted total changes: most waits
+    // of a transfer ask for the same time-out again.
+    bool setReadTimeout(unsigned timeoutMs) {
+        const DWORD total = timeoutMs == 0 ? 1 : static_cast<DWORD>(timeoutMs);
+        if (total == readTimeoutMs) return true;
+        COMMTIMEOUTS timeouts = {};
+        timeouts.ReadIntervalTimeout = kReadIntervalMs;
+        timeouts.ReadTotalTimeoutMultiplier = 0;
+        timeouts.ReadTotalTimeoutConstant = total;
+        timeouts.WriteTotalTimeoutMultiplier = 0;
+        timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
+        if (!SetCommTimeouts(handle, &timeouts)) return false;
+        readTimeoutMs = total;
+        return true;
+    }
+};
+
+SerialLink::SerialLink(std::unique_ptr<Port> port, long baud)
+    : port_(std::move(port)), baud_(static_cast<uint32_t>(baud)) {}
+
+SerialLink::~SerialLink() = default;
+
+// The device namespace prefix reaches COM10 and above, which the bare name
+// does not.
+std::unique_ptr<SerialLink> SerialLink::open(const std::string& port, long baud,
+                                             std::string& error) {
+    const std::string device = "\\\\.\\" + port;
+    const HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = failure("cannot open", port);
+        return nullptr;
+    }
+    auto opened = std::make_unique<Port>(handle);
+    if (!configurePort(handle, baud) || !opened->setReadTimeout(kWriteTimeoutMs)) {
+        error = failure("cannot configure", port);
+        return nullptr;
+    }
+    // Whatever an earlier session left in the input belongs to no request of ours.
+    PurgeComm(handle, PURGE_RXCLEAR | PURGE_RXABORT);
+    return std::unique_ptr<SerialLink>(new SerialLink(std::move(opened), baud));
 }
 
 bool SerialLink::writeAll(const uint8_t* data, size_t length) {
     while (length > 0) {
         const DWORD chunk = length > kChunkBytes ? kChunkBytes : static_cast<DWORD>(length);
         DWORD written = 0;
-        if (!WriteFile(static_cast<HANDLE>(handle_), data, chunk, &written, nullptr) ||
-            written == 0) {
+        if (!WriteFile(port_->handle, data, chunk, &written, nullptr) || written == 0) {
             return false;
         }
         data += written;
@@ -90,9 +108,11 @@ bool SerialLink::writeAll(const uint8_t* data, size_t length) {
 }
 
 int SerialLink::readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) {
-    if (!setReadTimeout(timeoutMs)) return -1;
+    if (!port_->setReadTimeout(timeoutMs)) return -1;
     const DWORD wanted = capacity > kChunkBytes ? kChunkBytes : static_cast<DWORD>(capacity);
     DWORD received = 0;
-    if (!ReadFile(static_cast<HANDLE>(handle_), buffer, wanted, &received, nullptr)) return -1;
+    if (!ReadFile(port_->handle, buffer, wanted, &received, nullptr)) return -1;
     return static_cast<int>(received);
 }
+
+}  // namespace links

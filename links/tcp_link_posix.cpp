@@ -9,10 +9,11 @@
 
 #include <cerrno>
 
+#include "fd_io.h"
 #include "host_lookup.h"
 #include "zq_result.h"
 
-namespace termsim {
+namespace links {
 namespace {
 
 bool awaitConnected(int fd, unsigned timeoutMs) {
@@ -39,6 +40,14 @@ int connectTo(const sockaddr_in& address, unsigned timeoutMs) {
 
 }  // namespace
 
+struct TcpLink::Socket : Descriptor {
+    using Descriptor::Descriptor;
+};
+
+TcpLink::TcpLink(std::unique_ptr<Socket> socket) : socket_(std::move(socket)) {}
+
+TcpLink::~TcpLink() = default;
+
 long TcpLink::connect(const std::string& host, uint16_t port, unsigned timeoutMs,
                       std::unique_ptr<TcpLink>& out) {
     const Ipv4Addresses addresses = lookUpHost(host, timeoutMs);
@@ -50,17 +59,18 @@ long TcpLink::connect(const std::string& host, uint16_t port, unsigned timeoutMs
         address.sin_addr.s_addr = ip;
         const int fd = connectTo(address, timeoutMs);
         if (fd < 0) continue;
-        out.reset(new TcpLink(fd));
+        out.reset(new TcpLink(std::make_unique<Socket>(fd)));
         return ZQ_OK;
     }
     return ZQ_ERR_LINK;
 }
 
-std::unique_ptr<TcpLink> TcpLink::connect(const std::string& host, uint16_t port,
-                                          unsigned timeoutMs) {
-    std::unique_ptr<TcpLink> link;
-    connect(host, port, timeoutMs, link);
-    return link;
+bool TcpLink::writeAll(const uint8_t* data, size_t length) {
+    return writeFully(socket_->fd(), data, length);
 }
 
-}  // namespace termsim
+int TcpLink::readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) {
+    return readWithin(socket_->fd(), buffer, capacity, timeoutMs);
+}
+
+}  // namespace links

@@ -7,6 +7,7 @@
 
 #include "zq_result.h"
 
+namespace links {
 namespace {
 
 // A peer that takes nothing for this long is taken for gone: the send side
@@ -76,7 +77,7 @@ TcpLink::TcpLink(std::unique_ptr<Socket> socket) : socket_(std::move(socket)) {}
 
 TcpLink::~TcpLink() = default;
 
-long TcpLink::connect(const std::string& host, long port, unsigned timeoutMs,
+long TcpLink::connect(const std::string& host, uint16_t port, unsigned timeoutMs,
                       std::unique_ptr<TcpLink>& out) {
     auto socket = std::make_unique<Socket>();
     WSADATA data;
@@ -141,3 +142,5 @@ int TcpLink::readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) {
     if (received == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) return 0;
     return received > 0 ? received : -1;
 }
+
+}  // namespace links

@@ -26,7 +26,7 @@ void holdStopRequests();
 
 // A handle that turns readable once a stop has been requested (also one
 // requested before this call).
-Handle openStopWatch(std::string& error);
+links::Handle openStopWatch(std::string& error);
 
 // The event loop has finished: a stop that waits for it may let the process end.
 void confirmStopped();

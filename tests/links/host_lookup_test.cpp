@@ -25,7 +25,7 @@ TEST(HostLookup, FindsLocalNamesAndDottedAddressesAndNotReservedOnes) {
         {"nowhere.invalid", false},  // a top-level domain that never resolves
     };
     for (const Case& c : cases) {
-        const termsim::Ipv4Addresses found = termsim::lookUpHost(c.host, 3000);
+        const links::Ipv4Addresses found = links::lookUpHost(c.host, 3000);
         EXPECT_EQ(!found.empty(), c.found) << c.host;
         if (c.found && !found.empty()) {
             EXPECT_EQ(found.front(), loopback()) << c.host;
@@ -42,9 +42,9 @@ TEST(HostLookup, StopsWaitingForAResolverThatDoesNotAnswer) {
     auto stuck = [released, finished](const std::string&) {
         released.wait();
         finished->set_value();
-        return termsim::Ipv4Addresses{htonl(INADDR_LOOPBACK)};
+        return links::Ipv4Addresses{htonl(INADDR_LOOPBACK)};
     };
-    EXPECT_TRUE(termsim::lookUpHost("slow.example", 100, stuck).empty());
+    EXPECT_TRUE(links::lookUpHost("slow.example", 100, stuck).empty());
     // The resolver answers late; nobody waits for it any more.
     release.set_value();
     resolverDone.wait();
