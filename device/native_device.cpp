@@ -4,7 +4,7 @@
 
 #include "client_session.h"
 #include "messages.h"
-#include "serial_port.h"
+#include "serial_link.h"
 #include "tcp_link.h"
 #include "wave_package.h"
 
@@ -70,14 +70,14 @@ long NativeDevice::openPort(long index) {
     if (session_) return ZQ_OK;
     if (!addressValid_) return ZQ_ERR_SETTINGS;
     if (address_.kind == LinkAddress::Kind::Tcp) {
-        std::unique_ptr<termsim::TcpLink> tcp;
+        std::unique_ptr<links::TcpLink> tcp;
         const long connected =
-            termsim::TcpLink::connect(address_.host, address_.port, proto::kDefaultTimeoutMs, tcp);
+            links::TcpLink::connect(address_.host, address_.port, proto::kDefaultTimeoutMs, tcp);
         if (connected != ZQ_OK) return connected;
         link_ = std::move(tcp);
     } else {
         std::string error;
-        link_ = termsim::SerialLink::open(address_.path, address_.baud, error);
+        link_ = links::SerialLink::open(address_.path, address_.baud, error);
     }
     if (!link_) return ZQ_ERR_LINK;
     session_ = std::make_unique<proto::ClientSession>(*link_);

@@ -23,7 +23,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     // The store's name is UTF-8 from here on, as the file steps take it.
-    std::vector<std::string> arguments = termsim::programArguments(argc, argv);
+    std::vector<std::string> arguments = files::programArguments(argc, argv);
     std::vector<char*> utf8Argv;
     for (std::string& argument : arguments) utf8Argv.push_back(&argument[0]);
     utf8Argv.push_back(nullptr);
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     termsim::holdStopRequests();
 
     termsim::Store store(options.storeDir, options.wav,
-                         termsim::CrashPoint::fromEnvironment("TERMSIM_KILL_AT_FILE_OP"));
+                         files::CrashPoint::fromEnvironment("TERMSIM_KILL_AT_FILE_OP"));
     std::vector<uint8_t> committed;
     if (!store.open(committed, error)) return fail(error);
     termsim::RequestLog log(store.path("requests.jsonl"));

@@ -26,7 +26,7 @@ void holdStopRequests();
 
 // A handle that turns readable once a stop has been requested (also one
 // requested before this call).
-Handle openStopWatch(std::string& error);
+links::Handle openStopWatch(std::string& error);
 
 // The event loop has finished: a stop that waits for it may let the process end.
 void confirmStopped();
@@ -34,8 +34,5 @@ void confirmStopped();
 // Runs words[0] with the other words as its arguments and waits for it; true
 // when it ran and exited with status 0.
 bool runCommand(const std::vector<std::string>& words);
-
-// Ends the process at once, with no clean-up, as a kill would.
-[[noreturn]] void endAbruptly();
 
 }  // namespace termsim

@@ -26,7 +26,7 @@ std::string unavailableOption(const std::string&) { return std::string(); }
 
 const char* buildNote() { return ""; }
 
-bool isSerialSpeed(long baud) { return isSupportedBaud(baud); }
+bool isSerialSpeed(long baud) { return links::isSupportedBaud(baud); }
 
 // Stop signals are read from a descriptor by the event loop, so they are
 // blocked before anything else starts.
@@ -36,11 +36,11 @@ void holdStopRequests() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-Handle openStopWatch(std::string& error) {
+links::Handle openStopWatch(std::string& error) {
     const sigset_t stops = stopSignals();
     const int fd = signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
     if (fd < 0) error = std::string("cannot watch signals: ") + std::strerror(errno);
-    return fd < 0 ? kNoHandle : fd;
+    return fd < 0 ? links::kNoHandle : fd;
 }
 
 void confirmStopped() {}
@@ -65,11 +65,6 @@ bool runCommand(const std::vector<std::string>& words) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void endAbruptly() {
-    raise(SIGKILL);
-    _exit(137);
 }
 
 }  // namespace termsim

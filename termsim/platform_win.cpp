@@ -1,20 +1,19 @@
-#include <winsock2.h>
 #include <windows.h>
 
 #include <atomic>
 
 #include "platform.h"
+#include "wake_socket.h"
 
 namespace termsim {
 namespace {
 
 // A console control handler runs on a thread of its own and takes no
 // argument, so what it needs is here: the request, the socket that wakes the
-// event loop (a datagram to itself), and the event that tells a closing
-// console that termsim has finished.
+// event loop (wake_socket.h), and the event that tells a closing console that
+// termsim has finished.
 std::atomic<bool> stopRequested{false};
-std::atomic<SOCKET> wakeSocket{INVALID_SOCKET};
-sockaddr_in wakeAddress{};
+std::atomic<links::Handle> wakeSocket{links::kNoHandle};
 HANDLE stoppedEvent = nullptr;
 
 // Windows ends the process when the handler of these returns, and within
@@ -22,11 +21,8 @@ HANDLE stoppedEvent = nullptr;
 constexpr DWORD kCloseGraceMs = 4000;
 
 void wakeLoop() {
-    const SOCKET socket = wakeSocket.load();
-    if (socket == INVALID_SOCKET) return;
-    const char byte = 0;
-    sendto(socket, &byte, 1, 0, reinterpret_cast<const sockaddr*>(&wakeAddress),
-           sizeof wakeAddress);
+    const links::Handle socket = wakeSocket.load();
+    if (socket != links::kNoHandle) links::wakeUp(socket);
 }
 
 BOOL WINAPI onConsoleControl(DWORD type) {
@@ -61,36 +57,23 @@ void holdStopRequests() {
 }
 
 // A stop requested before the socket existed finds it here.
-Handle openStopWatch(std::string& error) {
-    const SOCKET socket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    if (socket == INVALID_SOCKET ||
-        bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        error = "cannot watch for Ctrl+C: Winsock error " + std::to_string(WSAGetLastError());
-        if (socket != INVALID_SOCKET) closesocket(socket);
-        return kNoHandle;
+links::Handle openStopWatch(std::string& error) {
+    const links::Handle socket = links::openWakeSocket(error);
+    if (socket == links::kNoHandle) {
+        error = "cannot watch for Ctrl+C: " + error;
+        return links::kNoHandle;
     }
-    wakeAddress = address;
     wakeSocket = socket;
     if (stopRequested) wakeLoop();
-    return static_cast<Handle>(socket);
+    return socket;
 }
 
 void confirmStopped() {
-    wakeSocket = INVALID_SOCKET;
+    wakeSocket = links::kNoHandle;
     if (stoppedEvent) SetEvent(stoppedEvent);
 }
 
 // --play is left out of this build (unavailableOption), so no command is run.
 bool runCommand(const std::vector<std::string>&) { return false; }
-
-void endAbruptly() {
-    TerminateProcess(GetCurrentProcess(), 137);
-    ExitProcess(137);
-}
 
 }  // namespace termsim

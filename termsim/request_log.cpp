@@ -55,7 +55,7 @@ std::string toJson(const LogEntry& entry, uint64_t sequence) {
 
 // Binary, so that the lines end the same way on every platform; never
 // through a link planted under the log's name.
-RequestLog::RequestLog(const std::string& path) : file_(openForAppend(path, openError_)) {}
+RequestLog::RequestLog(const std::string& path) : file_(files::openForAppend(path, openError_)) {}
 
 RequestLog::~RequestLog() {
     if (file_) std::fclose(file_);

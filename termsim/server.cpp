@@ -40,28 +40,28 @@ Server::Server(const Options& options, Terminal& terminal, RequestLog& log)
       outPacer_(options.lineRate) {}
 
 Server::~Server() {
-    for (const Refused& peer : refused_) closeHandle(peer.socket);
-    for (Handle handle : {stopWatch_, listener_, link_}) closeHandle(handle);
+    for (const Refused& peer : refused_) links::closeHandle(peer.socket);
+    for (links::Handle handle : {stopWatch_, listener_, link_}) links::closeHandle(handle);
 }
 
 bool Server::start(std::string& error) {
-    if (!startNetworking(error)) return false;
+    if (!links::startNetworking(error)) return false;
     stopWatch_ = openStopWatch(error);
-    if (stopWatch_ == kNoHandle) return false;
+    if (stopWatch_ == links::kNoHandle) return false;
     return serial() ? openSerial(error) : openListener(error);
 }
 
 bool Server::openListener(std::string& error) {
     uint16_t port = 0;
-    listener_ = listenTcp(options_.listenHost, options_.listenPort, port, error);
-    if (listener_ == kNoHandle) return false;
+    listener_ = links::listenTcp(options_.listenHost, options_.listenPort, port, error);
+    if (listener_ == links::kNoHandle) return false;
     return announce("termsim: listening on " + options_.listenHost + ":" + std::to_string(port),
                     port, error);
 }
 
 bool Server::openSerial(std::string& error) {
-    link_ = openSerialLink(options_.serialPath, options_.baud, error);
-    if (link_ == kNoHandle) return false;
+    link_ = links::openSerialLink(options_.serialPath, options_.baud, error);
+    if (link_ == links::kNoHandle) return false;
     terminal_.onConnected();
     return announce(
         "termsim: serial " + options_.serialPath + " at " + std::to_string(options_.baud) + " baud",
@@ -89,20 +89,20 @@ bool Server::serveOnce() {
     Clock::time_point now = Clock::now();
     releaseDueReplies(now);
     writeOutput(now);
-    if (serial() && link_ == kNoHandle && now >= reopenAt_) {
+    if (serial() && link_ == links::kNoHandle && now >= reopenAt_) {
         std::string error;
-        link_ = openSerialLink(options_.serialPath, options_.baud, error);
-        if (link_ == kNoHandle) reopenAt_ = now + kSerialReopen;
+        link_ = links::openSerialLink(options_.serialPath, options_.baud, error);
+        if (link_ == links::kNoHandle) reopenAt_ = now + kSerialReopen;
     }
 
-    std::vector<Watched> watched(3);
+    std::vector<links::Watched> watched(3);
     watched[0] = {stopWatch_, true, false};
     watched[1] = {listener_, true, false};
     watched[2] = {link_, mayRead(now),
                   outputSent_ < output_.size() && outPacer_.allowance(now, 1) > 0};
     for (const Refused& peer : refused_) watched.push_back({peer.socket, true, false});
 
-    if (!waitForEvents(watched, nextWake(now))) return false;
+    if (!links::waitForEvents(watched, nextWake(now))) return false;
     if (watched[0].readable) return false;
 
     now = Clock::now();
@@ -110,7 +110,7 @@ bool Server::serveOnce() {
     // The served link before the listener: a client that has just left is
     // gone before the next one is looked at. Reported readable without being
     // read from, a link has hung up or failed.
-    if (link_ != kNoHandle && watched[2].readable) {
+    if (link_ != links::kNoHandle && watched[2].readable) {
         if (watched[2].wantRead) {
             readInput(now);
         } else {
@@ -135,24 +135,24 @@ Server::Clock::duration Server::nextWake(Clock::time_point now) const {
     if (outputSent_ < output_.size() && outPacer_.allowance(now, 1) == 0) {
         wake = std::min(wake, outPacer_.freeAt(now));
     }
-    if (link_ != kNoHandle && inPacer_.allowance(now, 1) == 0)
+    if (link_ != links::kNoHandle && inPacer_.allowance(now, 1) == 0)
         wake = std::min(wake, inPacer_.freeAt(now));
     if (decoder_.midFrame()) wake = std::min(wake, lastInput_ + kInterByte);
-    if (serial() && link_ == kNoHandle) wake = std::min(wake, reopenAt_);
-    if (link_ != kNoHandle) wake = std::min(wake, idleAt());
+    if (serial() && link_ == links::kNoHandle) wake = std::min(wake, reopenAt_);
+    if (link_ != links::kNoHandle) wake = std::min(wake, idleAt());
     return wake - now;
 }
 
 bool Server::mayRead(Clock::time_point now) const {
-    return link_ != kNoHandle && inPacer_.allowance(now, 1) > 0 &&
+    return link_ != links::kNoHandle && inPacer_.allowance(now, 1) > 0 &&
            pendingReplyBytes() < kMostPendingReplyBytes;
 }
 
 void Server::acceptClient() {
-    const Handle socket = acceptConnection(listener_);
-    if (socket == kNoHandle) return;
-    if (link_ != kNoHandle) settleLink(Clock::now());
-    if (link_ != kNoHandle) {
+    const links::Handle socket = links::acceptConnection(listener_);
+    if (socket == links::kNoHandle) return;
+    if (link_ != links::kNoHandle) settleLink(Clock::now());
+    if (link_ != links::kNoHandle) {
         refuseClient(socket);
         return;
     }
@@ -166,10 +166,10 @@ void Server::acceptClient() {
 // The refusal goes out at once; the socket then lingers, read and ignored,
 // so that closing it does not reset the connection before the client has
 // read why.
-void Server::refuseClient(Handle socket) {
+void Server::refuseClient(links::Handle socket) {
     const std::vector<uint8_t> frame = refusalFrame();
-    sendAll(socket, frame.data(), frame.size());
-    stopSending(socket);
+    links::sendAll(socket, frame.data(), frame.size());
+    links::stopSending(socket);
     refused_.push_back({socket, Clock::now() + kRefusedLinger});
     LogEntry entry;
     entry.op = "refused-client";
@@ -180,9 +180,9 @@ void Server::refuseClient(Handle socket) {
 void Server::serviceRefused(Clock::time_point now, bool readable, size_t index) {
     Refused& peer = refused_[index];
     uint8_t discard[512];
-    const bool ended = readable && receiveSome(peer.socket, discard, sizeof discard) < 0;
+    const bool ended = readable && links::receiveSome(peer.socket, discard, sizeof discard) < 0;
     if (ended || now >= peer.until) {
-        closeHandle(peer.socket);
+        links::closeHandle(peer.socket);
         refused_.erase(refused_.begin() + static_cast<std::ptrdiff_t>(index));
     }
 }
@@ -213,7 +213,7 @@ int Server::readOnce(Clock::time_point now) {
     uint8_t chunk[4096];
     const size_t allowed = inPacer_.allowance(now, sizeof chunk);
     if (allowed == 0) return 0;
-    const int got = receiveSome(link_, chunk, allowed);
+    const int got = links::receiveSome(link_, chunk, allowed);
     if (got < 0) {
         RequestLog::note("termsim: client closed the link");
         closeLink();
@@ -236,7 +236,7 @@ int Server::readOnce(Clock::time_point now) {
 void Server::closeIfIdle(Clock::time_point now) {
     const bool holdsAnswer = std::any_of(delayed_.begin(), delayed_.end(),
                                          [](const Delayed& reply) { return reply.answersFrame; });
-    if (serial() || link_ == kNoHandle || holdsAnswer || now < idleAt()) return;
+    if (serial() || link_ == links::kNoHandle || holdsAnswer || now < idleAt()) return;
     RequestLog::note("termsim: client idle for " + std::to_string(options_.idleTimeoutSeconds) +
                      " s, closing the link");
     closeLink();
@@ -249,7 +249,7 @@ Server::Clock::time_point Server::idleAt() const {
 
 void Server::decodeInput() {
     proto::Frame frame;
-    while (link_ != kNoHandle) {
+    while (link_ != links::kNoHandle) {
         Outbox outbox;
         LinkAction action = LinkAction::Keep;
         const proto::DecodeResult result = decoder_.next(frame);
@@ -276,7 +276,7 @@ void Server::decodeInput() {
 }
 
 void Server::expirePartialFrame(Clock::time_point now) {
-    if (link_ == kNoHandle || !decoder_.midFrame() || now < lastInput_ + kInterByte) return;
+    if (link_ == links::kNoHandle || !decoder_.midFrame() || now < lastInput_ + kInterByte) return;
     proto::Frame frame;
     Outbox outbox;
     const proto::DecodeResult result = decoder_.expire(frame);
@@ -324,10 +324,10 @@ void Server::releaseDueReplies(Clock::time_point now) {
 }
 
 void Server::writeOutput(Clock::time_point now) {
-    while (link_ != kNoHandle && outputSent_ < output_.size()) {
+    while (link_ != links::kNoHandle && outputSent_ < output_.size()) {
         const size_t allowed = outPacer_.allowance(now, output_.size() - outputSent_);
         const long written =
-            allowed == 0 ? 0 : sendSome(link_, output_.data() + outputSent_, allowed);
+            allowed == 0 ? 0 : links::sendSome(link_, output_.data() + outputSent_, allowed);
         if (written == 0) {
             dropSentOutput();
             return;
@@ -374,8 +374,8 @@ void Server::dropSentOutput() {
 // A serial port is reopened after a pause; a TCP listener waits for the next
 // client.
 void Server::closeLink() {
-    closeHandle(link_);
-    link_ = kNoHandle;
+    links::closeHandle(link_);
+    link_ = links::kNoHandle;
     terminal_.onDisconnected();
     decoder_ = proto::FrameDecoder();
     delayed_.clear();

@@ -42,7 +42,7 @@ private:
         bool answersFrame;  // a reply to a whole frame received, not to stray bytes
     };
     struct Refused {
-        Handle socket;
+        links::Handle socket;
         Clock::time_point until;
     };
 
@@ -54,7 +54,7 @@ private:
     bool serveOnce();
     Clock::duration nextWake(Clock::time_point now) const;
     void acceptClient();
-    void refuseClient(Handle socket);
+    void refuseClient(links::Handle socket);
     void serviceRefused(Clock::time_point now, bool readable, size_t index);
     bool readInput(Clock::time_point now);
     int readOnce(Clock::time_point now);
@@ -76,9 +76,9 @@ private:
     const Options& options_;
     Terminal& terminal_;
     RequestLog& log_;
-    Handle stopWatch_ = kNoHandle;
-    Handle listener_ = kNoHandle;
-    Handle link_ = kNoHandle;
+    links::Handle stopWatch_ = links::kNoHandle;
+    links::Handle listener_ = links::kNoHandle;
+    links::Handle link_ = links::kNoHandle;
     Clock::time_point reopenAt_{};
     std::vector<Refused> refused_;
     proto::FrameDecoder decoder_;

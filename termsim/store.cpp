@@ -47,32 +47,30 @@ bool Store::holds(const std::vector<Staged>& files, const std::string& name) {
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
-    const std::string temporary = path + kTemporary;
-    if (writeDurably(temporary, bytes, error) && replaceFile(temporary, path, error)) return true;
-    std::string ignored;
-    removeFile(temporary, ignored);
-    return false;
+    return files::writeBesideThenRename(path, bytes, kTemporary, error);
 }
 
-Store::Store(std::string directory, const WavFormat& format, CrashPoint crashPoint)
+Store::Store(std::string directory, const WavFormat& format, files::CrashPoint crashPoint)
     : directory_(std::move(directory)), format_(format), crashPoint_(crashPoint) {}
 
 std::string Store::wavPath(int slot) const { return path(slotName(slot, ".wav")); }
 
 bool Store::open(std::vector<uint8_t>& package, std::string& error) {
-    std::vector<DirectoryEntry> entries;
-    if (!makeDirectory(directory_, error) || !listDirectory(directory_, entries, error) ||
-        !checkEntries(entries, error) || !removeLeftovers(entries, error) ||
-        !loadCommitted(package, error) || !writeSlotFiles(package, error)) {
+    std::vector<files::DirectoryEntry> entries;
+    if (!files::makeDirectory(directory_, error) ||
+        !files::listDirectory(directory_, entries, error) || !checkEntries(entries, error) ||
+        !removeLeftovers(entries, error) || !loadCommitted(package, error) ||
+        !writeSlotFiles(package, error)) {
         return false;
     }
-    syncDirectory(directory_);
+    files::syncDirectory(directory_);
     return true;
 }
 
-bool Store::checkEntries(const std::vector<DirectoryEntry>& entries, std::string& error) const {
-    for (const DirectoryEntry& entry : entries) {
-        if (isStoreName(entry.name) && entry.kind != EntryKind::File) {
+bool Store::checkEntries(const std::vector<files::DirectoryEntry>& entries,
+                         std::string& error) const {
+    for (const files::DirectoryEntry& entry : entries) {
+        if (isStoreName(entry.name) && entry.kind != files::EntryKind::File) {
             error = "store " + directory_ + ": " + entry.name + " is not a regular file";
             return false;
         }
@@ -82,18 +80,19 @@ bool Store::checkEntries(const std::vector<DirectoryEntry>& entries, std::string
 
 // Only a commit writes names ending in .tmp, and only until it renames
 // them: any found at start belong to a commit that was cut short.
-bool Store::removeLeftovers(const std::vector<DirectoryEntry>& entries, std::string& error) {
-    for (const DirectoryEntry& entry : entries) {
-        if (endsWith(entry.name, kTemporary) && !removeTree(path(entry.name), error)) return false;
+bool Store::removeLeftovers(const std::vector<files::DirectoryEntry>& entries, std::string& error) {
+    for (const files::DirectoryEntry& entry : entries) {
+        if (endsWith(entry.name, kTemporary) && !files::removeTree(path(entry.name), error))
+            return false;
     }
     return true;
 }
 
 bool Store::loadCommitted(std::vector<uint8_t>& package, std::string& error) const {
     package.clear();
-    if (entryKind(path(kPackageName)) == EntryKind::Missing) return true;
+    if (files::entryKind(path(kPackageName)) == files::EntryKind::Missing) return true;
     std::vector<uint8_t> bytes;
-    if (!readFileBytes(path(kPackageName), bytes, error)) return false;
+    if (!files::readFileBytes(path(kPackageName), bytes, error)) return false;
     if (!wavepkg::isWellFormed(bytes.data(), bytes.size())) {
         error = "store " + directory_ + ": " + kPackageName + " is not a wave package";
         return false;
@@ -125,7 +124,7 @@ bool Store::writeSlotFiles(const std::vector<uint8_t>& package, std::string& err
         if (!writeFileAtomically(path(file.name), file.bytes, error)) return false;
     }
     for (const std::string& name : allSlotNames()) {
-        if (!holds(files, name) && !removeFile(path(name), error)) return false;
+        if (!holds(files, name) && !files::removeFile(path(name), error)) return false;
     }
     return true;
 }
@@ -143,12 +142,12 @@ bool Store::commit(const std::vector<uint8_t>& package, std::string& error) {
         return false;
     }
     step();
-    if (!replaceFile(path(kPackageName) + kTemporary, path(kPackageName), error)) {
+    if (!files::replaceFile(path(kPackageName) + kTemporary, path(kPackageName), error)) {
         discard(files);
         return false;
     }
     step();
-    syncDirectory(directory_);
+    files::syncDirectory(directory_);
     files.pop_back();
     std::string late;
     if (!publish(files, late)) {
@@ -161,7 +160,7 @@ bool Store::commit(const std::vector<uint8_t>& package, std::string& error) {
 bool Store::stage(const std::vector<Staged>& files, std::string& error) {
     for (const Staged& file : files) {
         step();
-        if (!writeDurably(path(file.name) + kTemporary, file.bytes, error)) return false;
+        if (!files::writeDurably(path(file.name) + kTemporary, file.bytes, error)) return false;
     }
     return true;
 }
@@ -170,18 +169,19 @@ bool Store::publish(const std::vector<Staged>& files, std::string& error) {
     bool complete = true;
     for (const std::string& name : allSlotNames()) {
         step();
-        complete = (holds(files, name) ? replaceFile(path(name) + kTemporary, path(name), error)
-                                       : removeFile(path(name), error)) &&
-                   complete;
+        complete =
+            (holds(files, name) ? files::replaceFile(path(name) + kTemporary, path(name), error)
+                                : files::removeFile(path(name), error)) &&
+            complete;
     }
     step();
-    syncDirectory(directory_);
+    files::syncDirectory(directory_);
     return complete;
 }
 
 void Store::discard(const std::vector<Staged>& files) {
     std::string ignored;
-    for (const Staged& file : files) removeFile(path(file.name) + kTemporary, ignored);
+    for (const Staged& file : files) files::removeFile(path(file.name) + kTemporary, ignored);
 }
 
 }  // namespace termsim

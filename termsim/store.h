@@ -18,7 +18,8 @@ namespace termsim {
 
 class Store {
 public:
-    Store(std::string directory, const WavFormat& format, CrashPoint crashPoint = CrashPoint());
+    Store(std::string directory, const WavFormat& format,
+          files::CrashPoint crashPoint = files::CrashPoint());
 
     // Creates the folder if needed and brings it to its committed state:
     // leftovers of a broken commit (names ending in .tmp) are removed and
@@ -46,8 +47,8 @@ private:
 
     static bool holds(const std::vector<Staged>& files, const std::string& name);
     std::vector<Staged> slotFiles(const std::vector<uint8_t>& package) const;
-    bool checkEntries(const std::vector<DirectoryEntry>& entries, std::string& error) const;
-    bool removeLeftovers(const std::vector<DirectoryEntry>& entries, std::string& error);
+    bool checkEntries(const std::vector<files::DirectoryEntry>& entries, std::string& error) const;
+    bool removeLeftovers(const std::vector<files::DirectoryEntry>& entries, std::string& error);
     bool loadCommitted(std::vector<uint8_t>& package, std::string& error) const;
     bool writeSlotFiles(const std::vector<uint8_t>& package, std::string& error);
     bool stage(const std::vector<Staged>& files, std::string& error);
@@ -57,11 +58,11 @@ private:
 
     std::string directory_;
     WavFormat format_;
-    CrashPoint crashPoint_;
+    files::CrashPoint crashPoint_;
 };
 
-// Writes `bytes` to a temporary file beside `path`, syncs it and renames it
-// over `path`.
+// Writes `bytes` beside `path` under the store's temporary name, then renames
+// it over `path`, so that the store's leftovers are recognised at start.
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error);
 

@@ -37,14 +37,15 @@ long Connection::open() {
 
 long Connection::openLink() {
     if (settings_.kind == LinkKind::Serial) {
-        std::unique_ptr<SerialLink> serial;
-        const long result = SerialLink::open(settings_.comPort, settings_.baudRate, serial);
-        link_ = std::move(serial);
-        return result;
+        std::string error;
+        link_ = links::SerialLink::open("COM" + std::to_string(settings_.comPort),
+                                        settings_.baudRate, error);
+        return link_ ? ZQ_OK : ZQ_ERR_LINK;
     }
-    std::unique_ptr<TcpLink> tcp;
-    const long result =
-        TcpLink::connect(settings_.host, settings_.port, ZQ_DEFAULT_TIMEOUT_MS, tcp);
+    // The settings hold the port to 1..65535.
+    std::unique_ptr<links::TcpLink> tcp;
+    const long result = links::TcpLink::connect(
+        settings_.host, static_cast<uint16_t>(settings_.port), ZQ_DEFAULT_TIMEOUT_MS, tcp);
     link_ = std::move(tcp);
     return result;
 }

@@ -32,10 +32,10 @@ bool conversions(const ParsedArguments& arguments, std::vector<ConvertRequest>& 
         error = "convert --slots: give six recordings in slot order and a folder";
         return false;
     }
-    const std::filesystem::path folder = termsim::utf8Path(operands.back());
+    const std::filesystem::path folder = files::utf8Path(operands.back());
     for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
         requests.push_back({operands[static_cast<size_t>(slot)],
-                            termsim::utf8Text(folder / kSlotNames[slot].fileName), fit, normalize});
+                            files::utf8Text(folder / kSlotNames[slot].fileName), fit, normalize});
     }
     return true;
 }
@@ -74,8 +74,8 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
     if (arguments.has("--slots")) {
         std::error_code failure;
         const std::string& folder = arguments.operands.back();
-        std::filesystem::create_directories(termsim::utf8Path(folder), failure);
-        if (!std::filesystem::is_directory(termsim::utf8Path(folder), failure)) {
+        std::filesystem::create_directories(files::utf8Path(folder), failure);
+        if (!std::filesystem::is_directory(files::utf8Path(folder), failure)) {
             output.err += "tavctl: convert: cannot create the folder " + folder + "\n";
             return kExitFlagged;
         }

@@ -14,7 +14,7 @@ BoundedRead readFileAtMost(const std::string& path, size_t limit, std::vector<ui
                            std::string& reason) {
     bytes.clear();
     errno = 0;
-    std::ifstream file(termsim::utf8Path(path), std::ios::binary);
+    std::ifstream file(files::utf8Path(path), std::ios::binary);
     if (!file) {
         reason = errno != 0 ? std::strerror(errno) : "the file cannot be opened";
         return BoundedRead::Unreadable;

@@ -12,7 +12,7 @@ namespace tavctl {
 namespace {
 
 namespace fs = std::filesystem;
-using termsim::EntryKind;
+using files::EntryKind;
 
 // The crash test stops tavctl right before a chosen step of a save.
 constexpr const char* kCrashVariable = "TAVCTL_KILL_AT_FILE_OP";
@@ -21,27 +21,27 @@ constexpr const char* kCrashVariable = "TAVCTL_KILL_AT_FILE_OP";
 // beside it are NAME.tavctl-new, never NAME/.tavctl-new, also for "." or "out/".
 fs::path fullPath(const std::string& folder) {
     std::error_code failure;
-    fs::path path = fs::absolute(termsim::utf8Path(folder), failure).lexically_normal();
+    fs::path path = fs::absolute(files::utf8Path(folder), failure).lexically_normal();
     if (!path.has_filename()) path = path.parent_path();
     return path;
 }
 
-bool isMissing(const std::string& path) { return termsim::entryKind(path) == EntryKind::Missing; }
+bool isMissing(const std::string& path) { return files::entryKind(path) == EntryKind::Missing; }
 
 // The steps of one save of one folder, each counted by the crash point.
 class FolderSteps {
 public:
     explicit FolderSteps(const fs::path& folder)
-        : parent_(termsim::utf8Text(folder.parent_path())),
-          folder_(termsim::utf8Text(folder)),
+        : parent_(files::utf8Text(folder.parent_path())),
+          folder_(files::utf8Text(folder)),
           staging_(folder_ + kStagingSuffix),
           old_(folder_ + kOldSetSuffix),
-          crash_(termsim::CrashPoint::fromEnvironment(kCrashVariable)) {}
+          crash_(files::CrashPoint::fromEnvironment(kCrashVariable)) {}
 
     bool makeParent(std::string& error) {
         std::error_code failure;
-        fs::create_directories(termsim::utf8Path(parent_), failure);
-        if (!failure && fs::is_directory(termsim::utf8Path(parent_))) return true;
+        fs::create_directories(files::utf8Path(parent_), failure);
+        if (!failure && fs::is_directory(files::utf8Path(parent_))) return true;
         error = "cannot create the folder " + parent_;
         return false;
     }
@@ -50,8 +50,8 @@ public:
         if (!isMissing(old_)) {
             step();
             const bool betweenRenames = isMissing(folder_);
-            if (betweenRenames ? !termsim::renameFolder(old_, folder_, error)
-                               : !termsim::removeTree(old_, error)) {
+            if (betweenRenames ? !files::renameFolder(old_, folder_, error)
+                               : !files::removeTree(old_, error)) {
                 return false;
             }
         }
@@ -59,15 +59,15 @@ public:
     }
 
     bool holdsOnlyOwnFiles(const std::set<std::string>& ownNames, std::string& error) {
-        const EntryKind kind = termsim::entryKind(folder_);
+        const EntryKind kind = files::entryKind(folder_);
         if (kind == EntryKind::Missing) return true;
         if (kind != EntryKind::Directory) {
             error = folder_ + " is not a folder";
             return false;
         }
-        std::vector<termsim::DirectoryEntry> entries;
-        if (!termsim::listDirectory(folder_, entries, error)) return false;
-        for (const termsim::DirectoryEntry& entry : entries) {
+        std::vector<files::DirectoryEntry> entries;
+        if (!files::listDirectory(folder_, entries, error)) return false;
+        for (const files::DirectoryEntry& entry : entries) {
             if (entry.kind == EntryKind::File && ownNames.count(entry.name) != 0) continue;
             error = "the folder " + folder_ + " holds \"" + printable(entry.name) +
                     "\", which tavctl did not write; give an empty or a new folder";
@@ -79,18 +79,18 @@ public:
     bool stage(const std::vector<FolderFile>& files, std::string& error) {
         step();
         std::error_code failure;
-        if (!fs::create_directory(termsim::utf8Path(staging_), failure)) {
+        if (!fs::create_directory(files::utf8Path(staging_), failure)) {
             error = "cannot create " + staging_ + ": " + failure.message();
             return false;
         }
         for (const FolderFile& file : files) {
             step();
-            if (!termsim::writeDurably(staging_ + termsim::kPathSeparator + file.name, file.bytes,
-                                       error)) {
+            if (!files::writeDurably(staging_ + files::kPathSeparator + file.name, file.bytes,
+                                     error)) {
                 return false;
             }
         }
-        termsim::syncDirectory(staging_);
+        files::syncDirectory(staging_);
         return true;
     }
 
@@ -99,19 +99,19 @@ public:
         const bool hadOldSet = !isMissing(folder_);
         if (hadOldSet) {
             step();
-            if (!termsim::renameFolder(folder_, old_, error)) return false;
+            if (!files::renameFolder(folder_, old_, error)) return false;
         }
         step();
-        if (!termsim::renameFolder(staging_, folder_, error)) {
+        if (!files::renameFolder(staging_, folder_, error)) {
             std::string ignored;
-            if (hadOldSet) termsim::renameFolder(old_, folder_, ignored);
+            if (hadOldSet) files::renameFolder(old_, folder_, ignored);
             return false;
         }
-        termsim::syncDirectory(parent_);
+        files::syncDirectory(parent_);
         if (hadOldSet) {
             step();
             std::string ignored;  // the new set is in place; the next run removes the old one
-            termsim::removeTree(old_, ignored);
+            files::removeTree(old_, ignored);
         }
         return true;
     }
@@ -119,7 +119,7 @@ public:
     bool removeStaging(std::string& error) {
         if (isMissing(staging_)) return true;
         step();
-        return termsim::removeTree(staging_, error);
+        return files::removeTree(staging_, error);
     }
 
 private:
@@ -129,7 +129,7 @@ private:
     const std::string folder_;
     const std::string staging_;
     const std::string old_;
-    termsim::CrashPoint crash_;
+    files::CrashPoint crash_;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace tavctl {
 
 bool sameFile(const std::string& one, const std::string& other) {
     std::error_code failure;
-    return std::filesystem::equivalent(termsim::utf8Path(one), termsim::utf8Path(other), failure) &&
+    return std::filesystem::equivalent(files::utf8Path(one), files::utf8Path(other), failure) &&
            !failure;
 }
 

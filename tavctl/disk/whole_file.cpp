@@ -6,14 +6,7 @@ namespace tavctl {
 
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
                     std::string& error) {
-    const std::string temporary = path + kPartFileSuffix;
-    if (termsim::writeDurably(temporary, bytes, error) &&
-        termsim::replaceFile(temporary, path, error)) {
-        return true;
-    }
-    std::string ignored;
-    termsim::removeFile(temporary, ignored);
-    return false;
+    return files::writeBesideThenRename(path, bytes, kPartFileSuffix, error);
 }
 
 }  // namespace tavctl

@@ -17,7 +17,7 @@ void writeOutput(std::FILE* stream, const std::string& text) {
         std::fflush(stream);
         return;
     }
-    const std::wstring wide = termsim::utf8Path(text).native();
+    const std::wstring wide = files::utf8Path(text).native();
     // Older consoles refuse one large write; the pieces split no line a
     // reader would notice.
     constexpr size_t kPiece = 8192;

@@ -11,7 +11,7 @@ namespace tavctl {
 // cannot spell. The same opening, the same whole length, the slot's rule.
 unsigned long dialogFileSize(const std::string& path) {
     if (path.empty()) return 0;
-    const HANDLE file = CreateFileW(termsim::utf8Path(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+    const HANDLE file = CreateFileW(files::utf8Path(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 0;
     LARGE_INTEGER length;

@@ -21,7 +21,7 @@ public:
 
     bool readFile(int slot, unsigned char* buffer, uint32_t count) override {
         if (!hasPath(slot)) return false;
-        std::ifstream file(termsim::utf8Path(paths_[slot]), std::ios::binary);
+        std::ifstream file(files::utf8Path(paths_[slot]), std::ios::binary);
         if (!file) return false;
         file.read(reinterpret_cast<char*>(buffer), count);
         return static_cast<uint32_t>(file.gcount()) == count;

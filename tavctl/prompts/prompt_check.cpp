@@ -27,7 +27,7 @@ std::string shorten() { return "Shorten it to at most " + seconds(wavepkg::kMaxB
 // What the file is and what its own header says of the recording, whether
 // or not the dialog takes it.
 void readRecording(PromptCheck& check) {
-    std::ifstream file(termsim::utf8Path(check.path), std::ios::binary);
+    std::ifstream file(files::utf8Path(check.path), std::ios::binary);
     if (!file) return;
     const ReadAt read = readerOf(file);
     uint8_t start[kSignatureBytes];
@@ -49,10 +49,10 @@ void readRecording(PromptCheck& check) {
 PromptFlag refusal(const PromptCheck& check) {
     const std::string& path = check.path;
     std::error_code failure;
-    if (std::filesystem::is_directory(termsim::utf8Path(path), failure)) {
+    if (std::filesystem::is_directory(files::utf8Path(path), failure)) {
         return {"unreadable", "is a folder; the dialog refuses it. Give a WAV file."};
     }
-    std::ifstream file(termsim::utf8Path(path), std::ios::binary);
+    std::ifstream file(files::utf8Path(path), std::ios::binary);
     if (!file) {
         return {"unreadable", std::string("cannot be read (") + std::strerror(errno) +
                                   "); the dialog refuses it. Check the path."};
@@ -72,7 +72,7 @@ PromptFlag refusal(const PromptCheck& check) {
 
 std::vector<uint8_t> readStart(const std::string& path, uint32_t count) {
     std::vector<uint8_t> bytes(count);
-    std::ifstream file(termsim::utf8Path(path), std::ios::binary);
+    std::ifstream file(files::utf8Path(path), std::ios::binary);
     file.read(reinterpret_cast<char*>(bytes.data()), count);
     bytes.resize(file ? count : static_cast<size_t>(file.gcount()));
     return bytes;

@@ -102,7 +102,7 @@ uint64_t promptLengthOf(const WaveLayout& wave, uint64_t fileSize) {
 }
 
 ConvertOutcome convertPrompt(const ConvertRequest& request) {
-    std::ifstream file(termsim::utf8Path(request.input), std::ios::binary);
+    std::ifstream file(files::utf8Path(request.input), std::ios::binary);
     if (!file) return failed("cannot be read");
     const WaveLayout wave = readWaveLayout(readerOf(file));
     if (!wave.format.stated) return failed(notConverted(file));

@@ -55,7 +55,7 @@ FileRecord recordOf(const std::string& path, const std::vector<uint8_t>& bytes) 
 FileRecord recordOfFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!termsim::readFileBytes(path, bytes, error)) return {path, 0, "unreadable"};
+    if (!files::readFileBytes(path, bytes, error)) return {path, 0, "unreadable"};
     return recordOf(path, bytes);
 }
 

@@ -75,13 +75,13 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
-    const termsim::Handle stopWatch = termsim::openStopWatch(error);
+    const links::Handle stopWatch = termsim::openStopWatch(error);
     std::unique_ptr<hostile::HostileTerminal> terminal =
         options.serialPath.empty()
             ? hostile::HostileTerminal::listen(options.behaviour, error, options.port)
             : hostile::HostileTerminal::serveSerial(options.behaviour, options.serialPath,
                                                     options.baud, error);
-    if (stopWatch == termsim::kNoHandle || !terminal) {
+    if (stopWatch == links::kNoHandle || !terminal) {
         std::fprintf(stderr, "hostile_terminal: %s\n", error.c_str());
         return 1;
     }
@@ -95,11 +95,11 @@ int main(int argc, char** argv) {
                 options.serialPath.empty() ? ("port " + std::to_string(terminal->port())).c_str()
                                            : options.serialPath.c_str());
     std::fflush(stdout);
-    std::vector<termsim::Watched> watched(1);
+    std::vector<links::Watched> watched(1);
     watched[0].handle = stopWatch;
     watched[0].wantRead = true;
     while (!watched[0].readable) {
-        if (!termsim::waitForEvents(watched, std::chrono::seconds(1))) break;
+        if (!links::waitForEvents(watched, std::chrono::seconds(1))) break;
     }
     terminal.reset();
     std::printf("hostile_terminal: stopped\n");

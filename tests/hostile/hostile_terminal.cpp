@@ -20,8 +20,8 @@ std::unique_ptr<HostileTerminal> HostileTerminal::listen(const Behaviour& behavi
                                                          std::string& error, uint16_t port) {
     std::unique_ptr<HostileTerminal> terminal(new HostileTerminal(behaviour));
     if (!terminal->openStopPipe(error)) return nullptr;
-    terminal->listener_ = termsim::listenTcp("127.0.0.1", port, terminal->port_, error);
-    if (terminal->listener_ == termsim::kNoHandle) return nullptr;
+    terminal->listener_ = links::listenTcp("127.0.0.1", port, terminal->port_, error);
+    if (terminal->listener_ == links::kNoHandle) return nullptr;
     terminal->start();
     return terminal;
 }
@@ -31,8 +31,8 @@ std::unique_ptr<HostileTerminal> HostileTerminal::serveSerial(const Behaviour& b
                                                               std::string& error) {
     std::unique_ptr<HostileTerminal> terminal(new HostileTerminal(behaviour));
     if (!terminal->openStopPipe(error)) return nullptr;
-    terminal->serial_ = termsim::openSerialLink(path, baud, error);
-    if (terminal->serial_ == termsim::kNoHandle) return nullptr;
+    terminal->serial_ = links::openSerialLink(path, baud, error);
+    if (terminal->serial_ == links::kNoHandle) return nullptr;
     terminal->start();
     return terminal;
 }
@@ -44,8 +44,8 @@ HostileTerminal::~HostileTerminal() {
         }
     }
     if (thread_.joinable()) thread_.join();
-    termsim::closeHandle(listener_);
-    termsim::closeHandle(serial_);
+    links::closeHandle(listener_);
+    links::closeHandle(serial_);
     if (stopRead_ >= 0) close(stopRead_);
     if (stopWrite_ >= 0) close(stopWrite_);
 }
@@ -63,7 +63,7 @@ bool HostileTerminal::openStopPipe(std::string& error) {
 
 void HostileTerminal::start() {
     thread_ = std::thread([this] {
-        if (serial_ != termsim::kNoHandle) {
+        if (serial_ != links::kNoHandle) {
             serveSerialPort();
         } else {
             serveListener();
@@ -73,17 +73,17 @@ void HostileTerminal::start() {
 
 void HostileTerminal::serveListener() {
     for (;;) {
-        std::vector<termsim::Watched> watched(2);
+        std::vector<links::Watched> watched(2);
         watched[0].handle = listener_;
         watched[0].wantRead = true;
         watched[1].handle = stopRead_;
         watched[1].wantRead = true;
-        if (!termsim::waitForEvents(watched, kLongestWait) || watched[1].readable) return;
+        if (!links::waitForEvents(watched, kLongestWait) || watched[1].readable) return;
         if (!watched[0].readable) continue;
-        const termsim::Handle client = termsim::acceptConnection(listener_);
-        if (client == termsim::kNoHandle) continue;
+        const links::Handle client = links::acceptConnection(listener_);
+        if (client == links::kNoHandle) continue;
         const End end = serveLink(client);
-        termsim::closeHandle(client);
+        links::closeHandle(client);
         if (end == End::Stopped) return;
     }
 }
@@ -92,21 +92,21 @@ void HostileTerminal::serveListener() {
 // the line gone, as a terminal switched off would.
 void HostileTerminal::serveSerialPort() {
     if (serveLink(serial_) == End::Stopped) return;
-    termsim::closeHandle(serial_);
-    serial_ = termsim::kNoHandle;
+    links::closeHandle(serial_);
+    serial_ = links::kNoHandle;
     waitForStop();
 }
 
 bool HostileTerminal::waitForStop() {
     for (;;) {
-        std::vector<termsim::Watched> watched(1);
+        std::vector<links::Watched> watched(1);
         watched[0].handle = stopRead_;
         watched[0].wantRead = true;
-        if (!termsim::waitForEvents(watched, kLongestWait) || watched[0].readable) return true;
+        if (!links::waitForEvents(watched, kLongestWait) || watched[0].readable) return true;
     }
 }
 
-HostileTerminal::End HostileTerminal::serveLink(termsim::Handle link) {
+HostileTerminal::End HostileTerminal::serveLink(links::Handle link) {
     HostilePeer peer(behaviour_);
     uint8_t buffer[4096];
     for (;;) {
@@ -118,24 +118,24 @@ HostileTerminal::End HostileTerminal::serveLink(termsim::Handle link) {
         const Clock::time_point wake = std::min(peer.nextOutput(), peer.finishesAt());
         const auto wait =
             std::clamp<Clock::duration>(wake - now, Clock::duration::zero(), kLongestWait);
-        std::vector<termsim::Watched> watched(2);
+        std::vector<links::Watched> watched(2);
         watched[0].handle = link;
         watched[0].wantRead = true;
         watched[1].handle = stopRead_;
         watched[1].wantRead = true;
-        if (!termsim::waitForEvents(watched, wait) || watched[1].readable) return End::Stopped;
+        if (!links::waitForEvents(watched, wait) || watched[1].readable) return End::Stopped;
         now = Clock::now();
         if (watched[0].readable) {
-            const int got = termsim::receiveSome(link, buffer, sizeof buffer);
+            const int got = links::receiveSome(link, buffer, sizeof buffer);
             if (got < 0) return End::Closed;
             const std::vector<uint8_t> answers =
                 peer.received(buffer, static_cast<size_t>(got), now);
-            if (!answers.empty() && !termsim::sendAll(link, answers.data(), answers.size())) {
+            if (!answers.empty() && !links::sendAll(link, answers.data(), answers.size())) {
                 return End::Closed;
             }
         }
         const std::vector<uint8_t> hostile = peer.due(now);
-        if (!hostile.empty() && !termsim::sendAll(link, hostile.data(), hostile.size())) {
+        if (!hostile.empty() && !links::sendAll(link, hostile.data(), hostile.size())) {
             return End::Closed;
         }
     }

@@ -8,7 +8,7 @@
 //     std::string error;
 //     auto terminal = hostile::HostileTerminal::listen(behaviour, error);
 //     ASSERT_TRUE(terminal) << error;
-//     auto link = termsim::TcpLink::connect("127.0.0.1", terminal->port(), 2000);
+//     auto link = links::TcpLink::connect("127.0.0.1", terminal->port(), 2000);
 #pragma once
 
 #include <atomic>
@@ -49,12 +49,12 @@ private:
     void start();
     void serveListener();
     void serveSerialPort();
-    End serveLink(termsim::Handle link);
+    End serveLink(links::Handle link);
     bool waitForStop();
 
     const Behaviour behaviour_;
-    termsim::Handle listener_ = termsim::kNoHandle;
-    termsim::Handle serial_ = termsim::kNoHandle;
+    links::Handle listener_ = links::kNoHandle;
+    links::Handle serial_ = links::kNoHandle;
     int stopRead_ = -1;
     int stopWrite_ = -1;
     uint16_t port_ = 0;

@@ -17,7 +17,7 @@
 #include "hostile_terminal.h"
 #include "messages.h"
 #include "runner.h"
-#include "serial_port.h"
+#include "serial_link.h"
 #include "tcp_link.h"
 #include "test_fixtures.h"
 
@@ -105,7 +105,7 @@ public:
     HostileLink(LinkKind kind, const Behaviour& behaviour, std::string& error) {
         if (kind == LinkKind::Tcp) {
             terminal_ = hostile::HostileTerminal::listen(behaviour, error);
-            if (terminal_) link_ = termsim::TcpLink::connect("127.0.0.1", terminal_->port(), 2000);
+            if (terminal_) link_ = links::TcpLink::connect("127.0.0.1", terminal_->port(), 2000);
             if (terminal_ && !link_) error = "cannot connect to the hostile terminal";
             return;
         }
@@ -114,7 +114,7 @@ public:
         terminal_ = hostile::HostileTerminal::serveSerial(behaviour, line_->terminalEnd(),
                                                           termsim::kTestBaud, error);
         if (terminal_)
-            link_ = termsim::SerialLink::open(line_->clientEnd(), termsim::kTestBaud, error);
+            link_ = links::SerialLink::open(line_->clientEnd(), termsim::kTestBaud, error);
     }
 
     proto::Link* link() { return link_.get(); }

@@ -23,7 +23,7 @@
 
 namespace {
 
-using termsim::utf8Path;
+using files::utf8Path;
 using termsim_fixture::TermsimProcess;
 
 // The test writes and reads the files through the wide calls itself, so that

@@ -1,6 +1,6 @@
 #include "test_fixtures.h"
 
-#include "serial_port.h"
+#include "serial_link.h"
 #include "request_summary.h"
 #include "tcp_link.h"
 
@@ -34,11 +34,12 @@ std::unique_ptr<TerminalUnderTest> TerminalUnderTest::start(LinkKind kind, const
 
 std::unique_ptr<proto::Link> TerminalUnderTest::connect(std::string& error) const {
     if (kind_ == LinkKind::Tcp) {
-        std::unique_ptr<proto::Link> link = TcpLink::connect("127.0.0.1", process_->port(), 2000);
+        std::unique_ptr<proto::Link> link =
+            links::TcpLink::connect("127.0.0.1", process_->port(), 2000);
         if (!link) error = "cannot connect to termsim";
         return link;
     }
-    return SerialLink::open(line_->clientEnd(), kTestBaud, error);
+    return links::SerialLink::open(line_->clientEnd(), kTestBaud, error);
 }
 
 std::string TerminalUnderTest::address() const {

@@ -1,9 +1,0 @@
-#include "program_arguments.h"
-
-namespace termsim {
-
-std::vector<std::string> programArguments(int argc, char** argv) {
-    return std::vector<std::string>(argv, argv + argc);
-}
-
-}  // namespace termsim

@@ -1,9 +1,0 @@
-#include "utf8_path.h"
-
-namespace termsim {
-
-std::filesystem::path utf8Path(const std::string& text) { return std::filesystem::path(text); }
-
-std::string utf8Text(const std::filesystem::path& path) { return path.string(); }
-
-}  // namespace termsim
