@@ -7,13 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "library_calls.h"
 #include "link.h"
 #include "link_address.h"
 #include "terminal_device.h"
-
-namespace proto {
-class ClientSession;
-}
 
 namespace device {
 
@@ -42,8 +39,9 @@ public:
     long blockSize() const { return blockSize_; }
 
 private:
-    // The open session of connection `index`, null when there is none.
-    proto::ClientSession* session(long index) const;
+    // The library's call rules on connection `index`: ZQ_ERR_NOT_OPEN
+    // unless it is the one handed out and open.
+    calls::LibraryCalls callsOn(long index) const;
     void closeLink();
 
     LinkAddress address_;
