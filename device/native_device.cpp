@@ -28,7 +28,8 @@ private:
 }  // namespace
 
 NativeDevice::NativeDevice(const std::string& address)
-    : addressValid_(parseLinkAddress(address, address_)), blockSize_(proto::kDefaultBlockSize) {}
+    : addressValid_(calls::parseLinkAddress(address, calls::AddressForm::Full, address_)),
+      blockSize_(proto::kDefaultBlockSize) {}
 
 NativeDevice::NativeDevice(const LinkAddress& address)
     : address_(address), addressValid_(true), blockSize_(proto::kDefaultBlockSize) {}

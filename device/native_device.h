@@ -14,10 +14,13 @@
 
 namespace device {
 
+using LinkAddress = calls::LinkAddress;
+
 class NativeDevice : public TerminalDevice {
 public:
-    // `address` as parseLinkAddress reads it; an address that does not parse
-    // makes openPort fail with ZQ_ERR_SETTINGS, as the library's settings do.
+    // `address` as a full word (link_address.h), as the library takes it; one
+    // that does not parse makes openPort fail with ZQ_ERR_SETTINGS, as the
+    // library's settings do.
     explicit NativeDevice(const std::string& address);
     explicit NativeDevice(const LinkAddress& address);
     ~NativeDevice() override;

@@ -10,6 +10,7 @@
 #include "client_session.h"
 #include "connection_table.h"
 #include "library_calls.h"
+#include "link_address.h"
 #include "link_settings.h"
 #include "messages.h"
 #include "settings_dialog.h"
@@ -93,10 +94,12 @@ long CZQViaDev::ZQ_ShowComPropertyDlgWindow(int mode, long*, long*, long*, char*
 }
 
 long CZQViaDev::ZQ_TakeConnection(const char* link) {
-    LinkSettings settings;
-    if (link == nullptr || parseLinkWord(link, settings) != SettingsField::None) {
+    // The full word only: a port or rate left out is not the settings' default.
+    calls::LinkAddress address;
+    if (link == nullptr || !calls::parseLinkAddress(link, calls::AddressForm::Full, address)) {
         return ZQ_ERR_SETTINGS;
     }
+    LinkSettings settings = linkSettingsFor(address);
     settings.traceFile = loadTraceFile(m_impl->settingsFile);
     const long index = m_impl->connections.add(std::make_unique<Connection>(settings, true));
     return index > 0 ? index : ZQ_ERR_BUSY;
