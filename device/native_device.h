@@ -7,20 +7,20 @@
 #include <memory>
 #include <string>
 
+#include "library_calls.h"
 #include "link.h"
 #include "link_address.h"
 #include "terminal_device.h"
 
-namespace proto {
-class ClientSession;
-}
-
 namespace device {
+
+using LinkAddress = calls::LinkAddress;
 
 class NativeDevice : public TerminalDevice {
 public:
-    // `address` as parseLinkAddress reads it; an address that does not parse
-    // makes openPort fail with ZQ_ERR_SETTINGS, as the library's settings do.
+    // `address` as a full word (link_address.h), as the library takes it; one
+    // that does not parse makes openPort fail with ZQ_ERR_SETTINGS, as the
+    // library's settings do.
     explicit NativeDevice(const std::string& address);
     explicit NativeDevice(const LinkAddress& address);
     ~NativeDevice() override;
@@ -42,8 +42,9 @@ public:
     long blockSize() const { return blockSize_; }
 
 private:
-    // The open session of connection `index`, null when there is none.
-    proto::ClientSession* session(long index) const;
+    // The library's call rules on connection `index`: ZQ_ERR_NOT_OPEN
+    // unless it is the one handed out and open.
+    calls::LibraryCalls callsOn(long index) const;
     void closeLink();
 
     LinkAddress address_;

@@ -1,5 +1,5 @@
 // The IPv4 addresses of a terminal's host, looked up as the library's TCP
-// link does (the system resolver, IPv4 only, names as proto::isSaneHost
+// link does (the system resolver, IPv4 only, names as calls::isSaneHost
 // takes them) but with a bounded wait: the resolver call has no time-out of
 // its own, and a dead name server would otherwise hold the connect for as
 // long as the system likes.

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "link_address.h"
 #include "messages.h"
 #include "wav_writer.h"
 
@@ -41,9 +42,9 @@ struct Faults {
 
 struct Options {
     std::string listenHost = "127.0.0.1";
-    uint16_t listenPort = 7420;
+    uint16_t listenPort = calls::kDefaultTcpPort;
     std::string serialPath;  // empty: TCP
-    long baud = 115200;
+    long baud = calls::kDefaultBaud;
     std::string readyFile;
     std::string storeDir = "./termsim-store";
     WavFormat wav;

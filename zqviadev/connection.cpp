@@ -1,22 +1,15 @@
 #include "connection.h"
 
 #include "ZQViaDev.h"
+#include "library_calls.h"
 #include "serial_link.h"
 #include "tcp_link.h"
-
-namespace {
-
-// The disconnect is a courtesy to the terminal; a silent one must not hold the
-// program for a full default time-out at every close.
-constexpr unsigned kDisconnectTimeoutMs = 1000;
-
-}  // namespace
 
 Connection::Connection(const LinkSettings& settings, bool settingsValid)
     : settings_(settings), settingsValid_(settingsValid) {}
 
 Connection::~Connection() {
-    if (session_) session_->disconnect(kDisconnectTimeoutMs);
+    if (session_) calls::closeSession(*session_);
 }
 
 long Connection::open() {

@@ -80,11 +80,13 @@ SettingsField parseLinkSettings(const LinkSettingsText& text, LinkSettings& out)
     LinkSettings parsed;
     if (!parseLinkKind(text.link, parsed.kind)) return SettingsField::Link;
     parsed.host = trimmed(text.host);
-    if (!proto::isSaneHost(parsed.host)) return SettingsField::Host;
-    if (!parseNumber(text.port, 1, 65535, parsed.port)) return SettingsField::Port;
-    if (!parseNumber(text.comPort, 1, 256, parsed.comPort)) return SettingsField::ComPort;
+    if (!calls::isSaneHost(parsed.host)) return SettingsField::Host;
+    if (!parseNumber(text.port, 1, calls::kHighestTcpPort, parsed.port)) return SettingsField::Port;
+    if (!parseNumber(text.comPort, 1, calls::kHighestComPort, parsed.comPort)) {
+        return SettingsField::ComPort;
+    }
     if (!parseNumber(text.baudRate, 1, 4000000, parsed.baudRate) ||
-        !proto::isStandardBaudRate(parsed.baudRate)) {
+        !calls::isStandardBaudRate(parsed.baudRate)) {
         return SettingsField::BaudRate;
     }
     parsed.traceFile = trimmed(text.traceFile);
@@ -96,25 +98,18 @@ std::string loadTraceFile(const std::string& settingsFile) {
     return trimmed(loadSettingsText(settingsFile).traceFile);
 }
 
-SettingsField parseLinkWord(const std::string& word, LinkSettings& out) {
-    // Blanks are the settings file's leeway, not a word's.
-    if (word.find_first_of(" \t") != std::string::npos) return SettingsField::Host;
-    LinkSettingsText text;
-    for (const SettingsKey& key : kKeys) text.*key.field = key.defaultText;
-    const size_t at = word.find('@');
-    const bool com = word.size() > 3 && lstrcmpiA(word.substr(0, 3).c_str(), "COM") == 0;
-    if (com && at != std::string::npos) {
-        text.link = linkKindName(LinkKind::Serial);
-        text.comPort = word.substr(3, at - 3);
-        text.baudRate = word.substr(at + 1);
+LinkSettings linkSettingsFor(const calls::LinkAddress& address) {
+    LinkSettings settings;
+    if (address.kind == calls::LinkAddress::Kind::Serial) {
+        settings.kind = LinkKind::Serial;
+        settings.comPort = calls::comPortNumber(address.path);
+        settings.baudRate = address.baud;
     } else {
-        const size_t colon = word.rfind(':');
-        if (colon == std::string::npos) return SettingsField::Port;
-        text.link = linkKindName(LinkKind::Tcp);
-        text.host = word.substr(0, colon);
-        text.port = word.substr(colon + 1);
+        settings.kind = LinkKind::Tcp;
+        settings.host = address.host;
+        settings.port = address.port;
     }
-    return parseLinkSettings(text, out);
+    return settings;
 }
 
 void saveLinkSettings(const std::string& settingsFile, const LinkSettings& settings) {

@@ -5,14 +5,16 @@
 
 #include <string>
 
+#include "link_address.h"
+
 enum class LinkKind { Tcp, Serial };
 
 struct LinkSettings {
     LinkKind kind = LinkKind::Tcp;
     std::string host = "127.0.0.1";
-    long port = 7420;
+    long port = calls::kDefaultTcpPort;
     long comPort = 1;
-    long baudRate = 115200;
+    long baudRate = calls::kDefaultBaud;
     std::string traceFile;  // empty: no trace
 };
 
@@ -39,9 +41,9 @@ SettingsField parseLinkSettings(const LinkSettingsText& text, LinkSettings& out)
 // The key Trace alone, trimmed; empty when absent.
 std::string loadTraceFile(const std::string& settingsFile);
 
-// Reads a link written as one word, "HOST:PORT" or "COMn@BAUD", with the
-// checks of parseLinkSettings; the trace file is left empty.
-SettingsField parseLinkWord(const std::string& word, LinkSettings& out);
+// The settings of a link written as one word (link_address.h), which passed
+// the same checks as parseLinkSettings; the trace file is left empty.
+LinkSettings linkSettingsFor(const calls::LinkAddress& address);
 
 // Writes the link keys of section COMM; any other key (Trace) is left alone.
 void saveLinkSettings(const std::string& settingsFile, const LinkSettings& settings);

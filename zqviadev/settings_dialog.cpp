@@ -53,8 +53,8 @@ std::string controlText(HWND dialog, int control) {
 }
 
 void fillBaudRates(HWND dialog) {
-    for (int i = 0; i < proto::kStandardBaudRateCount; ++i) {
-        const std::string rate = std::to_string(proto::kStandardBaudRates[i]);
+    for (int i = 0; i < calls::kStandardBaudRateCount; ++i) {
+        const std::string rate = std::to_string(calls::kStandardBaudRates[i]);
         SendDlgItemMessageA(dialog, IDC_ZQ_BAUD_RATE, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(rate.c_str()));
     }

@@ -1,7 +1,7 @@
 // CZQViaDev: the library's entry points. Each call finds its connection,
 // guards it against re-entry from the program's window procedure, and hands
-// the work to the connection's protocol session.
-#include <algorithm>
+// the work to the library's call rules (library_calls.h) on the connection's
+// protocol session.
 #include <cstddef>
 #include <string>
 #include <type_traits>
@@ -9,10 +9,11 @@
 #include "ZQViaDev.h"
 #include "client_session.h"
 #include "connection_table.h"
+#include "library_calls.h"
+#include "link_address.h"
 #include "link_settings.h"
 #include "messages.h"
 #include "settings_dialog.h"
-#include "wave_package.h"
 #include "wave_progress.h"
 
 namespace {
@@ -45,16 +46,6 @@ static_assert(CMD_WAVE_WRITE_END == proto::kCommandWriteEnd &&
               "the command codes are the terminal's");
 static_assert(sizeof(DeviceInfo) == proto::kDeviceRecordSize, "one device record size");
 
-// For the wave package the program passes the data total T; the buffer holds
-// the header too. Returns the bytes to send, or 0 when the header's lengths do
-// not add up to T.
-uint32_t wavePackageBytes(const void* buffer, unsigned long total) {
-    if (total > wavepkg::kMaxPackage - wavepkg::kHeaderSize) return 0;
-    const wavepkg::Header header = wavepkg::decodeHeader(static_cast<const uint8_t*>(buffer));
-    if (wavepkg::dataTotal(header) != total) return 0;
-    return static_cast<uint32_t>(total) + wavepkg::kHeaderSize;
-}
-
 }  // namespace
 
 struct CZQViaDev::Impl {
@@ -74,6 +65,13 @@ struct CZQViaDev::Impl {
         connection->busy = false;
         if (connection->closeRequested) connections.remove(index);
         return result;
+    }
+
+    // The library's call rules on connection `index`.
+    calls::LibraryCalls callsOn(long index, long blockSize) {
+        return calls::LibraryCalls(
+            [this, index](const calls::SessionBody& body) { return withSession(index, body); },
+            blockSize);
     }
 };
 
@@ -96,10 +94,12 @@ long CZQViaDev::ZQ_ShowComPropertyDlgWindow(int mode, long*, long*, long*, char*
 }
 
 long CZQViaDev::ZQ_TakeConnection(const char* link) {
-    LinkSettings settings;
-    if (link == nullptr || parseLinkWord(link, settings) != SettingsField::None) {
+    // The full word only: a port or rate left out is not the settings' default.
+    calls::LinkAddress address;
+    if (link == nullptr || !calls::parseLinkAddress(link, calls::AddressForm::Full, address)) {
         return ZQ_ERR_SETTINGS;
     }
+    LinkSettings settings = linkSettingsFor(address);
     settings.traceFile = loadTraceFile(m_impl->settingsFile);
     const long index = m_impl->connections.add(std::make_unique<Connection>(settings, true));
     return index > 0 ? index : ZQ_ERR_BUSY;
@@ -115,70 +115,31 @@ long CZQViaDev::ZQ_OpenCommPort(long index) {
 long CZQViaDev::FV_ReadDataFromZQ(long index, long kind, void* buffer, unsigned long length,
                                   unsigned long reserved, unsigned short* status,
                                   unsigned long* count, unsigned long timeoutMs, HWND) {
-    if (count) *count = 0;
-    if (reserved != 0 || kind < 0 || (buffer == nullptr && length > 0)) return ZQ_ERR_ARGUMENT;
-    if (kind == DATA_WAVE_PACKAGE)
-        return readWavePackage(index, buffer, length, status, count, timeoutMs);
-    return m_impl->withSession(index, [&](proto::ClientSession& session) {
-        uint32_t received = 0;
-        const long result = session.readData(
-            static_cast<uint32_t>(kind), static_cast<uint8_t*>(buffer),
-            static_cast<uint32_t>(length), &received, status, static_cast<unsigned>(timeoutMs));
-        if (count) *count = received;
-        return result;
-    });
+    const calls::DataCall call{kind, length, reserved, status, count, timeoutMs};
+    return m_impl->callsOn(index, m_blockSize).readData(call, buffer);
 }
 
-// The package comes back in pieces of m_blockSize bytes, like a write's
-// frames; `*count` gets its length, also when the buffer is too small for it.
+// A private member, but exported with the class since the first builds:
+// kept so that the DLL's exports stay as they were.
 long CZQViaDev::readWavePackage(long index, void* buffer, unsigned long length,
                                 unsigned short* status, unsigned long* count,
                                 unsigned long timeoutMs) {
-    const uint32_t blockSize = static_cast<uint32_t>(std::max(m_blockSize, 0L));
-    return m_impl->withSession(index, [&](proto::ClientSession& session) {
-        uint32_t packageLength = 0;
-        const long result = session.readPackage(
-            static_cast<uint8_t*>(buffer), static_cast<uint32_t>(length), blockSize, &packageLength,
-            status, static_cast<unsigned>(timeoutMs));
-        if (count) *count = packageLength;
-        return result;
-    });
+    return FV_ReadDataFromZQ(index, DATA_WAVE_PACKAGE, buffer, length, 0, status, count, timeoutMs,
+                             nullptr);
 }
 
 long CZQViaDev::FV_WriteDataToZQ(long index, long kind, void* buffer, unsigned long length,
                                  unsigned long reserved, unsigned short* status,
                                  unsigned long* count, unsigned long timeoutMs, HWND hwnd) {
-    if (count) *count = 0;
-    if (reserved != 0 || kind < 0 || (buffer == nullptr && length > 0)) return ZQ_ERR_ARGUMENT;
-    uint32_t bytes = static_cast<uint32_t>(length);
-    if (kind == DATA_WAVE_PACKAGE) {
-        if (buffer == nullptr) return ZQ_ERR_ARGUMENT;
-        bytes = wavePackageBytes(buffer, length);
-        if (bytes == 0) return ZQ_ERR_ARGUMENT;
-    }
-    const uint32_t blockSize = proto::requestedBlockSize(m_blockSize);
-    return m_impl->withSession(index, [&](proto::ClientSession& session) {
-        WaveProgress progress(hwnd);
-        progress.start();
-        const long result = session.writeData(
-            static_cast<uint32_t>(kind), static_cast<const uint8_t*>(buffer), bytes, blockSize,
-            status, static_cast<unsigned>(timeoutMs),
-            [&progress](uint32_t acked, uint32_t total) { progress.acknowledged(acked, total); });
-        if (result != ZQ_OK) return result;
-        if (count) *count = bytes;
-        progress.finish();
-        return result;
-    });
+    const calls::DataCall call{kind, length, reserved, status, count, timeoutMs};
+    WaveProgress progress(hwnd);
+    return m_impl->callsOn(index, m_blockSize).writeData(call, buffer, &progress);
 }
 
 long CZQViaDev::FV_SendCommandToZQ(long index, long code, unsigned long argument,
                                    unsigned short* status, unsigned long*,
                                    unsigned long timeoutMs) {
-    if (code < 0) return ZQ_ERR_ARGUMENT;
-    return m_impl->withSession(index, [&](proto::ClientSession& session) {
-        return session.command(static_cast<uint32_t>(code), static_cast<uint32_t>(argument), status,
-                               static_cast<unsigned>(timeoutMs));
-    });
+    return m_impl->callsOn(index, m_blockSize).sendCommand(code, argument, status, timeoutMs);
 }
 
 void CZQViaDev::FV_DisConnect(long index) {

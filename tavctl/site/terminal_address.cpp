@@ -2,117 +2,50 @@
 
 #include <cctype>
 
-#include "link_names.h"
 #include "printable_text.h"
 
 namespace tavctl {
 namespace {
 
-// A decimal number of digits only, within [minimum, maximum].
-bool parseDecimal(const std::string& text, long minimum, long maximum, long& out) {
-    if (text.empty() || text.size() > 9) return false;
-    long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < minimum || value > maximum) return false;
-    out = value;
-    return true;
-}
+struct FaultText {
+    calls::AddressFault fault;
+    const char* before;  // the faulty part goes between the two
+    const char* after;
+};
 
-// Splits "LINE@BAUD" and checks the baud rate; no '@' gives the default.
-bool parseBaud(const std::string& text, std::string& line, long& baud, std::string& error) {
-    const size_t at = text.find('@');
-    line = text.substr(0, at);
-    baud = kDefaultBaud;
-    if (at == std::string::npos) return true;
-    const std::string rate = text.substr(at + 1);
-    if (!parseDecimal(rate, 1, 4000000, baud) || !proto::isStandardBaudRate(baud)) {
-        error = "bad baud rate \"" + printable(rate) + "\" (1200 to 921600, a standard rate)";
-        return false;
-    }
-    return true;
-}
+constexpr FaultText kFaultTexts[] = {
+    {calls::AddressFault::Empty, "empty terminal address", ""},
+    {calls::AddressFault::Host, "bad host \"", "\" (a host name or IPv4 address)"},
+    {calls::AddressFault::Port, "bad port \"", "\" (1 to 65535)"},
+    {calls::AddressFault::SerialPort, "bad serial port \"", "\" (COM1 to COM256)"},
+    {calls::AddressFault::DevicePath, "bad serial port \"", "\" (the path of a serial device)"},
+    {calls::AddressFault::WindowsName, "\"",
+     "\": COM ports are Windows names; give the device, /dev/ttyS0"},
+    {calls::AddressFault::Baud, "bad baud rate \"", "\" (1200 to 921600, a standard rate)"},
+};
 
-bool startsWithCom(const std::string& text) {
-    return text.size() > 3 && std::toupper(static_cast<unsigned char>(text[0])) == 'C' &&
-           std::toupper(static_cast<unsigned char>(text[1])) == 'O' &&
-           std::toupper(static_cast<unsigned char>(text[2])) == 'M' &&
-           std::isdigit(static_cast<unsigned char>(text[3])) != 0;
-}
-
-bool parseSerial(const std::string& text, TerminalAddress& out, std::string& error) {
-    std::string line;
-    if (!parseBaud(text, line, out.baud, error)) return false;
-    out.kind = TerminalAddress::Kind::Serial;
-#ifdef _WIN32
-    constexpr long kHighestComPort = 256;
-    long number = 0;
-    if (!startsWithCom(line) || !parseDecimal(line.substr(3), 1, kHighestComPort, number)) {
-        error = "bad serial port \"" + printable(line) + "\" (COM1 to COM256)";
-        return false;
+std::string faultText(const calls::AddressError& error) {
+    for (const FaultText& entry : kFaultTexts) {
+        if (entry.fault == error.fault) return entry.before + printable(error.part) + entry.after;
     }
-    out.path = "COM" + std::to_string(number);
-#else
-    if (line.size() < 2 || line.back() == '/') {
-        error = "bad serial port \"" + printable(line) + "\" (the path of a serial device)";
-        return false;
-    }
-    out.path = line;
-#endif
-    return true;
-}
-
-bool parseTcp(const std::string& text, TerminalAddress& out, std::string& error) {
-    const size_t colon = text.find(':');
-    out.kind = TerminalAddress::Kind::Tcp;
-    out.host = text.substr(0, colon);
-    out.port = kDefaultTcpPort;
-    if (!proto::isSaneHost(out.host)) {
-        error = "bad host \"" + printable(out.host) + "\" (a host name or IPv4 address)";
-        return false;
-    }
-    if (colon == std::string::npos) return true;
-    long port = 0;
-    const std::string number = text.substr(colon + 1);
-    if (!parseDecimal(number, 1, 65535, port)) {
-        error = "bad port \"" + printable(number) + "\" (1 to 65535)";
-        return false;
-    }
-    out.port = static_cast<uint16_t>(port);
-    return true;
+    return "bad terminal address";
 }
 
 }  // namespace
 
 bool parseTerminalAddress(const std::string& text, TerminalAddress& out, std::string& error) {
     out = TerminalAddress();
-    if (text.empty()) {
-        error = "empty terminal address";
+    calls::AddressError fault;
+    if (!calls::parseLinkAddress(text, calls::AddressForm::Defaulted, out, fault)) {
+        error = faultText(fault);
         return false;
     }
-    bool parsed = false;
-    if (text[0] == '/' || startsWithCom(text)) {
-#ifdef _WIN32
-        parsed = parseSerial(text, out, error);
-#else
-        if (startsWithCom(text)) {
-            error = "\"" + printable(text) +
-                    "\": COM ports are Windows names; give the device, /dev/ttyS0";
-            return false;
-        }
-        parsed = parseSerial(text, out, error);
-#endif
-    } else {
-        parsed = parseTcp(text, out, error);
-    }
-    if (parsed) out.name = defaultTerminalName(out);
-    return parsed;
+    out.name = defaultTerminalName(out);
+    return true;
 }
 
 std::string formatTerminalAddress(const TerminalAddress& address) {
-    return device::formatLinkAddress(address);
+    return calls::formatLinkAddress(address);
 }
 
 std::string defaultTerminalName(const TerminalAddress& address) {

@@ -11,12 +11,9 @@
 
 namespace tavctl {
 
-constexpr uint16_t kDefaultTcpPort = 7420;
-constexpr long kDefaultBaud = 115200;
-
-// The link as the device calls take it (a serial line's path is "COMn" on
-// Windows, an absolute path on the host), and the terminal's name.
-struct TerminalAddress : device::LinkAddress {
+// The link as the device calls take it (link_address.h: a serial line's path
+// is "COMn" on Windows, an absolute path on the host), and the terminal's name.
+struct TerminalAddress : calls::LinkAddress {
     std::string name;  // given in the terminals file, or made from the address
 };
 

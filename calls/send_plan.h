@@ -19,13 +19,6 @@ constexpr uint32_t kDefaultBlockSize = 1024;
 // Bytes a data frame adds to its block: header, offset and checksum.
 constexpr uint32_t kDataFrameOverhead = kHeaderSize + 4 + kCrcSize;
 
-// The block size a write asks the session for, from the one a caller of the
-// library (or its native twin) holds: the default leaves the blocks to the
-// session, which grows them on a clean line when the terminal allows; any
-// other size is kept, clamped to the frame limits, so that a negative one
-// never wraps to a huge value.
-uint32_t requestedBlockSize(long callerBlockSize);
-
 struct SendPlan {
     uint32_t firstBlock = kDefaultBlockSize;    // what the begin announces
     uint32_t startBlock = kDefaultBlockSize;    // the size the data start with

@@ -25,12 +25,6 @@ uint32_t lineBlockCap(unsigned timeoutMs, uint32_t bitsPerSecond) {
 
 }  // namespace
 
-uint32_t requestedBlockSize(long callerBlockSize) {
-    if (callerBlockSize == static_cast<long>(kDefaultBlockSize)) return kAutoBlockSize;
-    return static_cast<uint32_t>(std::clamp<long>(callerBlockSize, static_cast<long>(kMinBlockSize),
-                                                  static_cast<long>(kMaxBlockSize)));
-}
-
 uint32_t firstBlockSize(uint32_t requested, unsigned timeoutMs, uint32_t bitsPerSecond) {
     if (requested != kAutoBlockSize) return clampBlock(requested);
     return std::min(kDefaultBlockSize, lineBlockCap(timeoutMs, bitsPerSecond));

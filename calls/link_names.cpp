@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace proto {
+namespace calls {
 namespace {
 
 constexpr std::size_t kMaxHostLength = 253;
@@ -36,4 +36,4 @@ bool isSaneHost(const std::string& host) {
     return true;
 }
 
-}  // namespace proto
+}  // namespace calls

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace proto {
+namespace calls {
 
 // The serial speeds offered and accepted, slowest first.
 extern const long kStandardBaudRates[];
@@ -17,4 +17,4 @@ bool isStandardBaudRate(long baud);
 // label, at most 253 characters (the longest name DNS carries).
 bool isSaneHost(const std::string& host);
 
-}  // namespace proto
+}  // namespace calls
