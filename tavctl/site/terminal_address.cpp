@@ -4,6 +4,7 @@
 
 #include "link_names.h"
 #include "printable_text.h"
+#include "serial_names.h"
 
 namespace tavctl {
 namespace {
@@ -46,21 +47,21 @@ bool parseSerial(const std::string& text, TerminalAddress& out, std::string& err
     std::string line;
     if (!parseBaud(text, line, out.baud, error)) return false;
     out.kind = TerminalAddress::Kind::Serial;
-#ifdef _WIN32
-    constexpr long kHighestComPort = 256;
-    long number = 0;
-    if (!startsWithCom(line) || !parseDecimal(line.substr(3), 1, kHighestComPort, number)) {
-        error = "bad serial port \"" + printable(line) + "\" (COM1 to COM256)";
-        return false;
+    if (serialLinesAreComPorts()) {
+        constexpr long kHighestComPort = 256;
+        long number = 0;
+        if (!startsWithCom(line) || !parseDecimal(line.substr(3), 1, kHighestComPort, number)) {
+            error = "bad serial port \"" + printable(line) + "\" (COM1 to COM256)";
+            return false;
+        }
+        out.path = "COM" + std::to_string(number);
+        return true;
     }
-    out.path = "COM" + std::to_string(number);
-#else
     if (line.size() < 2 || line.back() == '/') {
         error = "bad serial port \"" + printable(line) + "\" (the path of a serial device)";
         return false;
     }
     out.path = line;
-#endif
     return true;
 }
 
@@ -94,16 +95,12 @@ bool parseTerminalAddress(const std::string& text, TerminalAddress& out, std::st
     }
     bool parsed = false;
     if (text[0] == '/' || startsWithCom(text)) {
-#ifdef _WIN32
-        parsed = parseSerial(text, out, error);
-#else
-        if (startsWithCom(text)) {
+        if (!serialLinesAreComPorts() && startsWithCom(text)) {
             error = "\"" + printable(text) +
                     "\": COM ports are Windows names; give the device, /dev/ttyS0";
             return false;
         }
         parsed = parseSerial(text, out, error);
-#endif
     } else {
         parsed = parseTcp(text, out, error);
     }

@@ -1,0 +1,7 @@
+#include "serial_names.h"
+
+namespace tavctl {
+
+bool serialLinesAreComPorts() { return false; }
+
+}  // namespace tavctl
