@@ -33,7 +33,7 @@ void buildSlot(SlotFiles& files, int slot, unsigned char* fileArea, unsigned cha
     std::memset(fileArea, 0, kFileAreaSize);
     const uint32_t count = fileReadCount(files.fileSize(slot));
     if (!files.readFile(slot, fileArea, count)) return;
-    const int tagEnd = files.findTag(fileArea, static_cast<int>(count));
+    const int tagEnd = findDataTag(fileArea, static_cast<int>(count));
     if (tagEnd <= 0) return;
     const uint32_t lengthAt = static_cast<uint32_t>(tagEnd);
     const uint32_t stated = readLengthField(fileArea, kFileAreaSize, lengthAt);

@@ -33,10 +33,6 @@ public:
     // Reads the first `count` bytes of slot `slot`'s file into `buffer`; true
     // only when exactly `count` bytes arrived.
     virtual bool readFile(int slot, unsigned char* buffer, uint32_t count) = 0;
-    // Index just after the first "data" tag in the `length` bytes read.
-    virtual int findTag(const unsigned char* buffer, int length) {
-        return findDataTag(buffer, length);
-    }
 };
 
 // The three areas, each at least its k...Size above.

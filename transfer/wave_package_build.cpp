@@ -32,10 +32,6 @@ public:
         return dialog_.ReadFileBytes(paths_[slot], buffer, 0, static_cast<long>(count)) == 1;
     }
 
-    int findTag(const unsigned char* buffer, int length) override {
-        return dialog_.FindDataChunk(buffer, length);
-    }
-
 private:
     CWaveSettingDlg& dialog_;
     char paths_[SLOT_COUNT][kBuildPathSize] = {};
@@ -48,6 +44,8 @@ unsigned long CWaveSettingDlg::BuildWavePackage() {
     return wavebuild::buildPackage(files, {g_fileBuffer, m_package, g_sendBuffer});
 }
 
+// The dialog's own entry to the tag search; the package build asks the core
+// itself, as tavctl's build does.
 int CWaveSettingDlg::FindDataChunk(const unsigned char* buffer, int length) {
     return wavebuild::findDataTag(buffer, length);
 }

@@ -56,6 +56,16 @@ ReadAt readerOf(std::istream& file) {
     };
 }
 
+ReadAt readerOfBytes(const uint8_t* bytes, size_t length) {
+    return [bytes, length](uint64_t offset, uint8_t* into, size_t count) {
+        if (offset >= length) return size_t{0};
+        const size_t available = static_cast<size_t>(length - offset);
+        const size_t taken = count < available ? count : available;
+        std::memcpy(into, bytes + offset, taken);
+        return taken;
+    };
+}
+
 WaveLayout readWaveLayout(const ReadAt& read) {
     WaveLayout layout;
     uint8_t header[kRiffHeader];
@@ -85,14 +95,7 @@ WaveLayout readWaveLayout(const ReadAt& read) {
 }
 
 WaveFormat parseWaveFormat(const uint8_t* bytes, size_t length) {
-    const ReadAt fromMemory = [bytes, length](uint64_t offset, uint8_t* into, size_t count) {
-        if (offset >= length) return size_t{0};
-        const size_t available = static_cast<size_t>(length - offset);
-        const size_t taken = count < available ? count : available;
-        std::memcpy(into, bytes + offset, taken);
-        return taken;
-    };
-    return readWaveLayout(fromMemory).format;
+    return readWaveLayout(readerOfBytes(bytes, length)).format;
 }
 
 bool isTerminalFormat(const WaveFormat& format) {

@@ -1,7 +1,9 @@
 // The sample format a WAV file's header states: the "fmt " chunk found by
-// walking the RIFF chunks. The package build never looks at it; tavctl reads
-// it to tell the operator whether the terminal will play the bytes sent, and
-// to find the samples it converts.
+// walking the RIFF chunks, the bytes pulled through a reader so that a file
+// is never read whole for its header. The package build never looks at it;
+// tavctl reads it to tell the operator whether the terminal will play the
+// bytes sent, and to find the samples it converts. Written WAV files come
+// from wav_writer.h beside it.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +42,10 @@ using ReadAt = std::function<size_t(uint64_t offset, uint8_t* into, size_t count
 
 // Reads from `file`, which must outlive the reader.
 ReadAt readerOf(std::istream& file);
+
+// Reads from the `length` bytes at `bytes` (a file read whole, a fuzz
+// input), which must outlive the reader.
+ReadAt readerOfBytes(const uint8_t* bytes, size_t length);
 
 // Walks the RIFF chunks through `read`, skipping the bodies of chunks it
 // does not need, until it has found both the format and the data.

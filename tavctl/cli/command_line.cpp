@@ -10,6 +10,72 @@ const OptionRule* findRule(const std::vector<OptionRule>& rules, const std::stri
     return nullptr;
 }
 
+bool parseInRange(const std::string& text, const NumberRange& range, long& value) {
+    try {
+        size_t used = 0;
+        value = std::stol(text, &used);
+        return used == text.size() && value >= range.least && value <= range.most;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// One argument that starts with a dash: an option, "--help" or "--". Moves
+// `i` past the value it takes.
+bool takeOption(const std::vector<std::string>& arguments, size_t& i,
+                const std::vector<OptionRule>& rules, ParsedArguments& out, std::string& error) {
+    const std::string& argument = arguments[i];
+    // "--name=value" is taken as "--name value".
+    const size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const OptionRule* rule = findRule(rules, name);
+    if (rule == nullptr) {
+        error = "unknown option " + name;
+        return false;
+    }
+    if (rule->kind != OptionKind::Texts && out.has(name)) {
+        error = name + " is given twice";
+        return false;
+    }
+    std::vector<std::string>& values = out.options[name];
+    if (rule->kind == OptionKind::Flag) {
+        if (equals == std::string::npos) return true;
+        error = name + " takes no value";
+        return false;
+    }
+    if (equals != std::string::npos) {
+        values.push_back(argument.substr(equals + 1));
+    } else if (i + 1 < arguments.size()) {
+        values.push_back(arguments[++i]);
+    } else {
+        error = name + " needs a value";
+        return false;
+    }
+    if (!values.back().empty()) return true;
+    error = name + " needs a value, not an empty one";
+    return false;
+}
+
+// The whole numbers, in the order the command declares them, once the form
+// of the whole line is known to be right.
+bool takeNumbers(const std::vector<OptionRule>& rules, ParsedArguments& out, std::string& error) {
+    for (const OptionRule& rule : rules) {
+        if (rule.kind != OptionKind::Number) continue;
+        long& value = out.numbers[rule.name];
+        value = rule.unset;
+        if (!out.has(rule.name)) continue;
+        const std::string text = out.valueOf(rule.name);
+        if (parseInRange(text, rule.range, value)) continue;
+        const std::string unit =
+            *rule.range.unit ? std::string(" ") + rule.range.unit : std::string();
+        error = "bad " + std::string(rule.name) + " \"" + text + "\" (" +
+                std::to_string(rule.range.least) + " to " + std::to_string(rule.range.most) + unit +
+                ")";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ParsedArguments::valueOf(const std::string& name, const std::string& fallback) const {
@@ -18,62 +84,30 @@ std::string ParsedArguments::valueOf(const std::string& name, const std::string&
     return found->second.back();
 }
 
-bool parseArguments(const std::vector<std::string>& arguments, const std::vector<OptionRule>& rules,
-                    ParsedArguments& out, std::string& error) {
+ArgumentFault parseArguments(const std::vector<std::string>& arguments,
+                             const std::vector<OptionRule>& rules, ParsedArguments& out,
+                             std::string& error) {
     out = ParsedArguments();
     bool optionsEnded = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument.empty()) {
             error = "an empty argument where a file or folder is needed";
-            return false;
+            return ArgumentFault::Form;
         }
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
             out.operands.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
+        } else if (argument == "--") {
             optionsEnded = true;
-            continue;
-        }
-        if (argument == "--help" || argument == "-h") {
+        } else if (argument == "--help" || argument == "-h") {
             out.help = true;
-            continue;
-        }
-        // "--name=value" is taken as "--name value".
-        const size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const OptionRule* rule = findRule(rules, name);
-        if (rule == nullptr) {
-            error = "unknown option " + name;
-            return false;
-        }
-        if (!rule->repeatable && out.has(name)) {
-            error = name + " is given twice";
-            return false;
-        }
-        std::vector<std::string>& values = out.options[name];
-        if (!rule->takesValue) {
-            if (equals != std::string::npos) {
-                error = name + " takes no value";
-                return false;
-            }
-            continue;
-        }
-        if (equals != std::string::npos) {
-            values.push_back(argument.substr(equals + 1));
-        } else if (i + 1 < arguments.size()) {
-            values.push_back(arguments[++i]);
-        } else {
-            error = name + " needs a value";
-            return false;
-        }
-        if (values.back().empty()) {
-            error = name + " needs a value, not an empty one";
-            return false;
+        } else if (!takeOption(arguments, i, rules, out, error)) {
+            return ArgumentFault::Form;
         }
     }
-    return true;
+    // Asked for help, the command runs no further: its numbers do not matter.
+    if (out.help || takeNumbers(rules, out, error)) return ArgumentFault::None;
+    return ArgumentFault::Value;
 }
 
 }  // namespace tavctl

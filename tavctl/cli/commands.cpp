@@ -1,6 +1,8 @@
 #include "commands.h"
 
+#include "busy_retry.h"
 #include "help_texts.h"
+#include "terminal_waits.h"
 #include "version.h"
 
 namespace tavctl {
@@ -19,14 +21,33 @@ std::string overview() {
     return text;
 }
 
+constexpr long kDefaultJobs = 8;
+constexpr long kMostJobs = 64;
+
+// --timeout MS; `unset` is what the command waits when it is not given.
+OptionRule timeoutOption(long unset) {
+    return numberOption("--timeout", {1, kLongestTimeoutMs, "ms"}, unset);
+}
+
+OptionRule busyWaitOption() {
+    return numberOption("--busy-wait", {0, kLongestBusyWaitMs, "ms"}, kDefaultBusyWaitMs);
+}
+
 // The options of the commands that run a job per terminal (write and
 // restore): what their shared command-line part and job pool read, and `own`.
+// A timeout of 0 keeps the dialog's own waits.
 std::vector<OptionRule> jobOptions(std::initializer_list<OptionRule> own) {
-    std::vector<OptionRule> rules = {
-        {"--terminal", true, true},   {"--terminals", true, false},  {"--jobs", true, false},
-        {"--busy-wait", true, false}, {"--timeout", true, false},    {"--play", false, false},
-        {"--verify", false, false},   {"--dry-run", false, false},   {"--json", false, false},
-        {"--report", true, false},    {"--only-failed", true, false}};
+    std::vector<OptionRule> rules = {textsOption("--terminal"),
+                                     textOption("--terminals"),
+                                     busyWaitOption(),
+                                     timeoutOption(0),
+                                     numberOption("--jobs", {1, kMostJobs, ""}, kDefaultJobs),
+                                     flagOption("--play"),
+                                     flagOption("--verify"),
+                                     flagOption("--dry-run"),
+                                     flagOption("--json"),
+                                     textOption("--report"),
+                                     textOption("--only-failed")};
     rules.insert(rules.end(), own);
     return rules;
 }
@@ -45,25 +66,23 @@ const std::vector<Command>& allCommands() {
         {"check",
          "tell what the terminal gets from each prompt file",
          kCheckHelp,
-         {{"--json", false, false}},
+         {flagOption("--json")},
          &runCheck},
         {"convert",
          "make prompts the terminal plays from any PCM or float WAV recording",
          kConvertHelp,
-         {{"--slots", false, false}, {"--fit", false, false}, {"--normalize", false, false}},
+         {flagOption("--slots"), flagOption("--fit"), flagOption("--normalize")},
          &runConvert},
         {"read",
          "save the package a terminal holds, and its prompts as WAV files",
          kReadHelp,
-         {{"--terminal", true, false},
-          {"--timeout", true, false},
-          {"--busy-wait", true, false},
-          {"--json", false, false}},
+         {textOption("--terminal"), timeoutOption(kDefaultReadTimeoutMs), busyWaitOption(),
+          flagOption("--json")},
          &runRead},
         {"write", "write six prompts to many terminals, as the dialog's Write does", kWriteHelp,
-         jobOptions({{"--backup", true, false}, {"--force", false, false}}), &runWrite},
+         jobOptions({textOption("--backup"), flagOption("--force")}), &runWrite},
         {"restore", "write a saved package.bin back to terminals, byte for byte", kRestoreHelp,
-         jobOptions({{"--from", true, false}}), &runRestore},
+         jobOptions({textOption("--from")}), &runRestore},
     };
     return kCommands;
 }
@@ -91,10 +110,13 @@ int runTavctl(const std::vector<std::string>& arguments, CommandOutput& output) 
     }
     ParsedArguments parsed;
     std::string error;
-    if (!parseArguments(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
-                        command->options, parsed, error)) {
+    const ArgumentFault fault =
+        parseArguments(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
+                       command->options, parsed, error);
+    if (fault == ArgumentFault::Form) {
         return usageError(output, first + ": " + error + "; see tavctl " + first + " --help");
     }
+    if (fault == ArgumentFault::Value) return usageError(output, first + ": " + error);
     if (parsed.help) {
         output.out += command->help;
         return kExitOk;

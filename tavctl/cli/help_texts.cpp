@@ -2,7 +2,7 @@
 
 #include "busy_retry.h"
 #include "job_threads.h"
-#include "timeout_option.h"
+#include "terminal_waits.h"
 
 namespace tavctl {
 

@@ -2,16 +2,11 @@
 
 #include "busy_retry.h"
 #include "json_writer.h"
-#include "number_option.h"
 #include "terminal_name.h"
 #include "terminals_file.h"
-#include "timeout_option.h"
 
 namespace tavctl {
 namespace {
-
-constexpr long kDefaultJobs = 8;
-constexpr long kMostJobs = 64;
 
 // The terminals of --terminal (repeatable) or of --terminals FILE.
 bool collectTerminals(const ParsedArguments& arguments, std::vector<TerminalAddress>& terminals,
@@ -73,10 +68,11 @@ std::string asText(const std::vector<TerminalReport>& reports, const RunSummary&
 bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::string& error) {
     options.terminals.clear();
     if (!collectTerminals(arguments, options.terminals, error)) return false;
-    if (!busyWaitOption(arguments, options.busyWaitMs, error)) return false;
-    if (!timeoutOption(arguments, 0, options.timeoutMs, error)) return false;
+    options.busyWaitMs = static_cast<unsigned>(arguments.number("--busy-wait"));
+    options.timeoutMs = static_cast<unsigned>(arguments.number("--timeout"));
+    options.jobs = arguments.number("--jobs");
     options.verify = arguments.has("--verify");
-    return numberOption(arguments, "--jobs", {1, kMostJobs, ""}, kDefaultJobs, options.jobs, error);
+    return true;
 }
 
 int reportJobs(const std::vector<TerminalReport>& reports, const RunSummary& summary, bool json,

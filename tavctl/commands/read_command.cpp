@@ -2,12 +2,10 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "busy_retry.h"
 #include "json_writer.h"
 #include "package_files.h"
 #include "slot_names.h"
 #include "terminal_read.h"
-#include "timeout_option.h"
 
 namespace tavctl {
 namespace {
@@ -51,12 +49,8 @@ int runRead(const ParsedArguments& arguments, CommandOutput& output) {
     if (!parseTerminalAddress(arguments.valueOf("--terminal"), terminal, error)) {
         return usageError(output, "read: --terminal: " + error);
     }
-    unsigned timeoutMs = 0;
-    if (!timeoutOption(arguments, kDefaultReadTimeoutMs, timeoutMs, error)) {
-        return usageError(output, "read: " + error);
-    }
-    unsigned busyWaitMs = 0;
-    if (!busyWaitOption(arguments, busyWaitMs, error)) return usageError(output, "read: " + error);
+    const auto timeoutMs = static_cast<unsigned>(arguments.number("--timeout"));
+    const auto busyWaitMs = static_cast<unsigned>(arguments.number("--busy-wait"));
     const std::string& folder = arguments.operands[0];
     const ReadOutcome outcome = readTerminal(terminal, timeoutMs, folder, busyWaitMs);
     if (arguments.has("--json")) {

@@ -3,18 +3,13 @@
 // report, which anyone can check again with a common sha256sum.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "sha256_digest.h"
+
 namespace tavctl {
-
-using Sha256Digest = std::array<uint8_t, 32>;
-
-// False only when the platform's implementation fails to run.
-bool sha256Digest(const uint8_t* data, size_t size, Sha256Digest& digest);
 
 // The digest as 64 lowercase hexadecimal digits; "unavailable" when the
 // platform's implementation failed, so that a report still says something.

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dialog_rules.h"
+#include "dialog_file_size.h"
 #include "wave_size.h"
 
 namespace tavctl {

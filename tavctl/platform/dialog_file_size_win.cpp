@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "dialog_rules.h"
+#include "dialog_file_size.h"
 #include "utf8_path.h"
-#include "wave_size.h"
+#include "wave_handle_size.h"
 
 namespace tavctl {
 
@@ -11,13 +11,9 @@ namespace tavctl {
 // cannot spell. The same opening, the same whole length, the slot's rule.
 unsigned long dialogFileSize(const std::string& path) {
     if (path.empty()) return 0;
-    const HANDLE file = CreateFileW(files::utf8Path(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    LARGE_INTEGER length;
-    const BOOL known = GetFileSizeEx(file, &length);
-    CloseHandle(file);
-    return known ? WaveSizeOfLength(length.QuadPart) : 0;
+    return WaveSizeOfOpenedFile(CreateFileW(files::utf8Path(path).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace tavctl

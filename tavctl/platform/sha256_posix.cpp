@@ -1,6 +1,6 @@
 #include <openssl/evp.h>
 
-#include "sha256.h"
+#include "sha256_digest.h"
 
 namespace tavctl {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "sha256.h"
+#include "sha256_digest.h"
 
 namespace tavctl {
 namespace {

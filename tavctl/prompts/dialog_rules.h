@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "dialog_file_size.h"
 #include "wave_package.h"
 
 namespace tavctl {
-
-// The file's size as the slot's size query gives it: 0 when the file cannot
-// be opened, on any failure, and for a length of 4 GiB - 1 or more.
-unsigned long dialogFileSize(const std::string& path);
 
 // True when a slot accepts a file of `size` bytes (1 to 786432).
 bool dialogAcceptsSize(unsigned long size);

@@ -5,7 +5,6 @@
 
 #include "interrupt_guard.h"
 #include "messages.h"
-#include "number_option.h"
 
 namespace tavctl {
 namespace {
@@ -29,16 +28,6 @@ bool pauseUnlessInterrupted(Clock::time_point until) {
 }  // namespace
 
 bool isBusyStatus(uint16_t status) { return status == static_cast<uint16_t>(proto::Status::Busy); }
-
-bool busyWaitOption(const ParsedArguments& arguments, unsigned& milliseconds, std::string& error) {
-    long value = 0;
-    if (!numberOption(arguments, "--busy-wait", {0, kLongestBusyWaitMs, "ms"}, kDefaultBusyWaitMs,
-                      value, error)) {
-        return false;
-    }
-    milliseconds = static_cast<unsigned>(value);
-    return true;
-}
 
 bool retryWhileBusy(unsigned busyWaitMs, const std::function<bool()>& attemptWasBusy) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(busyWaitMs);

@@ -5,9 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
-
-#include "command_line.h"
 
 namespace tavctl {
 
@@ -16,10 +13,6 @@ constexpr unsigned kLongestBusyWaitMs = 600000;
 
 // True when `status` is the terminal's word for "busy with another client".
 bool isBusyStatus(uint16_t status);
-
-// The value of --busy-wait (0 to kLongestBusyWaitMs), kDefaultBusyWaitMs
-// when it is not given; false, with `error` saying why, for any other.
-bool busyWaitOption(const ParsedArguments& arguments, unsigned& milliseconds, std::string& error);
 
 // Runs `attemptWasBusy` until it returns false, `busyWaitMs` have passed
 // since the first attempt, or Ctrl-C is pressed. Returns the last attempt's

@@ -5,7 +5,7 @@
 
 #include "busy_retry.h"
 #include "terminal_access.h"
-#include "timeout_option.h"
+#include "terminal_waits.h"
 #include "timed_device.h"
 #include "write_report.h"
 #include "write_sequence.h"

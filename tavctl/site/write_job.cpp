@@ -8,7 +8,7 @@
 #include "terminal_access.h"
 #include "terminal_read.h"
 #include "timed_device.h"
-#include "timeout_option.h"
+#include "terminal_waits.h"
 #include "write_report.h"
 #include "write_verify.h"
 #include "write_sequence.h"

@@ -91,12 +91,11 @@ protected:
         // Only what this write logged: the store outlives a restart.
         const std::vector<std::string> log =
             fixture::summariseRequests(requests().substr(logBefore));
-        EXPECT_EQ(std::count(log.begin(), log.end(),
-                             "write 25 " + std::to_string(package.size()) + " ok"),
-                  1)
-            << name << "\n"
-            << requests();
-        EXPECT_EQ(std::count(log.begin(), log.end(), "command 28 0 ok"), 1) << name;
+        for (const std::string& line :
+             fixture::writeCommittedRequests(static_cast<uint32_t>(package.size()))) {
+            EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << name << ": " << line << "\n"
+                                                                   << requests();
+        }
         EXPECT_EQ(countOf(requests(), "window-exceeded"), 0u) << name;
     }
 

@@ -1,11 +1,10 @@
-// tavctl's WAV reader and the conversion core on any bytes: the header walk
+// The WAV reader (wavfile/) and the conversion core on any bytes: the header walk
 // must agree with the format check's view of the same bytes, and whatever
 // frames a file states, the prompt made of them has the length the rate
 // change gives, at most 65535 samples.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "prompt_converter.h"
 #include "wave_format.h"
@@ -25,13 +24,7 @@ bool convertible(const tavctl::WaveFormat& f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const tavctl::ReadAt fromMemory = [data, size](uint64_t offset, uint8_t* into, size_t count) {
-        if (offset >= size) return size_t{0};
-        const size_t taken = count < size - offset ? count : static_cast<size_t>(size - offset);
-        std::memcpy(into, data + offset, taken);
-        return taken;
-    };
-    const tavctl::WaveLayout layout = tavctl::readWaveLayout(fromMemory);
+    const tavctl::WaveLayout layout = tavctl::readWaveLayout(tavctl::readerOfBytes(data, size));
     const tavctl::WaveFormat format = tavctl::parseWaveFormat(data, size);
     if (layout.format.stated != format.stated || layout.format.sampleRate != format.sampleRate ||
         layout.format.encoding != format.encoding) {

@@ -45,4 +45,21 @@ std::vector<std::string> summariseRequests(const std::string& jsonl) {
     return out;
 }
 
+std::vector<std::string> writeOpenedRequests() {
+    return {"read 19 48 ok", "command 129 0 ok", "read 19 48 ok", "read 19 48 ok"};
+}
+
+std::vector<std::string> writeCommittedRequests(uint32_t packageBytes) {
+    return {"write 25 " + std::to_string(packageBytes) + " ok", "command 28 0 ok"};
+}
+
+std::vector<std::string> writeClosedRequests() { return {"command 129 1 ok", "disconnect ok"}; }
+
+std::vector<std::string> writeRequests(uint32_t packageBytes) {
+    std::vector<std::string> lines = writeOpenedRequests();
+    for (const std::string& line : writeCommittedRequests(packageBytes)) lines.push_back(line);
+    for (const std::string& line : writeClosedRequests()) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace fixture

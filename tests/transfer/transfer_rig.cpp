@@ -100,15 +100,4 @@ Bytes TransferRig::committedPackage() const {
     return Bytes(bytes.begin(), bytes.end());
 }
 
-std::vector<std::string> writeRequests(uint32_t packageBytes) {
-    return {"read 19 48 ok",
-            "command 129 0 ok",
-            "read 19 48 ok",
-            "read 19 48 ok",
-            "write 25 " + std::to_string(packageBytes) + " ok",
-            "command 28 0 ok",
-            "command 129 1 ok",
-            "disconnect ok"};
-}
-
 }  // namespace transfer_test

@@ -63,7 +63,4 @@ private:
     std::unique_ptr<termsim_fixture::TermsimProcess> termsim_;
 };
 
-// "read 19 ok" lines of a successful write without play, for comparisons.
-std::vector<std::string> writeRequests(uint32_t packageBytes);
-
 }  // namespace transfer_test

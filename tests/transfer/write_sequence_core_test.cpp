@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "native_device.h"
+#include "request_summary.h"
 #include "runner.h"
 #include "test_fixtures.h"
 #include "write_sequence.h"
@@ -55,15 +56,13 @@ private:
 
 int dataTotal(const std::vector<uint8_t>& package) { return static_cast<int>(package.size()) - 18; }
 
-Lines opened() { return {"read 19 48 ok", "command 129 0 ok", "read 19 48 ok", "read 19 48 ok"}; }
-Lines closed() { return {"command 129 1 ok", "disconnect ok"}; }
+Lines opened() { return fixture::writeOpenedRequests(); }
+Lines closed() { return fixture::writeClosedRequests(); }
 Lines join(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-Lines written(uint32_t bytes) {
-    return {"write 25 " + std::to_string(bytes) + " ok", "command 28 0 ok"};
-}
+Lines written(uint32_t bytes) { return fixture::writeCommittedRequests(bytes); }
 
 class WriteSequenceCore : public ::testing::Test {
 protected:

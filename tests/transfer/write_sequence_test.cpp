@@ -14,6 +14,7 @@
 #include "app_globals.h"
 #include "comm_settings.h"
 #include "main_dialog_run.h"
+#include "request_summary.h"
 #include "settings_keys.h"
 #include "slot_controls.h"
 #include "transfer_rig.h"
@@ -167,25 +168,27 @@ struct TerminalCase {
 
 void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.name; }
 
-std::vector<std::string> stoppedBeforeWrite(uint32_t) {
-    return {"read 19 48 ok", "command 129 0 ok", "read 19 48 ok",
-            "read 19 48 ok", "command 129 1 ok", "disconnect ok"};
+// The opening and closing stages of a write around `between`.
+std::vector<std::string> aroundWrite(const std::vector<std::string>& between) {
+    std::vector<std::string> lines = fixture::writeOpenedRequests();
+    lines.insert(lines.end(), between.begin(), between.end());
+    for (const std::string& line : fixture::writeClosedRequests()) lines.push_back(line);
+    return lines;
 }
 
-std::vector<std::string> writtenOnly(uint32_t bytes) { return transfer_test::writeRequests(bytes); }
+std::vector<std::string> stoppedBeforeWrite(uint32_t) { return aroundWrite({}); }
+
+std::vector<std::string> writtenOnly(uint32_t bytes) { return fixture::writeRequests(bytes); }
 
 std::vector<std::string> writtenAndPlayed(uint32_t bytes, const char* playStatus) {
-    std::vector<std::string> lines = transfer_test::writeRequests(bytes);
+    std::vector<std::string> lines = fixture::writeRequests(bytes);
     lines.insert(lines.end() - 2, std::string("command 29 0 ") + playStatus);
     return lines;
 }
 
 std::vector<std::string> writtenPlayOk(uint32_t bytes) { return writtenAndPlayed(bytes, "ok"); }
 
-std::vector<std::string> writeRefused(uint32_t) {
-    return {"read 19 48 ok",      "command 129 0 ok", "read 19 48 ok", "read 19 48 ok",
-            "write 25 0 refused", "command 129 1 ok", "disconnect ok"};
-}
+std::vector<std::string> writeRefused(uint32_t) { return aroundWrite({"write 25 0 refused"}); }
 
 class TerminalOutcome : public WriteSequence, public ::testing::WithParamInterface<TerminalCase> {};
 
@@ -245,7 +248,7 @@ TEST_F(WriteSequence, ThreeBlocksAndThreeDeletedFilesCommit318Bytes) {
         ui.PressKey(VK_ESCAPE);
     });
     EXPECT_EQ(300, g_sendLength);
-    expectRequests(transfer_test::writeRequests(318));
+    expectRequests(fixture::writeRequests(318));
     const Bytes expected =
         wavefix::package({1, 0, 1, 0, 1, 0, 100, 0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0},
                          {blocks_[0], blocks_[2], blocks_[4]});
@@ -436,7 +439,7 @@ TEST_F(WriteSequence, CloseDuringTransferEndsAfterTheClosingCalls) {
         ui.Close();
         ui.WaitGone();
     });
-    expectRequests(transfer_test::writeRequests(packageSize(blocks_)));
+    expectRequests(fixture::writeRequests(packageSize(blocks_)));
     EXPECT_EQ(expectedPackage(blocks_), rig_.committedPackage());
     for (int slot = 0; slot < SLOT_COUNT; ++slot) {
         char saved[MAX_PATH] = {};

@@ -1,5 +1,6 @@
-// The controls of each slot in the main dialog. The path and size edits follow
-// slot order; the "..." buttons do not.
+// The controls of each slot in the main dialog, by the dialog's resource ids:
+// the dialog's side of the slots, which the slots' core never sees. The path
+// and size edits follow slot order; the "..." buttons do not.
 #pragma once
 
 #include "resource.h"
