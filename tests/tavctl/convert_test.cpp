@@ -230,12 +230,8 @@ TEST_F(TavctlConvert, OtherFilesAreRefusedWithWhatTheyAre) {
         std::string file;
         const char* says;
     } cases[] = {
-        {"ADPCM", make("adpcm.wav", format(0x11, 4, 1, 8000), 0.1, wavmake::silence()),
-         "is 8000 Hz, 4-bit, mono, format 0x0011; tavctl converts PCM of 8, 16, 24 or 32 bits"},
-        {"A-law", make("alaw.wav", format(6, 8, 1, 8000), 0.1, wavmake::silence()),
-         "is 8000 Hz, 8-bit, mono, A-law;"},
-        {"12 channels", make("twelve.wav", format(1, 16, 12, 48000), 0.1, wavmake::silence()),
-         "is 48000 Hz, 16-bit signed, 12 channels, PCM;"},
+        {"unknown codec", make("odd.wav", format(0x2222, 8, 1, 8000), 0.1, wavmake::silence()),
+         "is 8000 Hz, 8-bit, mono, format 0x2222; tavctl converts MP3, M4A"},
         {"4000 Hz", make("slow.wav", format(1, 16, 1, 4000), 0.1, wavmake::silence()),
          "is 4000 Hz, 16-bit signed, mono, PCM;"},
         {"384 kHz", make("fast.wav", format(1, 16, 1, 384000), 0.1, wavmake::silence()),
@@ -244,8 +240,9 @@ TEST_F(TavctlConvert, OtherFilesAreRefusedWithWhatTheyAre) {
          "is 8000 Hz, 12-bit signed, mono, PCM;"},
         {"truncated header", path("truncated.wav"),
          "is not a RIFF/WAVE file with a whole \"fmt \" chunk"},
-        {"not a WAV file", path("text.wav"), "is not a RIFF/WAVE file"},
-        {"MP3", path("song.wav"), "is an MP3 file, not a WAV file; tavctl converts PCM"},
+        {"not a recording", path("text.wav"), "is not a recording in a format tavctl reads"},
+        {"MP3", path("song.wav"),
+         "looks like an MP3 file but does not decode as one; tavctl converts"},
         {"missing file", path("missing.wav"), "cannot be read"},
     };
     const size_t inputs = std::distance(fs::directory_iterator(work_), fs::directory_iterator());
@@ -328,11 +325,11 @@ TEST_F(TavctlConvert, SlotsMakeTheSixPromptsNamedAfterTheSlots) {
     EXPECT_NE(output_.out.find("6 files, none flagged"), std::string::npos);
 
     // One recording refused: the other five are made, the failure is one line.
-    arguments[6] = make("adpcm.wav", format(0x11, 4, 1, 8000), 0.1, wavmake::silence());
+    arguments[6] = make("odd.wav", format(0x2222, 8, 1, 8000), 0.1, wavmake::silence());
     fs::remove_all(folder);
     EXPECT_EQ(run(arguments), 1);
     EXPECT_EQ(std::count(output_.err.begin(), output_.err.end(), '\n'), 1) << output_.err;
-    EXPECT_NE(output_.err.find("adpcm.wav: is 8000 Hz, 4-bit"), std::string::npos);
+    EXPECT_NE(output_.err.find("odd.wav: is 8000 Hz, 8-bit"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder + "/4-reverify.wav"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
 }
