@@ -2,7 +2,7 @@
 // tavctl check and by sox's own reading of it (rate, bits, channels, length,
 // level, pitch); the refused formats; the length rule with and without
 // --fit; the six slots; the common peak level; the file written whole or not
-// at all; and a long recording converted in bounded memory.
+// at all; and a long recording, plain or decoded, converted in bounded memory.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -441,6 +441,28 @@ TEST_F(TavctlConvert, ALongRecordingTakesNoMoreMemoryThanAShortOne) {
         << shortKb << " kB for 1 s, " << longKb << " kB for 10 min";
     RecordProperty("maxRssKb_1s", std::to_string(shortKb));
     RecordProperty("maxRssKb_10min", std::to_string(longKb));
+    EXPECT_EQ(samplesOf(path("long-out.wav")).size(), 65535u);
+}
+
+// A decoded recording is decoded block by block too: ten minutes of FLAC,
+// made by ffmpeg, take no more memory than a second.
+TEST_F(TavctlConvert, ALongDecodedRecordingTakesNoMoreMemoryThanAShortOne) {
+    const auto flac = [this](const std::string& name, int seconds) {
+        const std::string at = path(name);
+        capture("ffmpeg -nostdin -y -f lavfi -i sine=frequency=400:sample_rate=48000:duration=" +
+                std::to_string(seconds) + " -ac 2 -c:a flac '" + at + "'");
+        return at;
+    };
+    const std::string shortOne = flac("short.flac", 1);
+    const std::string longOne = flac("long.flac", 600);
+    ASSERT_GT(fs::file_size(longOne), 1'000'000u);
+    const long shortKb = convertInChild(shortOne, path("short-out.wav"));
+    const long longKb = convertInChild(longOne, path("long-out.wav"));
+    ASSERT_GT(shortKb, 0);
+    ASSERT_GT(longKb, 0);
+    // Decoded, the recording is 230 MB of float samples.
+    EXPECT_LT(longKb - shortKb, 16 * 1024)
+        << shortKb << " kB for 1 s, " << longKb << " kB for 10 min";
     EXPECT_EQ(samplesOf(path("long-out.wav")).size(), 65535u);
 }
 
