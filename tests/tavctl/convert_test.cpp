@@ -413,6 +413,12 @@ long convertInChild(const std::string& in, const std::string& out) {
     const pid_t child = fork();
     if (child == 0) {
         std::freopen("/dev/null", "w", stdout);
+        // AddressSanitizer holds freed blocks back (its quarantine), which a
+        // decoder's many small blocks would fill; what is measured is what
+        // tavctl itself keeps. A build without it ignores the variable.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS",
+               (std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=1").c_str(), 1);
         execl(TAVCTL_BINARY, "tavctl", "convert", "--fit", in.c_str(), out.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
