@@ -10,6 +10,13 @@ namespace {
 // yet short of what the filters could overflow.
 constexpr float kFloatLimit = 1000.0f;
 
+// Float samples may exceed full scale, and --normalize can bring them back;
+// a NaN or infinity is garbage, not a level.
+float floatLevel(double value) {
+    if (!std::isfinite(value)) return 0.0f;
+    return static_cast<float>(std::fmax(-kFloatLimit, std::fmin(value, kFloatLimit)));
+}
+
 float decodeOne(const PcmLayout& layout, const uint8_t* at) {
     switch (layout.containerBits) {
         case 8:
@@ -26,6 +33,14 @@ float decodeOne(const PcmLayout& layout, const uint8_t* at) {
                                  (static_cast<uint32_t>(at[2]) << 24);
             return static_cast<float>(static_cast<int32_t>(raw) / 256) / 8388608.0f;
         }
+        case 64: {
+            // Only float comes in 64 bits; the bytes are little-endian.
+            uint64_t raw = 0;
+            for (int i = 7; i >= 0; --i) raw = (raw << 8) | at[i];
+            double value;
+            std::memcpy(&value, &raw, sizeof value);
+            return floatLevel(value);
+        }
         default: {
             const uint32_t raw =
                 static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
@@ -33,10 +48,7 @@ float decodeOne(const PcmLayout& layout, const uint8_t* at) {
             if (layout.kind == SampleKind::Float) {
                 float value;
                 std::memcpy(&value, &raw, sizeof value);
-                // Float samples may exceed full scale, and --normalize can
-                // bring them back; a NaN or infinity is garbage, not a level.
-                if (!std::isfinite(value)) return 0.0f;
-                return std::fmax(-kFloatLimit, std::fmin(value, kFloatLimit));
+                return floatLevel(value);
             }
             return static_cast<float>(static_cast<double>(static_cast<int32_t>(raw)) /
                                       2147483648.0);

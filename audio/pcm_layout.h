@@ -11,7 +11,7 @@ enum class SampleKind { UnsignedInteger, SignedInteger, Float };
 
 struct PcmLayout {
     SampleKind kind = SampleKind::UnsignedInteger;
-    uint16_t containerBits = 8;  // bits a sample takes in the file: 8, 16, 24 or 32
+    uint16_t containerBits = 8;  // bits a sample takes in the file: 8, 16, 24, 32 or 64
     uint16_t channels = 1;
     uint32_t sampleRate = 8000;
 

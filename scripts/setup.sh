@@ -10,6 +10,11 @@ PACKAGES=(
   fonts-wqy-zenhei locales socat espeak-ng sox zip unzip python3
   # The host build resamples prompts with libsoxr.
   pkg-config libsoxr-dev
+  # The host build decodes MP3, M4A, Ogg, FLAC and the rest with FFmpeg's
+  # libraries; the tests make their recordings with ffmpeg, sox and lame.
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg lame
+  # Wine's Media Foundation decodes MP3, M4A and FLAC through the host's GStreamer.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # The host build takes SHA-256 from OpenSSL's libcrypto (Windows: CNG).
   libssl-dev
   # Wine's own fonts (which Debian only recommends): without them the "System"

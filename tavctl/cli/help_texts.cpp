@@ -75,12 +75,17 @@ const char kConvertHelp[] =
        tavctl convert --slots [--fit] [--normalize] RECORDING x6 OUTDIR
 
 Makes a prompt the terminal plays right, 8000 Hz 8-bit unsigned mono PCM,
-from a WAV recording: PCM of 8, 16, 24 or 32 bits or 32-bit float, mono or
-stereo, 8000 to 192000 Hz, plain or WAVE_FORMAT_EXTENSIBLE. Anything else is
-refused with a line that says what the file is. Stereo is mixed to mono, the
-rate is lowered with an anti-alias filter (nothing above 4000 Hz folds back
-into the prompt), and the samples go to 8 bits with dither. The recording
-is read in blocks, so a long one takes no more memory than a short one.
+from a recording of 8000 to 192000 Hz:
+  WAV      PCM of 8, 16, 24 or 32 bits, 32- or 64-bit float, any number of
+           channels, plain or WAVE_FORMAT_EXTENSIBLE; mu-law, A-law, IMA
+           or Microsoft ADPCM, MP3; RF64 too
+  MP3, M4A (AAC), FLAC
+  Ogg Vorbis, Opus, AIFF  on Linux only: Windows has no decoder for them
+Anything else is refused with a line that says what the file is. The
+channels are mixed to mono, the rate is lowered with an anti-alias filter
+(nothing above 4000 Hz folds back into the prompt), and the samples go to 8
+bits with dither. The recording is read and decoded in blocks, so a long
+one takes no more memory than a short one.
 
 A prompt holds at most 65535 samples (8.19 s). A longer result is refused
 with its length and nothing is written, unless --fit is given.

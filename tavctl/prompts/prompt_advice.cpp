@@ -14,9 +14,11 @@ std::string secondsText(double seconds) {
 
 std::string adviceFor(const PromptCheck& check, const std::string& ownRemedy) {
     if (isTerminalFormat(check.format)) return ownRemedy;
-    // tavctl convert reads WAV files only.
-    if (!check.format.stated)
+    // tavctl convert decodes the other recording formats it names; what is
+    // no recording at all must be saved as one first.
+    if (!check.format.stated && check.kind.name == nullptr)
         return "Save it as a WAV file, then convert it (tavctl convert IN OUT).";
+    if (!check.format.stated) return "Convert it (tavctl convert IN OUT).";
     if (!check.longerThanAPrompt) return "Convert it (tavctl convert IN OUT).";
     return "Convert it (tavctl convert --fit IN OUT), or shorten it: at " +
            secondsText(check.recordedSeconds) + " it is longer than the " +

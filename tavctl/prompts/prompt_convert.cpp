@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
 #include "file_signature.h"
 #include "prompt_converter.h"
 #include "prompt_finish.h"
+#include "recording_reader.h"
 #include "wav_writer.h"
 #include "whole_file.h"
 #include "wave_format.h"
@@ -20,9 +22,9 @@ namespace {
 constexpr uint32_t kLowestRate = 8000;
 constexpr uint32_t kHighestRate = 192000;
 constexpr size_t kBlockFrames = 16384;
+// What the own WAV path takes; every other format goes to the decoder.
 constexpr const char* kTaken =
-    "tavctl converts PCM of 8, 16, 24 or 32 bits and 32-bit float, mono or stereo, 8000 to "
-    "192000 Hz";
+    "tavctl converts PCM of 8, 16, 24 or 32 bits and 32- or 64-bit float, 8000 to 192000 Hz";
 
 std::string secondsAndSamples(uint64_t samples) {
     char text[64];
@@ -33,15 +35,16 @@ std::string secondsAndSamples(uint64_t samples) {
 }
 
 bool sizeSupported(const WaveFormat& format) {
-    if (format.encoding == kEncodingFloat) return format.sampleBits == 32;
+    if (format.encoding == kEncodingFloat)
+        return format.sampleBits == 32 || format.sampleBits == 64;
     return format.encoding == kEncodingPcm && (format.sampleBits == 8 || format.sampleBits == 16 ||
                                                format.sampleBits == 24 || format.sampleBits == 32);
 }
 
 // Empty when the format is one the converter takes, else why not.
 std::string refusal(const WaveFormat& format) {
-    if (!sizeSupported(format) || format.channels < 1 || format.channels > 2 ||
-        format.sampleRate < kLowestRate || format.sampleRate > kHighestRate) {
+    if (!sizeSupported(format) || format.channels < 1 || format.sampleRate < kLowestRate ||
+        format.sampleRate > kHighestRate) {
         return "is " + describeFormat(format) + "; " + kTaken;
     }
     const uint32_t frameBytes = static_cast<uint32_t>(format.sampleBits / 8) * format.channels;
@@ -66,6 +69,14 @@ audio::PcmLayout layoutOf(const WaveFormat& format) {
 
 ConvertOutcome failed(const std::string& message) { return {false, message}; }
 
+bool rateTaken(uint32_t rate) { return rate >= kLowestRate && rate <= kHighestRate; }
+
+std::string tooLong(uint64_t length) {
+    return "makes a prompt of " + secondsAndSamples(length) + ", longer than the " +
+           secondsAndSamples(audio::kPromptMaxSamples) +
+           " a prompt holds; shorten the recording or add --fit";
+}
+
 // A data chunk cut short by a lost end is converted as far as it goes.
 uint64_t recordedFrames(const WaveLayout& wave, uint64_t fileSize) {
     const uint64_t available = fileSize > wave.dataOffset ? fileSize - wave.dataOffset : 0;
@@ -73,23 +84,103 @@ uint64_t recordedFrames(const WaveLayout& wave, uint64_t fileSize) {
     return frameBytes == 0 ? 0 : std::min<uint64_t>(wave.dataSize, available) / frameBytes;
 }
 
-// Why a file without a whole WAV format is not converted.
-std::string notConverted(std::istream& file) {
+// What a file is by its first bytes.
+FileKind kindOf(std::istream& file) {
     uint8_t start[kSignatureBytes];
     file.clear();
     file.seekg(0);
     file.read(reinterpret_cast<char*>(start), sizeof start);
-    const FileKind kind = fileKindOf(start, static_cast<size_t>(file.gcount()));
+    return fileKindOf(start, static_cast<size_t>(file.gcount()));
+}
+
+// Why a file without a whole WAV format is not converted.
+std::string notConverted(std::istream& file) {
+    const FileKind kind = kindOf(file);
     const std::string what = kind.name == nullptr || isWaveFile(kind)
                                  ? "is not a RIFF/WAVE file with a whole \"fmt \" chunk"
                                  : notAWaveFile(kind);
     return what + "; " + kTaken;
 }
 
+// Why a recording the decoder did not take is not converted: in the words of
+// the file's own header where it has one, in the decoder's where it knew the
+// format, by the file's first bytes where they show a kind.
+std::string notDecoded(std::istream& file, const WaveFormat& wave,
+                       const decode::OpenedRecording& opened) {
+    const std::string taken = std::string("; tavctl converts ") + decode::formatsDecoded();
+    if (wave.stated) return "is " + describeFormat(wave) + taken;
+    if (opened.known) return opened.why + taken;
+    const FileKind kind = kindOf(file);
+    if (isWaveFile(kind)) return notConverted(file);
+    if (kind.name == nullptr) return opened.why + taken;
+    return std::string("looks like ") + kind.article + " " + kind.name +
+           " file but does not decode as one" + taken;
+}
+
+// The next block of frames into `bytes`; zero at the end.
+using NextFrames = std::function<size_t(std::vector<uint8_t>& bytes)>;
+
 // The prompt as an 8000 Hz, 8-bit, mono WAV file, written whole or not at all.
 bool writeWhole(const std::string& path, const std::vector<uint8_t>& samples, std::string& error) {
     return writeWholeFile(
         path, wavfile::makeWav(samples.data(), samples.size(), wavfile::WavFormat{}), error);
+}
+
+// Streams the frames `next` gives through the conversion core and writes the
+// prompt; `source` names the recording's format in the report line.
+ConvertOutcome convertFrames(const ConvertRequest& request, const audio::PcmLayout& layout,
+                             const std::string& source, const NextFrames& next) {
+    try {
+        audio::PromptConverter converter(layout, {request.normalize});
+        std::vector<uint8_t> block;
+        for (size_t frames; (frames = next(block)) > 0;) converter.push(block.data(), frames);
+        const audio::ConvertedPrompt prompt = converter.finish();
+        if (prompt.cut && !request.fit) return failed(tooLong(prompt.fullLength));
+        std::string error;
+        if (!writeWhole(request.output, prompt.samples, error)) {
+            return failed(error);
+        }
+        std::string report = request.input + " -> " + request.output + ": " +
+                             secondsAndSamples(prompt.samples.size()) + " from " + source;
+        if (request.normalize) {
+            char peak[32];
+            std::snprintf(peak, sizeof peak, ", peak at %g dBFS", audio::kNormalizedPeakDb);
+            report += peak;
+        }
+        if (prompt.cut) {
+            report +=
+                "; cut from " + secondsAndSamples(prompt.fullLength) + " with a 50 ms fade-out";
+        }
+        return {true, report};
+    } catch (const std::exception& failure) {
+        return failed(failure.what());
+    }
+}
+
+// A recording in any other format, decoded by the build's decoder.
+ConvertOutcome convertDecoded(const ConvertRequest& request, std::istream& file,
+                              const WaveFormat& wave) {
+    decode::OpenedRecording opened = decode::openRecording(request.input);
+    if (opened.reader == nullptr) return failed(notDecoded(file, wave, opened));
+    decode::RecordingReader& reader = *opened.reader;
+    if (!rateTaken(reader.layout().sampleRate)) {
+        return failed("is " + reader.description() + "; tavctl converts 8000 to 192000 Hz");
+    }
+    bool started = false;
+    return convertFrames(request, reader.layout(), reader.description(),
+                         [&reader, &started](std::vector<uint8_t>& bytes) {
+                             const size_t frames = reader.next(bytes);
+                             if (frames == 0 && !started) {
+                                 throw decode::DecodeError("holds no sound: not one frame decodes");
+                             }
+                             started = true;
+                             return frames;
+                         });
+}
+
+// PCM and float WAV files, read by tavctl itself.
+bool ownFormat(const WaveFormat& format) {
+    return format.stated && (format.encoding == kEncodingPcm || format.encoding == kEncodingFloat);
 }
 
 }  // namespace
@@ -105,7 +196,7 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
     std::ifstream file(files::utf8Path(request.input), std::ios::binary);
     if (!file) return failed("cannot be read");
     const WaveLayout wave = readWaveLayout(readerOf(file));
-    if (!wave.format.stated) return failed(notConverted(file));
+    if (!ownFormat(wave.format)) return convertDecoded(request, file, wave.format);
     const std::string refused = refusal(wave.format);
     if (!refused.empty()) return failed(refused);
     if (!wave.dataFound) return failed("has no \"data\" chunk: it holds no samples");
@@ -114,50 +205,25 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
     file.seekg(0, std::ios::end);
     const uint64_t fileSize = static_cast<uint64_t>(file.tellg());
     const audio::PcmLayout layout = layoutOf(wave.format);
-    const uint64_t frames = recordedFrames(wave, fileSize);
     const uint64_t length = promptLengthOf(wave, fileSize);
-    if (length > audio::kPromptMaxSamples && !request.fit) {
-        return failed("makes a prompt of " + secondsAndSamples(length) + ", longer than the " +
-                      secondsAndSamples(audio::kPromptMaxSamples) +
-                      " a prompt holds; shorten the recording or add --fit");
-    }
+    if (length > audio::kPromptMaxSamples && !request.fit) return failed(tooLong(length));
 
-    try {
-        audio::PromptConverter converter(layout, {request.normalize});
-        std::vector<uint8_t> block(kBlockFrames * layout.frameBytes());
-        file.clear();
-        file.seekg(static_cast<std::streamoff>(wave.dataOffset));
-        for (uint64_t left = frames; left > 0;) {
+    uint64_t left = recordedFrames(wave, fileSize);
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(wave.dataOffset));
+    return convertFrames(
+        request, layout, describeFormat(wave.format),
+        [&file, &left, &layout](std::vector<uint8_t>& block) {
             const size_t count = static_cast<size_t>(std::min<uint64_t>(left, kBlockFrames));
+            block.resize(count * layout.frameBytes());
             file.read(reinterpret_cast<char*>(block.data()),
-                      static_cast<std::streamsize>(count * layout.frameBytes()));
-            if (static_cast<size_t>(file.gcount()) != count * layout.frameBytes()) {
-                return failed("could not be read to the end of its samples");
+                      static_cast<std::streamsize>(block.size()));
+            if (static_cast<size_t>(file.gcount()) != block.size()) {
+                throw std::runtime_error("could not be read to the end of its samples");
             }
-            converter.push(block.data(), count);
             left -= count;
-        }
-        const audio::ConvertedPrompt prompt = converter.finish();
-        std::string error;
-        if (!writeWhole(request.output, prompt.samples, error)) {
-            return failed(error);
-        }
-        std::string report = request.input + " -> " + request.output + ": " +
-                             secondsAndSamples(prompt.samples.size()) + " from " +
-                             describeFormat(wave.format);
-        if (request.normalize) {
-            char peak[32];
-            std::snprintf(peak, sizeof peak, ", peak at %g dBFS", audio::kNormalizedPeakDb);
-            report += peak;
-        }
-        if (prompt.cut) {
-            report +=
-                "; cut from " + secondsAndSamples(prompt.fullLength) + " with a 50 ms fade-out";
-        }
-        return {true, report};
-    } catch (const std::exception& failure) {
-        return failed(failure.what());
-    }
+            return count;
+        });
 }
 
 }  // namespace tavctl

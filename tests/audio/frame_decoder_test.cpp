@@ -27,6 +27,12 @@ std::vector<uint8_t> floatBytes(float value) {
     return bytes;
 }
 
+std::vector<uint8_t> doubleBytes(double value) {
+    std::vector<uint8_t> bytes(8);
+    std::memcpy(bytes.data(), &value, 8);
+    return bytes;
+}
+
 struct DecodeCase {
     const char* name;
     PcmLayout layout;
@@ -40,6 +46,7 @@ TEST(FrameDecoder, EachFormatGivesTheValueItHolds) {
     const PcmLayout s24 = layout(SampleKind::SignedInteger, 24, 1);
     const PcmLayout s32 = layout(SampleKind::SignedInteger, 32, 1);
     const PcmLayout f32 = layout(SampleKind::Float, 32, 1);
+    const PcmLayout f64 = layout(SampleKind::Float, 64, 1);
     const std::vector<DecodeCase> cases = {
         {"8-bit lowest", u8, {0x00}, -1.0f},
         {"8-bit middle", u8, {0x80}, 0.0f},
@@ -56,6 +63,13 @@ TEST(FrameDecoder, EachFormatGivesTheValueItHolds) {
         {"float past full scale", f32, floatBytes(3.0f), 3.0f},
         {"float NaN", f32, floatBytes(std::numeric_limits<float>::quiet_NaN()), 0.0f},
         {"float infinity", f32, floatBytes(std::numeric_limits<float>::infinity()), 0.0f},
+        {"64-bit float", f64, doubleBytes(-0.375), -0.375f},
+        {"64-bit float past full scale", f64, doubleBytes(3.0), 3.0f},
+        {"64-bit float NaN", f64, doubleBytes(std::numeric_limits<double>::quiet_NaN()), 0.0f},
+        {"six channels averaged",
+         layout(SampleKind::SignedInteger, 16, 6),
+         {0x00, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x40},
+         1.0f / 6},
         {"stereo 16-bit averaged",
          layout(SampleKind::SignedInteger, 16, 2),
          {0x00, 0x40, 0x00, 0xC0},

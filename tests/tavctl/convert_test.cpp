@@ -2,7 +2,7 @@
 // tavctl check and by sox's own reading of it (rate, bits, channels, length,
 // level, pitch); the refused formats; the length rule with and without
 // --fit; the six slots; the common peak level; the file written whole or not
-// at all; and a long recording converted in bounded memory.
+// at all; and a long recording, plain or decoded, converted in bounded memory.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -230,12 +230,8 @@ TEST_F(TavctlConvert, OtherFilesAreRefusedWithWhatTheyAre) {
         std::string file;
         const char* says;
     } cases[] = {
-        {"ADPCM", make("adpcm.wav", format(0x11, 4, 1, 8000), 0.1, wavmake::silence()),
-         "is 8000 Hz, 4-bit, mono, format 0x0011; tavctl converts PCM of 8, 16, 24 or 32 bits"},
-        {"A-law", make("alaw.wav", format(6, 8, 1, 8000), 0.1, wavmake::silence()),
-         "is 8000 Hz, 8-bit, mono, A-law;"},
-        {"12 channels", make("twelve.wav", format(1, 16, 12, 48000), 0.1, wavmake::silence()),
-         "is 48000 Hz, 16-bit signed, 12 channels, PCM;"},
+        {"unknown codec", make("odd.wav", format(0x2222, 8, 1, 8000), 0.1, wavmake::silence()),
+         "is 8000 Hz, 8-bit, mono, format 0x2222; tavctl converts MP3, M4A"},
         {"4000 Hz", make("slow.wav", format(1, 16, 1, 4000), 0.1, wavmake::silence()),
          "is 4000 Hz, 16-bit signed, mono, PCM;"},
         {"384 kHz", make("fast.wav", format(1, 16, 1, 384000), 0.1, wavmake::silence()),
@@ -244,8 +240,9 @@ TEST_F(TavctlConvert, OtherFilesAreRefusedWithWhatTheyAre) {
          "is 8000 Hz, 12-bit signed, mono, PCM;"},
         {"truncated header", path("truncated.wav"),
          "is not a RIFF/WAVE file with a whole \"fmt \" chunk"},
-        {"not a WAV file", path("text.wav"), "is not a RIFF/WAVE file"},
-        {"MP3", path("song.wav"), "is an MP3 file, not a WAV file; tavctl converts PCM"},
+        {"not a recording", path("text.wav"), "is not a recording in a format tavctl reads"},
+        {"MP3", path("song.wav"),
+         "looks like an MP3 file but does not decode as one; tavctl converts"},
         {"missing file", path("missing.wav"), "cannot be read"},
     };
     const size_t inputs = std::distance(fs::directory_iterator(work_), fs::directory_iterator());
@@ -328,11 +325,11 @@ TEST_F(TavctlConvert, SlotsMakeTheSixPromptsNamedAfterTheSlots) {
     EXPECT_NE(output_.out.find("6 files, none flagged"), std::string::npos);
 
     // One recording refused: the other five are made, the failure is one line.
-    arguments[6] = make("adpcm.wav", format(0x11, 4, 1, 8000), 0.1, wavmake::silence());
+    arguments[6] = make("odd.wav", format(0x2222, 8, 1, 8000), 0.1, wavmake::silence());
     fs::remove_all(folder);
     EXPECT_EQ(run(arguments), 1);
     EXPECT_EQ(std::count(output_.err.begin(), output_.err.end(), '\n'), 1) << output_.err;
-    EXPECT_NE(output_.err.find("adpcm.wav: is 8000 Hz, 4-bit"), std::string::npos);
+    EXPECT_NE(output_.err.find("odd.wav: is 8000 Hz, 8-bit"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder + "/4-reverify.wav"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
 }
@@ -416,6 +413,12 @@ long convertInChild(const std::string& in, const std::string& out) {
     const pid_t child = fork();
     if (child == 0) {
         std::freopen("/dev/null", "w", stdout);
+        // AddressSanitizer holds freed blocks back (its quarantine), which a
+        // decoder's many small blocks would fill; what is measured is what
+        // tavctl itself keeps. A build without it ignores the variable.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS",
+               (std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=1").c_str(), 1);
         execl(TAVCTL_BINARY, "tavctl", "convert", "--fit", in.c_str(), out.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
@@ -444,6 +447,28 @@ TEST_F(TavctlConvert, ALongRecordingTakesNoMoreMemoryThanAShortOne) {
         << shortKb << " kB for 1 s, " << longKb << " kB for 10 min";
     RecordProperty("maxRssKb_1s", std::to_string(shortKb));
     RecordProperty("maxRssKb_10min", std::to_string(longKb));
+    EXPECT_EQ(samplesOf(path("long-out.wav")).size(), 65535u);
+}
+
+// A decoded recording is decoded block by block too: ten minutes of FLAC,
+// made by ffmpeg, take no more memory than a second.
+TEST_F(TavctlConvert, ALongDecodedRecordingTakesNoMoreMemoryThanAShortOne) {
+    const auto flac = [this](const std::string& name, int seconds) {
+        const std::string at = path(name);
+        capture("ffmpeg -nostdin -y -f lavfi -i sine=frequency=400:sample_rate=48000:duration=" +
+                std::to_string(seconds) + " -ac 2 -c:a flac '" + at + "'");
+        return at;
+    };
+    const std::string shortOne = flac("short.flac", 1);
+    const std::string longOne = flac("long.flac", 600);
+    ASSERT_GT(fs::file_size(longOne), 1'000'000u);
+    const long shortKb = convertInChild(shortOne, path("short-out.wav"));
+    const long longKb = convertInChild(longOne, path("long-out.wav"));
+    ASSERT_GT(shortKb, 0);
+    ASSERT_GT(longKb, 0);
+    // Decoded, the recording is 230 MB of float samples.
+    EXPECT_LT(longKb - shortKb, 16 * 1024)
+        << shortKb << " kB for 1 s, " << longKb << " kB for 10 min";
     EXPECT_EQ(samplesOf(path("long-out.wav")).size(), 65535u);
 }
 
