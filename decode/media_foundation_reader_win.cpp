@@ -100,7 +100,7 @@ std::string MediaFoundationReader::askForFloat() {
 std::string MediaFoundationReader::open(const std::string& path, const char* container) {
     const std::string refused = std::string("is ") + container + " but ";
     if (!platform_.started()) return refused + "Windows' Media Foundation is not there";
-    const std::wstring wide = termsim::utf8Path(path).wstring();
+    const std::wstring wide = files::utf8Path(path).wstring();
     if (FAILED(MFCreateSourceReaderFromURL(wide.c_str(), nullptr, &reader_)) ||
         FAILED(
             reader_->SetStreamSelection(static_cast<DWORD>(MF_SOURCE_READER_ALL_STREAMS), FALSE)) ||
