@@ -8,8 +8,10 @@ PACKAGES=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick
   fonts-wqy-zenhei locales socat espeak-ng sox zip unzip python3
-  # The host build resamples prompts with libsoxr.
-  pkg-config libsoxr-dev
+  # The host build resamples prompts with libsoxr; its tests hold the
+  # loudness meter against libebur128, and the convert bench compares the
+  # levelling with ffmpeg's.
+  pkg-config libsoxr-dev libebur128-dev ffmpeg
   # The host build takes SHA-256 from OpenSSL's libcrypto (Windows: CNG).
   libssl-dev
   # Wine's own fonts (which Debian only recommends): without them the "System"

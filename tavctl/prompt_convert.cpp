@@ -8,7 +8,7 @@
 
 #include "file_signature.h"
 #include "prompt_converter.h"
-#include "prompt_finish.h"
+#include "prompt_level_report.h"
 #include "wav_writer.h"
 #include "whole_file.h"
 #include "wave_format.h"
@@ -64,7 +64,13 @@ audio::PcmLayout layoutOf(const WaveFormat& format) {
     return layout;
 }
 
-ConvertOutcome failed(const std::string& message) { return {false, message}; }
+ConvertOutcome failed(const std::string& message) { return {false, message, {}}; }
+
+std::string tooLong(uint64_t length) {
+    return "makes a prompt of " + secondsAndSamples(length) + ", longer than the " +
+           secondsAndSamples(audio::kPromptMaxSamples) +
+           " a prompt holds; shorten the recording or add --fit";
+}
 
 // A data chunk cut short by a lost end is converted as far as it goes.
 uint64_t recordedFrames(const WaveLayout& wave, uint64_t fileSize) {
@@ -116,14 +122,13 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
     const audio::PcmLayout layout = layoutOf(wave.format);
     const uint64_t frames = recordedFrames(wave, fileSize);
     const uint64_t length = promptLengthOf(wave, fileSize);
-    if (length > audio::kPromptMaxSamples && !request.fit) {
-        return failed("makes a prompt of " + secondsAndSamples(length) + ", longer than the " +
-                      secondsAndSamples(audio::kPromptMaxSamples) +
-                      " a prompt holds; shorten the recording or add --fit");
+    // With --trim the length is known only once the silence is off.
+    if (length > audio::kPromptMaxSamples && !request.fit && !request.trim) {
+        return failed(tooLong(length));
     }
 
     try {
-        audio::PromptConverter converter(layout, {request.normalize});
+        audio::PromptConverter converter(layout, {request.normalize, request.trim});
         std::vector<uint8_t> block(kBlockFrames * layout.frameBytes());
         file.clear();
         file.seekg(static_cast<std::streamoff>(wave.dataOffset));
@@ -138,23 +143,20 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
             left -= count;
         }
         const audio::ConvertedPrompt prompt = converter.finish();
+        if (prompt.cut && !request.fit) return failed(tooLong(prompt.fullLength));
         std::string error;
         if (!writeWhole(request.output, prompt.samples, error)) {
             return failed(error);
         }
         std::string report = request.input + " -> " + request.output + ": " +
                              secondsAndSamples(prompt.samples.size()) + " from " +
-                             describeFormat(wave.format);
-        if (request.normalize) {
-            char peak[32];
-            std::snprintf(peak, sizeof peak, ", peak at %g dBFS", audio::kNormalizedPeakDb);
-            report += peak;
-        }
+                             describeFormat(wave.format) +
+                             levelNote(prompt, request.normalize, request.trim);
         if (prompt.cut) {
             report +=
                 "; cut from " + secondsAndSamples(prompt.fullLength) + " with a 50 ms fade-out";
         }
-        return {true, report};
+        return {true, report, levelWarnings(prompt)};
     } catch (const std::exception& failure) {
         return failed(failure.what());
     }
