@@ -23,9 +23,9 @@ struct LevelOutcome {
 };
 
 // Brings 8000 Hz `signal` to kTargetLoudness with its true peak at most
-// kPeakCeilingDb. A few short peaks (a click, a plosive) are lowered on
-// their own; when more of the signal than that would go over the ceiling,
-// the gain stops short of the target and heldByPeaks says so. Silence stays
+// kPeakCeilingDb. Short peaks (a click, a plosive) are lowered on their
+// own; when lowering them would take the words' loudness with them, the
+// gain stops short of the target and heldByPeaks says so. Silence stays
 // silence.
 LevelOutcome levelLoudness(std::vector<float>& signal);
 

@@ -44,17 +44,20 @@ void smoothed(std::vector<double>& gain) {
 
 }  // namespace
 
-void limitPeaks(std::vector<float>& signal, float ceiling) {
+double limitPeaks(std::vector<float>& signal, float ceiling) {
     std::vector<double> gain = held(neededGainDb(signal, ceiling));
     smoothed(gain);
+    size_t lowered = 0;
     for (size_t n = 0; n < signal.size(); ++n) {
         if (gain[n] < 0.0) signal[n] *= static_cast<float>(amplitudeOf(gain[n]));
+        if (gain[n] < -1.0) ++lowered;
     }
     // The interpolator's far taps can still leave a peak a hair over.
     const float left = truePeak(signal);
     if (left > ceiling) {
         for (float& value : signal) value *= ceiling / left;
     }
+    return signal.empty() ? 0.0 : static_cast<double>(lowered) / static_cast<double>(signal.size());
 }
 
 }  // namespace audio
