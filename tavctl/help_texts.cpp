@@ -98,13 +98,14 @@ Options:
                loudness of -18 LUFS (ITU-R BS.1770) with true peaks at
                most -1 dBTP, so that all prompts sound equally loud:
                loud on a small loudspeaker, 29 LU above the 8-bit noise
-               floor, and 17 dB below the ceiling for speech's peaks. A
+               floor, with 17 dB up to the ceiling for speech's peaks. A
                click is lowered on its own; a prompt whose peaks keep it
                short of -18 LUFS is reported so.
   --trim       take off the silence or room noise before and after the
-               words, keeping 0.1 s in front and 0.2 s after; the length
-               limit then applies to what is left. A recording with
-               nothing above its noise floor is left whole, with a warning
+               words (in the first 32.8 s), keeping 0.1 s in front and
+               0.2 s after; the length limit then applies to what is
+               left. A recording with nothing above its noise floor is
+               left whole, with a warning
   --slots      convert the six slots at once
 
 Warnings follow a prompt's line, one line each: a recording clipped at
