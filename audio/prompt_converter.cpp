@@ -58,8 +58,9 @@ ConvertedPrompt PromptConverter::finish() {
     if (options_.normalize) removeRumble(kept_);
     if (options_.trim) trim(result);
     result.cut = result.fullLength > kPromptMaxSamples;
-    if (result.cut) kept_.resize(kPromptMaxSamples);
-    if (options_.normalize) level(result);
+    // After a long trimmed lead the window may hold less than a prompt.
+    if (result.cut) kept_.resize(std::min<size_t>(kept_.size(), kPromptMaxSamples));
+    if (options_.normalize) result.heldByPeaks = levelLoudness(kept_).heldByPeaks;
     if (result.cut) fadeOut(kept_, kFitFadeSamples);
     result.loudness = integratedLoudness(kept_, kPromptRate);
     result.samples = toUnsigned8(kept_);
@@ -78,10 +79,6 @@ void PromptConverter::trim(ConvertedPrompt& result) {
     result.fullLength = length_ - span.begin - (kept_.size() - end);
     kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(end), kept_.end());
     kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(span.begin));
-}
-
-void PromptConverter::level(ConvertedPrompt& result) {
-    result.heldByPeaks = levelLoudness(kept_).heldByPeaks;
 }
 
 }  // namespace audio

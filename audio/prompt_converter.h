@@ -57,7 +57,6 @@ public:
 private:
     void keep(const std::vector<float>& block);
     void trim(ConvertedPrompt& result);
-    void level(ConvertedPrompt& result);
 
     PcmLayout layout_;
     ConvertOptions options_;
