@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "frame_decoder.h"
+#include "loudness_level.h"
+#include "loudness_meter.h"
 #include "prompt_finish.h"
+#include "silence_trim.h"
+#include "speech_highpass.h"
 
 namespace audio {
 
@@ -21,7 +25,8 @@ PromptConverter::PromptConverter(const PcmLayout& layout, const ConvertOptions& 
 
 void PromptConverter::keep(const std::vector<float>& block) {
     length_ += block.size();
-    const size_t room = kPromptMaxSamples - std::min<size_t>(kept_.size(), kPromptMaxSamples);
+    const size_t most = options_.trim ? kTrimWindowSamples : kPromptMaxSamples;
+    const size_t room = most - std::min<size_t>(kept_.size(), most);
     kept_.insert(kept_.end(), block.begin(),
                  block.begin() + static_cast<std::ptrdiff_t>(std::min(room, block.size())));
 }
@@ -29,6 +34,7 @@ void PromptConverter::keep(const std::vector<float>& block) {
 void PromptConverter::push(const uint8_t* bytes, size_t frames) {
     decoded_.clear();
     decodeFrames(layout_, bytes, frames, decoded_);
+    clips_.look(decoded_);
     if (!resampler_) {
         keep(decoded_);
         return;
@@ -46,11 +52,33 @@ ConvertedPrompt PromptConverter::finish() {
     }
     ConvertedPrompt result;
     result.fullLength = length_;
-    result.cut = length_ > kept_.size();
-    if (options_.normalize) scaleToPeak(kept_, kNormalizedPeakDb);
+    result.clippedRuns = clips_.runs();
+    // The low end goes first: a DC offset or rumble would hide the silence
+    // from the trim and spend the headroom the level is set by.
+    if (options_.normalize) removeRumble(kept_);
+    if (options_.trim) trim(result);
+    result.cut = result.fullLength > kPromptMaxSamples;
+    // After a long trimmed lead the window may hold less than a prompt.
+    if (result.cut) kept_.resize(std::min<size_t>(kept_.size(), kPromptMaxSamples));
+    if (options_.normalize) result.heldByPeaks = levelLoudness(kept_).heldByPeaks;
     if (result.cut) fadeOut(kept_, kFitFadeSamples);
+    result.loudness = integratedLoudness(kept_, kPromptRate);
     result.samples = toUnsigned8(kept_);
     return result;
+}
+
+void PromptConverter::trim(ConvertedPrompt& result) {
+    const SpeechSpan span = findSpeech(kept_);
+    result.allNoise = span.allNoise;
+    result.noiseFloorDb = span.floorDb;
+    if (span.allNoise) return;
+    // Past the window the recording's end was never seen: its tail stays.
+    const bool wholeSeen = length_ == kept_.size();
+    const size_t end = wholeSeen ? span.end : kept_.size();
+    result.trimmedLead = span.begin;
+    result.fullLength = length_ - span.begin - (kept_.size() - end);
+    kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(end), kept_.end());
+    kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(span.begin));
 }
 
 }  // namespace audio

@@ -1,8 +1,9 @@
 // A recording's sample frames in, the terminal's prompt out: channels mixed
 // to mono, the rate brought to 8000 Hz, the level and the length seen to,
 // 8-bit unsigned samples made. Frames arrive block by block; only the
-// result (at most 65535 samples are kept) and the resampler's short history
-// stay in memory, whatever the recording's length.
+// result (at most 65535 samples are kept, kTrimWindowSamples with --trim)
+// and the resampler's short history stay in memory, whatever the
+// recording's length.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "clip_counter.h"
 #include "pcm_layout.h"
 #include "resampler.h"
 
@@ -19,14 +21,26 @@ namespace audio {
 // 50 ms faded out. Whether a cut prompt is wanted is the caller's choice.
 constexpr uint32_t kFitFadeSamples = kPromptRate / 20;
 
+// With --trim, the silence in front is looked for in this much of the
+// recording (32.8 s): a prompt that has to wait longer for its words was
+// not recorded for a terminal.
+constexpr uint32_t kTrimWindowSamples = 4 * kPromptMaxSamples;
+
 struct ConvertOptions {
-    bool normalize = false;  // peak to kNormalizedPeakDb
+    bool normalize = false;  // low end removed, loudness to kTargetLoudness
+    bool trim = false;       // silence before and after the words removed
 };
 
 struct ConvertedPrompt {
     std::vector<uint8_t> samples;  // 8000 Hz, 8-bit unsigned, mono
-    uint64_t fullLength = 0;       // samples before any cut
+    uint64_t fullLength = 0;       // samples before any cut, after the trim
     bool cut = false;
+    double loudness = 0.0;      // LUFS of the result; -infinity when silent
+    bool heldByPeaks = false;   // --normalize stopped short of the target
+    uint64_t clippedRuns = 0;   // in the recording
+    uint64_t trimmedLead = 0;   // samples taken off the front by --trim
+    bool allNoise = false;      // --trim found no words and took nothing off
+    double noiseFloorDb = 0.0;  // as --trim found it
 };
 
 class PromptConverter {
@@ -42,6 +56,7 @@ public:
 
 private:
     void keep(const std::vector<float>& block);
+    void trim(ConvertedPrompt& result);
 
     PcmLayout layout_;
     ConvertOptions options_;
@@ -49,6 +64,7 @@ private:
     std::vector<float> decoded_;
     std::vector<float> resampled_;
     std::vector<float> kept_;
+    ClipCounter clips_;
     uint64_t length_ = 0;
 };
 

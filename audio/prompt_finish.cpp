@@ -38,19 +38,6 @@ uint8_t quantize(float steps) {
 
 }  // namespace
 
-float peakOf(const std::vector<float>& signal) {
-    float peak = 0.0f;
-    for (float value : signal) peak = std::max(peak, std::fabs(value));
-    return peak;
-}
-
-void scaleToPeak(std::vector<float>& signal, double peakDb) {
-    const float peak = peakOf(signal);
-    if (peak == 0.0f) return;
-    const float gain = static_cast<float>(std::pow(10.0, peakDb / 20.0) / peak);
-    for (float& value : signal) value *= gain;
-}
-
 void fadeOut(std::vector<float>& signal, size_t count) {
     count = std::min(count, signal.size());
     const size_t start = signal.size() - count;

@@ -1,5 +1,5 @@
-// The last steps from a converted signal to the terminal's bytes: the level,
-// the fade at a cut, and the word length of 8 bits.
+// The last steps from a converted signal to the terminal's bytes: the fade
+// at a cut, and the word length of 8 bits.
 #pragma once
 
 #include <cstddef>
@@ -7,16 +7,6 @@
 #include <vector>
 
 namespace audio {
-
-// --normalize brings every prompt's peak to this level, in dB of full scale.
-constexpr double kNormalizedPeakDb = -1.0;
-
-// The largest magnitude in `signal`.
-float peakOf(const std::vector<float>& signal);
-
-// Scales `signal` so that its peak is `peakDb` of full scale; silence stays
-// silence.
-void scaleToPeak(std::vector<float>& signal, double peakDb);
 
 // Fades the last `count` samples of `signal` linearly down to silence.
 void fadeOut(std::vector<float>& signal, size_t count);

@@ -10,6 +10,8 @@ PACKAGES=(
   fonts-wqy-zenhei locales socat espeak-ng sox zip unzip python3
   # The host build resamples prompts with libsoxr.
   pkg-config libsoxr-dev
+  # Its tests hold the loudness meter against libebur128.
+  libebur128-dev
   # The host build decodes MP3, M4A, Ogg, FLAC and the rest with FFmpeg's
   # libraries; the tests make their recordings with ffmpeg, sox and lame.
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg lame

@@ -71,8 +71,8 @@ Exit status: 0 when no file is flagged, 1 when any is, 2 on a usage error.
 )";
 
 const char kConvertHelp[] =
-    R"(Usage: tavctl convert [--fit] [--normalize] RECORDING PROMPT
-       tavctl convert --slots [--fit] [--normalize] RECORDING x6 OUTDIR
+    R"(Usage: tavctl convert [--fit] [--normalize] [--trim] RECORDING PROMPT
+       tavctl convert --slots [--fit] [--normalize] [--trim] RECORDING x6 OUTDIR
 
 Makes a prompt the terminal plays right, 8000 Hz 8-bit unsigned mono PCM,
 from a recording of 8000 to 192000 Hz:
@@ -98,9 +98,23 @@ the dialog.
 Options:
   --fit        cut a longer result to 65535 samples, fading its last 50 ms
                out, and say so
-  --normalize  bring each prompt's peak to -1 dBFS, so that all prompts
-               are equally loud at their loudest
+  --normalize  take off DC and rumble below 150 Hz (a small loudspeaker
+               plays nothing down there), then bring each prompt to a
+               loudness of -18 LUFS (ITU-R BS.1770) with true peaks at
+               most -1 dBTP, so that all prompts sound equally loud:
+               loud on a small loudspeaker, 29 LU above the 8-bit noise
+               floor, with 17 dB up to the ceiling for speech's peaks. A
+               click is lowered on its own; a prompt whose peaks keep it
+               short of -18 LUFS is reported so.
+  --trim       take off the silence or room noise before and after the
+               words (in the first 32.8 s), keeping 0.1 s in front and
+               0.2 s after; the length limit then applies to what is
+               left. A recording with nothing above its noise floor is
+               left whole, with a warning
   --slots      convert the six slots at once
+
+Warnings follow a prompt's line, one line each: a recording clipped at
+full scale, a prompt quiet enough to sit near the 8-bit noise floor.
 
 A prompt file is written whole or not at all: an earlier file of the same
 name stays as it was until the new one is complete. A recording is never

@@ -20,12 +20,13 @@ bool conversions(const ParsedArguments& arguments, std::vector<ConvertRequest>& 
     const std::vector<std::string>& operands = arguments.operands;
     const bool fit = arguments.has("--fit");
     const bool normalize = arguments.has("--normalize");
+    const bool trim = arguments.has("--trim");
     if (!arguments.has("--slots")) {
         if (operands.size() != 2) {
             error = "convert: give one recording and the prompt file to make";
             return false;
         }
-        requests.push_back({operands[0], operands[1], fit, normalize});
+        requests.push_back({operands[0], operands[1], fit, normalize, trim});
         return true;
     }
     if (operands.size() != wavepkg::kSlotCount + 1) {
@@ -35,7 +36,8 @@ bool conversions(const ParsedArguments& arguments, std::vector<ConvertRequest>& 
     const std::filesystem::path folder = files::utf8Path(operands.back());
     for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
         requests.push_back({operands[static_cast<size_t>(slot)],
-                            files::utf8Text(folder / kSlotNames[slot].fileName), fit, normalize});
+                            files::utf8Text(folder / kSlotNames[slot].fileName), fit, normalize,
+                            trim});
     }
     return true;
 }
@@ -85,6 +87,9 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
         const ConvertOutcome outcome = convertPrompt(request);
         if (outcome.ok) {
             output.out += outcome.message + "\n";
+            for (const std::string& warning : outcome.warnings) {
+                output.out += request.input + ": warning: " + warning + "\n";
+            }
         } else {
             output.err += "tavctl: convert: " + request.input + ": " + outcome.message + "\n";
             status = kExitFlagged;

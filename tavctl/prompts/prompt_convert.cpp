@@ -9,7 +9,7 @@
 
 #include "file_signature.h"
 #include "prompt_converter.h"
-#include "prompt_finish.h"
+#include "prompt_level_report.h"
 #include "recording_reader.h"
 #include "wav_writer.h"
 #include "whole_file.h"
@@ -67,7 +67,7 @@ audio::PcmLayout layoutOf(const WaveFormat& format) {
     return layout;
 }
 
-ConvertOutcome failed(const std::string& message) { return {false, message}; }
+ConvertOutcome failed(const std::string& message) { return {false, message, {}}; }
 
 bool rateTaken(uint32_t rate) { return rate >= kLowestRate && rate <= kHighestRate; }
 
@@ -131,7 +131,7 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& samples, st
 ConvertOutcome convertFrames(const ConvertRequest& request, const audio::PcmLayout& layout,
                              const std::string& source, const NextFrames& next) {
     try {
-        audio::PromptConverter converter(layout, {request.normalize});
+        audio::PromptConverter converter(layout, {request.normalize, request.trim});
         std::vector<uint8_t> block;
         for (size_t frames; (frames = next(block)) > 0;) converter.push(block.data(), frames);
         const audio::ConvertedPrompt prompt = converter.finish();
@@ -141,17 +141,13 @@ ConvertOutcome convertFrames(const ConvertRequest& request, const audio::PcmLayo
             return failed(error);
         }
         std::string report = request.input + " -> " + request.output + ": " +
-                             secondsAndSamples(prompt.samples.size()) + " from " + source;
-        if (request.normalize) {
-            char peak[32];
-            std::snprintf(peak, sizeof peak, ", peak at %g dBFS", audio::kNormalizedPeakDb);
-            report += peak;
-        }
+                             secondsAndSamples(prompt.samples.size()) + " from " + source +
+                             levelNote(prompt, request.normalize, request.trim);
         if (prompt.cut) {
             report +=
                 "; cut from " + secondsAndSamples(prompt.fullLength) + " with a 50 ms fade-out";
         }
-        return {true, report};
+        return {true, report, levelWarnings(prompt)};
     } catch (const std::exception& failure) {
         return failed(failure.what());
     }
@@ -206,7 +202,10 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
     const uint64_t fileSize = static_cast<uint64_t>(file.tellg());
     const audio::PcmLayout layout = layoutOf(wave.format);
     const uint64_t length = promptLengthOf(wave, fileSize);
-    if (length > audio::kPromptMaxSamples && !request.fit) return failed(tooLong(length));
+    // With --trim the length is known only once the silence is off.
+    if (length > audio::kPromptMaxSamples && !request.fit && !request.trim) {
+        return failed(tooLong(length));
+    }
 
     uint64_t left = recordedFrames(wave, fileSize);
     file.clear();

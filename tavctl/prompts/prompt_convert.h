@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "wave_format.h"
 
@@ -14,12 +15,14 @@ struct ConvertRequest {
     std::string input;
     std::string output;
     bool fit = false;        // cut a longer result instead of refusing it
-    bool normalize = false;  // bring the peak to the common level
+    bool normalize = false;  // bring the loudness to the common level
+    bool trim = false;       // take the silence off before and after the words
 };
 
 struct ConvertOutcome {
     bool ok = false;
-    std::string message;  // the report line when ok, else why it failed
+    std::string message;                // the report line when ok, else why it failed
+    std::vector<std::string> warnings;  // made, but worth a look
 };
 
 ConvertOutcome convertPrompt(const ConvertRequest& request);

@@ -1,6 +1,6 @@
 // The last steps to 8-bit samples: full scale clips instead of wrapping,
 // values already on the 8-bit grid pass exactly, others are dithered without
-// a bias; the peak level; the fade at a cut.
+// a bias; the fade at a cut.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,19 +37,6 @@ TEST(PromptFinish, DitherIsUnbiasedAndAtMostOneStep) {
     }
     EXPECT_NEAR(sum / bytes.size(), 1.0 / 3, 0.02);
     EXPECT_EQ(audio::toUnsigned8(signal, 7), bytes);  // the same seed, the same bytes
-}
-
-TEST(PromptFinish, PeakGoesToTheLevelAndSilenceStaysSilent) {
-    for (const float peak : {0.01f, 0.5f, 2.0f}) {
-        std::vector<float> signal = {0.0f, peak / 2, -peak, peak / 4};
-        audio::scaleToPeak(signal, audio::kNormalizedPeakDb);
-        EXPECT_NEAR(audio::peakOf(signal), std::pow(10.0, -1.0 / 20), 1e-6) << peak;
-        EXPECT_NEAR(signal[1], -signal[2] / 2, 1e-6);
-    }
-    std::vector<float> silent(100, 0.0f);
-    audio::scaleToPeak(silent, audio::kNormalizedPeakDb);
-    EXPECT_EQ(audio::peakOf(silent), 0.0f);
-    EXPECT_EQ(audio::toUnsigned8(silent), std::vector<uint8_t>(100, 128));
 }
 
 TEST(PromptFinish, FadeOutEndsInSilenceAndLeavesTheRest) {

@@ -1,7 +1,7 @@
 // The WAV reader (wavfile/) and the conversion core on any bytes: the header walk
 // must agree with the format check's view of the same bytes, and whatever
 // frames a file states, the prompt made of them has the length the rate
-// change gives, at most 65535 samples.
+// change gives (less what a trim takes off), at most 65535 samples.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,14 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t available = size - static_cast<size_t>(layout.dataOffset);
     const size_t frames =
         (layout.dataSize < available ? layout.dataSize : available) / pcm.frameBytes();
-    audio::PromptConverter converter(pcm, {(size & 1) != 0});
+    const bool trim = (size & 2) != 0;
+    audio::PromptConverter converter(pcm, {(size & 1) != 0, trim});
     // In two pieces, as the file is read block by block.
     const size_t first = frames / 2;
     converter.push(data + layout.dataOffset, first);
     converter.push(data + layout.dataOffset + first * pcm.frameBytes(), frames - first);
     const audio::ConvertedPrompt prompt = converter.finish();
     const uint64_t length = audio::promptLength(frames, pcm.sampleRate);
-    if (prompt.fullLength != length) std::abort();
-    if (prompt.samples.size() != (length < 65535 ? length : 65535)) std::abort();
+    // A trim only ever takes samples off.
+    if (trim ? prompt.fullLength > length : prompt.fullLength != length) std::abort();
+    const uint64_t kept = prompt.fullLength < 65535 ? prompt.fullLength : 65535;
+    if (prompt.samples.size() != kept) std::abort();
     return 0;
 }

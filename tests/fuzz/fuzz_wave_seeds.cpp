@@ -40,5 +40,18 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // A word between silences, for the trim and the level: 4003 bytes of
+    // samples make a file whose size asks the target for both.
+    wavmake::Format u8;
+    u8.bits = 8;
+    u8.rate = 8000;
+    const wavmake::Signal word = [](uint64_t frame, uint16_t channel) {
+        return frame >= 2400 && frame < 3200 ? wavmake::sine(440, 0.5, 8000)(frame, channel) : 0.0;
+    };
+    if (!wavmake::writeWav(std::string(argv[1]) + "/" + target + "/word_in_silence", u8, 4003,
+                           word)) {
+        std::fprintf(stderr, "fuzz_wave_seeds: cannot write the word in silence\n");
+        return 1;
+    }
     return 0;
 }

@@ -1,7 +1,7 @@
 // tavctl convert over a table of recordings made here, each result judged by
 // tavctl check and by sox's own reading of it (rate, bits, channels, length,
 // level, pitch); the refused formats; the length rule with and without
-// --fit; the six slots; the common peak level; the file written whole or not
+// --fit; the six slots; the common loudness; the file written whole or not
 // at all; and a long recording, plain or decoded, converted in bounded memory.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -286,7 +286,7 @@ TEST_F(TavctlConvert, ALongerPromptIsRefusedOrFittedWithAFade) {
     expectOnlyInputs(2);
 }
 
-TEST_F(TavctlConvert, NormalizeBringsEveryPromptToTheSamePeak) {
+TEST_F(TavctlConvert, NormalizeBringsEveryPromptToTheSameLoudness) {
     for (const double amplitude : {0.05, 0.3, 1.0}) {
         SCOPED_TRACE(amplitude);
         const std::string in =
@@ -294,9 +294,10 @@ TEST_F(TavctlConvert, NormalizeBringsEveryPromptToTheSamePeak) {
         ASSERT_EQ(run({"convert", in, path("plain.wav")}), 0);
         EXPECT_NEAR(largestSwing(samplesOf(path("plain.wav")), 0, 8000), amplitude * 128, 2);
         ASSERT_EQ(run({"convert", "--normalize", in, path("loud.wav")}), 0);
-        EXPECT_NE(output_.out.find(", peak at -1 dBFS"), std::string::npos) << output_.out;
-        // -1 dBFS is 114 of 128 steps; dither may add one.
-        EXPECT_NEAR(largestSwing(samplesOf(path("loud.wav")), 0, 8000), 114, 1);
+        EXPECT_NE(output_.out.find(", loudness -18.0 LUFS"), std::string::npos) << output_.out;
+        // A 440 Hz tone reads -18 LUFS at a peak of -14.6 dBFS (libebur128
+        // and ffmpeg agree), 24 of 128 steps; dither may add one.
+        EXPECT_NEAR(largestSwing(samplesOf(path("loud.wav")), 800, 8000), 24, 1.3);
     }
 }
 
@@ -403,7 +404,8 @@ TEST_F(TavctlConvert, AWrongCommandLineIsAUsageError) {
         EXPECT_EQ(std::count(output_.err.begin(), output_.err.end(), '\n'), 1) << output_.err;
     }
     EXPECT_EQ(run({"convert", "--help"}), 0);
-    for (const char* text : {"--fit", "--normalize", "-1 dBFS", "--slots", "50 ms", "65535"}) {
+    for (const char* text :
+         {"--fit", "--normalize", "-18 LUFS", "-1 dBTP", "--trim", "--slots", "50 ms", "65535"}) {
         EXPECT_NE(output_.out.find(text), std::string::npos) << text;
     }
 }

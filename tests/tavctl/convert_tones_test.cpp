@@ -33,7 +33,14 @@ double toneSum(const double* hertz, size_t count, double seconds) {
 // What the prompt must hold: the tones below 4000 Hz only.
 double exactAt(double seconds) { return toneSum(kTones, std::size(kTones), seconds); }
 
-TEST(TavctlConvertTones, ThePromptIsTheRecordingAtTheTerminalsRate) {
+struct Converted {
+    tavctl::CommandOutput output;
+    std::vector<uint8_t> bytes;  // the prompt file
+};
+
+// The tones and those above 4000 Hz, a second of them at 44.1 kHz after
+// `leadSeconds` of silence, converted with `options`.
+Converted convertTones(const std::vector<std::string>& options, double leadSeconds = 0) {
     namespace fs = std::filesystem;
     const fs::path folder =
         fs::temp_directory_path() /
@@ -45,17 +52,26 @@ TEST(TavctlConvertTones, ThePromptIsTheRecordingAtTheTerminalsRate) {
     format.bits = 16;
     format.channels = 2;
     format.rate = 44100;
-    ASSERT_TRUE(wavmake::writeWav(in, format, 44100, [](uint64_t frame, uint16_t) {
-        const double seconds = static_cast<double>(frame) / 44100;
+    const uint64_t lead = static_cast<uint64_t>(leadSeconds * 44100);
+    EXPECT_TRUE(wavmake::writeWav(in, format, lead + 44100, [lead](uint64_t frame, uint16_t) {
+        if (frame < lead) return 0.0;
+        const double seconds = static_cast<double>(frame - lead) / 44100;
         return exactAt(seconds) + toneSum(kAbove, std::size(kAbove), seconds);
     }));
-    tavctl::CommandOutput output;
-    ASSERT_EQ(tavctl::runTavctl({"convert", in, out}, output), 0) << output.err;
+    Converted converted;
+    std::vector<std::string> arguments = {"convert"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {in, out});
+    EXPECT_EQ(tavctl::runTavctl(arguments, converted.output), 0) << converted.output.err;
     std::ifstream file(out, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
+    converted.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     file.close();
     fs::remove_all(folder);
+    return converted;
+}
+
+TEST(TavctlConvertTones, ThePromptIsTheRecordingAtTheTerminalsRate) {
+    const std::vector<uint8_t> bytes = convertTones({}).bytes;
     ASSERT_EQ(bytes.size(), 44u + 8000u);
 
     // Away from the ends, where the filter sees the recording start and stop:
@@ -73,6 +89,51 @@ TEST(TavctlConvertTones, ThePromptIsTheRecordingAtTheTerminalsRate) {
     EXPECT_LT(rms, 0.7) << "steps RMS";
     EXPECT_LT(largest, 2.5) << "steps";
     RecordProperty("rmsErrorSteps", std::to_string(rms));
+}
+
+}  // namespace
+
+namespace {
+
+// The amplitude of the `hertz` component of a prompt's samples over 0.9 s
+// (a whole number of every tone's periods) from 0.15 s on, past the trimmed
+// lead-in and the filters' start.
+double amplitudeOf(const std::vector<uint8_t>& bytes, double hertz) {
+    double re = 0.0;
+    double im = 0.0;
+    const size_t from = 44 + 1200;
+    const size_t count = 7200;
+    for (size_t n = from; n < from + count && n < bytes.size(); ++n) {
+        re += (bytes[n] - 128.0) * std::cos(2.0 * kPi * hertz * (n - from) / 8000);
+        im += (bytes[n] - 128.0) * std::sin(2.0 * kPi * hertz * (n - from) / 8000);
+    }
+    return 2.0 * std::hypot(re, im) / static_cast<double>(count);
+}
+
+// Levelled and trimmed, each build by its own meter and limiter: the words
+// (here the tones) start 0.1 s in, at -18 LUFS, and the gain is one number
+// throughout, a tone's level raised without limiting or distortion.
+TEST(TavctlConvertTones, LevelledAndTrimmedThePromptIsTheToneRaisedWhole) {
+    const Converted converted = convertTones({"--normalize", "--trim"}, 1.0);
+    EXPECT_NE(converted.output.out.find(" s of silence trimmed in front, loudness -18.0 LUFS\n"),
+              std::string::npos)
+        << converted.output.out;
+    const std::vector<uint8_t>& bytes = converted.bytes;
+    // The tones start 0.1 s in, give or take a 10 ms block and the
+    // resampler's ringing, and run to the end as the recording does.
+    size_t start = 44;
+    while (start < bytes.size() && std::abs(bytes[start] - 128) < 4) ++start;
+    EXPECT_NEAR(static_cast<double>(start - 44), 800, 80);
+    EXPECT_NEAR(static_cast<double>(bytes.size() - 44), 800 + 8000, 120);
+    // Each tone raised by the same gain (the high-pass takes 0.06 dB off
+    // 440 Hz), none squashed by the limiter; what was silence stays silent.
+    const double first = amplitudeOf(bytes, kTones[0]);
+    for (double hertz : kTones) {
+        EXPECT_NEAR(amplitudeOf(bytes, hertz) / first, 1.0, 0.02) << hertz;
+    }
+    int before = 0;
+    for (size_t n = 44; n < 44 + 700; ++n) before = std::max(before, std::abs(bytes[n] - 128));
+    EXPECT_LE(before, 2) << "steps in the silence kept in front";
 }
 
 }  // namespace

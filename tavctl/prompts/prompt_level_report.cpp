@@ -1,0 +1,61 @@
+#include "prompt_level_report.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "loudness_level.h"
+#include "pcm_layout.h"
+
+namespace tavctl {
+namespace {
+
+// 8-bit samples with dither hiss at about -47 LUFS; a prompt within 11 LU of
+// that is heard through the hiss, if at all, on a terminal's loudspeaker.
+constexpr double kQuietLoudness = -36.0;
+
+std::string formatted(const char* format, double value) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string loudnessText(double loudness) {
+    return std::isfinite(loudness) ? formatted("%.1f LUFS", loudness) : "silent";
+}
+
+}  // namespace
+
+std::string levelNote(const audio::ConvertedPrompt& prompt, bool normalize, bool trim) {
+    std::string note;
+    if (trim && !prompt.allNoise) {
+        note += formatted(", %.2f s of silence trimmed in front",
+                          static_cast<double>(prompt.trimmedLead) / audio::kPromptRate);
+    }
+    if (normalize) note += ", loudness " + loudnessText(prompt.loudness);
+    if (prompt.heldByPeaks) {
+        note +=
+            formatted(", short of %g LUFS: its peaks stop at the ceiling", audio::kTargetLoudness);
+    }
+    return note;
+}
+
+std::vector<std::string> levelWarnings(const audio::ConvertedPrompt& prompt) {
+    std::vector<std::string> warnings;
+    if (prompt.clippedRuns > 0) {
+        warnings.push_back("the recording is clipped (" + std::to_string(prompt.clippedRuns) +
+                           " runs of samples at full scale); record it again at a lower level");
+    }
+    if (!(prompt.loudness >= kQuietLoudness)) {
+        warnings.push_back("the prompt is quiet (" + loudnessText(prompt.loudness) +
+                           "), near the 8-bit noise floor");
+    }
+    if (prompt.allNoise) {
+        warnings.push_back(
+            formatted("nothing rises above the noise floor (%.0f dBFS); "
+                      "left as it is, untrimmed",
+                      prompt.noiseFloorDb));
+    }
+    return warnings;
+}
+
+}  // namespace tavctl
