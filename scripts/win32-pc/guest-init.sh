@@ -17,8 +17,6 @@ mounted /dev/pts || mount -t devpts -o ptmxmode=0666 devpts /dev/pts
 mounted /dev/shm || mount -t tmpfs tmpfs /dev/shm
 mounted /run || mount -t tmpfs tmpfs /run
 mount -t tmpfs tmpfs /tmp
-# Wine looks its host name up: it names this machine.
-hostname pc
 ip link set lo up
 mkdir -p /job
 mount /dev/vdb /job

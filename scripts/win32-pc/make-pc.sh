@@ -54,7 +54,6 @@ printf 'en_US.UTF-8 UTF-8\nzh_CN.UTF-8 UTF-8\n' >"$root/etc/locale.gen"
 in_root locale-gen >/dev/null
 unmount_root
 install -m 755 "$here/guest-init.sh" "$root/usr/local/sbin/pc-init"
-printf '127.0.0.1 localhost\n127.0.1.1 pc\n' >"$root/etc/hosts"
 mkdir -p "$root/job"
 cp "$root"/boot/vmlinuz-* "$dir/vmlinuz"
 cp "$root"/boot/initrd.img-* "$dir/initrd.img"

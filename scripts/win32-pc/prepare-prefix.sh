@@ -9,7 +9,8 @@ wine_up
 # Wine's services (the device manager, RPC) take longer than the 10 s Wine
 # gives them to start on an emulated CPU; a program that needs one would
 # otherwise wait for each in vain.
-"$WINE" reg add 'HKLM\System\CurrentControlSet\Control' /v ServicesPipeTimeout /t REG_DWORD /d 300000 /f
+WINEDEBUG=err+all "$WINE" reg add 'HKLM\System\CurrentControlSet\Control' /v ServicesPipeTimeout \
+    /t REG_DWORD /d 300000 /f
 wine_down
 "$WINESERVER" -w
 test -f "$WINEPREFIX/.tavrolin-ready"
