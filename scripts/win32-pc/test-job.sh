@@ -122,14 +122,14 @@ tavctl_read() {
     find /tmp/read -name '*.wav' | wc -l >"$out/read-wavs"
 }
 
-# The program-text test starts the program where its build put it; the
-# shipped copy is put there.
+# The program-text test starts the program where its build put it, and needs
+# the device library beside itself: it runs there, beside the shipped copies.
 program_texts() { # LANG
-    local program
-    program=$(cat "$job/program-path")
-    mkdir -p "$(dirname "$program")"
-    cp "$app/Tavrolin.exe" "$app/ZQViaDev.dll" "$(dirname "$program")/"
-    LANG=$1 "$WINE" "$job/helpers/app_ui_test.exe" --gtest_filter='ProgramTexts.*' </dev/null \
+    local dir
+    dir=$(dirname "$(cat "$job/program-path")")
+    mkdir -p "$dir"
+    cp "$app/Tavrolin.exe" "$app/ZQViaDev.dll" "$job/helpers/app_ui_test.exe" "$dir/"
+    LANG=$1 "$WINE" "$dir/app_ui_test.exe" --gtest_filter='ProgramTexts.*' </dev/null \
         >"$out/texts-$1.log" 2>&1 || fail "the program's texts differ: $(cat "$out/texts-$1.log")"
 }
 
