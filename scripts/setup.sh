@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the demo need.
 # Idempotent: when everything is present it only checks and returns.
+# Usage: setup.sh [--emulated-pc]
 set -euo pipefail
 
 PACKAGES=(
@@ -23,6 +24,12 @@ PACKAGES=(
   # face falls back to a font that trips a fault of Wine's text layout.
   fonts-wine
 )
+
+# The emulated 32-bit PC of scripts/test-win32.sh, only when asked for: it is
+# made from Debian packages with debootstrap and run by qemu's software CPU.
+if [ "${1:-}" = --emulated-pc ]; then
+  PACKAGES+=(debootstrap qemu-system-x86 qemu-utils e2fsprogs)
+fi
 
 missing() {
   local pkg

@@ -53,6 +53,9 @@ _wine_prefix_up() {
     if [ -f "$WINEPREFIX/.tavrolin-ready" ]; then return 0; fi
     rm -rf "$WINEPREFIX"
     _wine_detached "$WINE" wineboot -i
+    # wineboot returns before the prefix is complete: a 32-bit program started
+    # before its server has ended finds none of the system's libraries.
+    _wine_detached "$WINESERVER" -w
     _wine_detached "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
     touch "$WINEPREFIX/.tavrolin-ready"
 }
