@@ -141,15 +141,16 @@ TEST_F(TavctlRead, AHostNameIsResolved) {
     EXPECT_EQ(output_.out.find("localhost-"), 0u) << output_.out;
 }
 
-// Every piece comes just inside the time-out, so only the whole read's bound
-// can stop it: at 350 ms a piece the 24 pieces would take 8.4 s.
+// Every piece comes inside the time-out, 250 ms early so that a loaded
+// machine does not miss it, so only the whole read's bound can stop it: at
+// 350 ms a piece the 24 pieces would take 8.4 s.
 TEST_F(TavctlRead, AReadAnsweredJustInTimeStopsAtItsBound) {
     start({});
     const std::vector<uint8_t> package = termsim::makePackage({12000, 12000, 0, 0, 0, 0}, 6);
     commit(package);
     restart({"--delay-ms", "350"});
     const unsigned boundMs =
-        proto::readBoundMs(400, static_cast<uint32_t>(package.size()), 1024, 0);
+        proto::readBoundMs(600, static_cast<uint32_t>(package.size()), 1024, 0);
     ASSERT_GT(24 * 350u, 3 * boundMs) << "the pieces' sum must be far beyond the bound";
     char boundText[64];
     std::snprintf(boundText, sizeof boundText, "took longer than its bound (%.1f s)",
@@ -157,7 +158,7 @@ TEST_F(TavctlRead, AReadAnsweredJustInTimeStopsAtItsBound) {
 
     const std::string folder = work_ + "/out";
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(read(folder, {"--timeout", "400"}), 1) << output_.out;
+    EXPECT_EQ(read(folder, {"--timeout", "600"}), 1) << output_.out;
     const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();

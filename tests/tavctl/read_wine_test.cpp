@@ -103,7 +103,7 @@ TEST(TavctlReadWine, AHostWithoutAnAddressCannotBeResolved) {
 }
 
 // The library's package read has the session's whole bound: pieces that each
-// come just inside the time-out (24 of them at 350 ms) cannot hold it longer.
+// come inside the time-out (24 of them at 350 ms) cannot hold it longer.
 TEST(TavctlReadWine, AReadAnsweredJustInTimeStopsAtItsBound) {
     std::string error;
     auto sim = TermsimProcess::start({"--delay-ms", "350"}, error);
@@ -122,11 +122,11 @@ TEST(TavctlReadWine, AReadAnsweredJustInTimeStopsAtItsBound) {
     tavctl::CommandOutput output;
     const std::string folder = out.localFile("crawl");
     const unsigned boundMs =
-        proto::readBoundMs(400, static_cast<uint32_t>(bytes.size()), ZQ_DEFAULT_BLOCK_SIZE, 0);
+        proto::readBoundMs(600, static_cast<uint32_t>(bytes.size()), ZQ_DEFAULT_BLOCK_SIZE, 0);
     const DWORD started = GetTickCount();
     EXPECT_EQ(1,
               tavctl::runTavctl({"read", "--terminal", "127.0.0.1:" + std::to_string(sim->port()),
-                                 "--timeout", "400", folder},
+                                 "--timeout", "600", folder},
                                 output));
     EXPECT_LT(GetTickCount() - started, 2 * boundMs);
     EXPECT_NE(std::string::npos,
