@@ -15,7 +15,7 @@ constexpr long kKeptBack = ZQ_ERR_LINK;
 }  // namespace
 
 StoppableDevice::StoppableDevice(std::unique_ptr<device::TerminalDevice> inner)
-    : inner_(std::move(inner)) {}
+    : ForwardingDevice(std::move(inner)) {}
 
 bool StoppableDevice::cut() {
     if (InterruptGuard::presses() < 2) return false;
@@ -23,13 +23,17 @@ bool StoppableDevice::cut() {
     return true;
 }
 
-long StoppableDevice::takeConnection() { return cut() ? kKeptBack : inner_->takeConnection(); }
+long StoppableDevice::takeConnection() {
+    return cut() ? kKeptBack : ForwardingDevice::takeConnection();
+}
 
-long StoppableDevice::openPort(long index) { return cut() ? kKeptBack : inner_->openPort(index); }
+long StoppableDevice::openPort(long index) {
+    return cut() ? kKeptBack : ForwardingDevice::openPort(index);
+}
 
 long StoppableDevice::readDeviceInfo(long index, device::DeviceRecord& record, unsigned long* count,
                                      uint16_t* status) {
-    return cut() ? kKeptBack : inner_->readDeviceInfo(index, record, count, status);
+    return cut() ? kKeptBack : ForwardingDevice::readDeviceInfo(index, record, count, status);
 }
 
 long StoppableDevice::writePackage(long index, const uint8_t* package, unsigned long dataTotal,
@@ -39,12 +43,13 @@ long StoppableDevice::writePackage(long index, const uint8_t* package, unsigned 
         stop_ = Stop::BeforeWrite;
         return kKeptBack;
     }
-    return inner_->writePackage(index, package, dataTotal, timeout, progress);
+    return ForwardingDevice::writePackage(index, package, dataTotal, timeout, progress);
 }
 
 long StoppableDevice::readPackage(long index, uint8_t* buffer, unsigned long length,
                                   unsigned long* count, uint16_t* status, unsigned long timeout) {
-    return cut() ? kKeptBack : inner_->readPackage(index, buffer, length, count, status, timeout);
+    return cut() ? kKeptBack
+                 : ForwardingDevice::readPackage(index, buffer, length, count, status, timeout);
 }
 
 long StoppableDevice::sendCommand(long index, long code, unsigned long argument,
@@ -56,11 +61,7 @@ long StoppableDevice::sendCommand(long index, long code, unsigned long argument,
     } else if (cut()) {
         return kKeptBack;
     }
-    return inner_->sendCommand(index, code, argument, timeout);
+    return ForwardingDevice::sendCommand(index, code, argument, timeout);
 }
-
-void StoppableDevice::disconnect(long index) { inner_->disconnect(index); }
-
-void StoppableDevice::setBlockSize(long bytes) { inner_->setBlockSize(bytes); }
 
 }  // namespace tavctl

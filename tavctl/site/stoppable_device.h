@@ -7,14 +7,14 @@
 
 #include <memory>
 
-#include "terminal_device.h"
+#include "forwarding_device.h"
 
 namespace tavctl {
 
 // The longest a closing link-state call waits after the second Ctrl-C.
 constexpr unsigned long kCutClosingTimeoutMs = 1000;
 
-class StoppableDevice : public device::TerminalDevice {
+class StoppableDevice : public device::ForwardingDevice {
 public:
     enum class Stop {
         None,
@@ -36,14 +36,11 @@ public:
     long readPackage(long index, uint8_t* buffer, unsigned long length, unsigned long* count,
                      uint16_t* status, unsigned long timeout) override;
     long sendCommand(long index, long code, unsigned long argument, unsigned long timeout) override;
-    void disconnect(long index) override;
-    void setBlockSize(long bytes) override;
 
 private:
     // True, noted as a cut, when the second Ctrl-C has come.
     bool cut();
 
-    std::unique_ptr<device::TerminalDevice> inner_;
     Stop stop_ = Stop::None;
 };
 
