@@ -39,28 +39,26 @@ long LibraryCalls::readData(const DataCall& call, void* buffer) const {
     if (call.count) *call.count = 0;
     if (!argumentsValid(call, buffer)) return ZQ_ERR_ARGUMENT;
     if (isWavePackage(call.kind)) return readPackage(call, buffer);
-    return access_([&](proto::ClientSession& session) {
-        uint32_t received = 0;
-        const long result =
-            session.readData(static_cast<uint32_t>(call.kind), static_cast<uint8_t*>(buffer),
-                             static_cast<uint32_t>(call.length), &received, call.status,
-                             static_cast<unsigned>(call.timeoutMs));
-        if (call.count) *call.count = received;
-        return result;
-    });
+    if (open_.session == nullptr) return open_.refusal;
+    uint32_t received = 0;
+    const long result =
+        open_.session->readData(static_cast<uint32_t>(call.kind), static_cast<uint8_t*>(buffer),
+                                static_cast<uint32_t>(call.length), &received, call.status,
+                                static_cast<unsigned>(call.timeoutMs));
+    if (call.count) *call.count = received;
+    return result;
 }
 
 // The package comes back in pieces of the block size, like a write's frames.
 long LibraryCalls::readPackage(const DataCall& call, void* buffer) const {
     const uint32_t blockSize = static_cast<uint32_t>(std::max(blockSize_, 0L));
-    return access_([&](proto::ClientSession& session) {
-        uint32_t packageLength = 0;
-        const long result = session.readPackage(
-            static_cast<uint8_t*>(buffer), static_cast<uint32_t>(call.length), blockSize,
-            &packageLength, call.status, static_cast<unsigned>(call.timeoutMs));
-        if (call.count) *call.count = packageLength;
-        return result;
-    });
+    if (open_.session == nullptr) return open_.refusal;
+    uint32_t packageLength = 0;
+    const long result = open_.session->readPackage(
+        static_cast<uint8_t*>(buffer), static_cast<uint32_t>(call.length), blockSize,
+        &packageLength, call.status, static_cast<unsigned>(call.timeoutMs));
+    if (call.count) *call.count = packageLength;
+    return result;
 }
 
 long LibraryCalls::writeData(const DataCall& call, const void* data, PercentSink* percents) const {
@@ -74,27 +72,25 @@ long LibraryCalls::writeData(const DataCall& call, const void* data, PercentSink
         if (length == 0) return ZQ_ERR_ARGUMENT;
     }
     const uint32_t blockSize = requestedBlockSize(blockSize_);
-    return access_([&](proto::ClientSession& session) {
-        WritePercents progress(percents);
-        progress.start();
-        const long result = session.writeData(
-            static_cast<uint32_t>(call.kind), bytes, length, blockSize, call.status,
-            static_cast<unsigned>(call.timeoutMs),
-            [&progress](uint32_t acked, uint32_t total) { progress.acknowledged(acked, total); });
-        if (result != ZQ_OK) return result;
-        if (call.count) *call.count = length;
-        progress.finish();
-        return result;
-    });
+    if (open_.session == nullptr) return open_.refusal;
+    WritePercents progress(percents);
+    progress.start();
+    const long result = open_.session->writeData(
+        static_cast<uint32_t>(call.kind), bytes, length, blockSize, call.status,
+        static_cast<unsigned>(call.timeoutMs),
+        [&progress](uint32_t acked, uint32_t total) { progress.acknowledged(acked, total); });
+    if (result != ZQ_OK) return result;
+    if (call.count) *call.count = length;
+    progress.finish();
+    return result;
 }
 
 long LibraryCalls::sendCommand(long code, unsigned long argument, unsigned short* status,
                                unsigned long timeoutMs) const {
     if (code < 0) return ZQ_ERR_ARGUMENT;
-    return access_([&](proto::ClientSession& session) {
-        return session.command(static_cast<uint32_t>(code), static_cast<uint32_t>(argument), status,
-                               static_cast<unsigned>(timeoutMs));
-    });
+    if (open_.session == nullptr) return open_.refusal;
+    return open_.session->command(static_cast<uint32_t>(code), static_cast<uint32_t>(argument),
+                                  status, static_cast<unsigned>(timeoutMs));
 }
 
 }  // namespace calls

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "client_session.h"
 #include "write_percents.h"
@@ -33,10 +32,14 @@ uint32_t requestedBlockSize(long callerBlockSize);
 // lengths do not add up to T.
 uint32_t wavePackageBytes(const uint8_t* package, unsigned long dataTotal);
 
-// Runs a call's body on the open session of the caller's connection, or
-// returns why there is none (ZQ_ERR_NOT_OPEN, ZQ_ERR_BUSY) without running it.
-using SessionBody = std::function<long(proto::ClientSession&)>;
-using SessionAccess = std::function<long(const SessionBody&)>;
+// The session one call runs on: the caller's open session, or, when there is
+// none, why (ZQ_ERR_NOT_OPEN, ZQ_ERR_BUSY). The caller finds it before the
+// call and holds it until the call returns; a call whose arguments fail
+// their check does not touch it.
+struct CallSession {
+    proto::ClientSession* session = nullptr;
+    long refusal = ZQ_ERR_NOT_OPEN;
+};
 
 // A data read or write as the caller makes it. `length` is the buffer's
 // size, for a wave package write its data total; `status` and `count`
@@ -53,8 +56,7 @@ struct DataCall {
 class LibraryCalls {
 public:
     // `blockSize` is the caller's object's block size at the time of the call.
-    LibraryCalls(SessionAccess access, long blockSize)
-        : access_(std::move(access)), blockSize_(blockSize) {}
+    LibraryCalls(CallSession session, long blockSize) : open_(session), blockSize_(blockSize) {}
 
     // A data record, or for the wave package the committed package read back
     // in pieces of the block size; `*count` then gets the package's length,
@@ -70,7 +72,7 @@ public:
 private:
     long readPackage(const DataCall& call, void* buffer) const;
 
-    SessionAccess access_;
+    CallSession open_;
     long blockSize_;
 };
 

@@ -107,9 +107,7 @@ void NativeDevice::disconnect(long index) {
 
 calls::LibraryCalls NativeDevice::callsOn(long index) const {
     proto::ClientSession* open = index_ != 0 && index == index_ ? session_.get() : nullptr;
-    return calls::LibraryCalls(
-        [open](const calls::SessionBody& body) { return open ? body(*open) : ZQ_ERR_NOT_OPEN; },
-        blockSize_);
+    return calls::LibraryCalls({open, ZQ_ERR_NOT_OPEN}, blockSize_);
 }
 
 // The session goes before the link it runs on.

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "ZQViaDev.h"
+#include "call_hold.h"
 #include "client_session.h"
 #include "connection_table.h"
 #include "library_calls.h"
@@ -51,28 +52,6 @@ static_assert(sizeof(DeviceInfo) == proto::kDeviceRecordSize, "one device record
 struct CZQViaDev::Impl {
     std::string settingsFile;
     ConnectionTable connections;
-
-    // Runs `body` on the open session of `index`, marked busy meanwhile.
-    template <typename Body>
-    long withSession(long index, Body body) {
-        Connection* connection = connections.find(index);
-        if (connection == nullptr) return ZQ_ERR_NOT_OPEN;
-        if (connection->busy) return ZQ_ERR_BUSY;
-        proto::ClientSession* session = connection->session();
-        if (session == nullptr) return ZQ_ERR_NOT_OPEN;
-        connection->busy = true;
-        const long result = body(*session);
-        connection->busy = false;
-        if (connection->closeRequested) connections.remove(index);
-        return result;
-    }
-
-    // The library's call rules on connection `index`.
-    calls::LibraryCalls callsOn(long index, long blockSize) {
-        return calls::LibraryCalls(
-            [this, index](const calls::SessionBody& body) { return withSession(index, body); },
-            blockSize);
-    }
 };
 
 CZQViaDev::CZQViaDev(const char* settingsFile)
@@ -116,7 +95,8 @@ long CZQViaDev::FV_ReadDataFromZQ(long index, long kind, void* buffer, unsigned 
                                   unsigned long reserved, unsigned short* status,
                                   unsigned long* count, unsigned long timeoutMs, HWND) {
     const calls::DataCall call{kind, length, reserved, status, count, timeoutMs};
-    return m_impl->callsOn(index, m_blockSize).readData(call, buffer);
+    const CallHold hold(m_impl->connections, index);
+    return calls::LibraryCalls(hold.session(), m_blockSize).readData(call, buffer);
 }
 
 // A private member, but exported with the class since the first builds:
@@ -133,13 +113,16 @@ long CZQViaDev::FV_WriteDataToZQ(long index, long kind, void* buffer, unsigned l
                                  unsigned long* count, unsigned long timeoutMs, HWND hwnd) {
     const calls::DataCall call{kind, length, reserved, status, count, timeoutMs};
     WaveProgress progress(hwnd);
-    return m_impl->callsOn(index, m_blockSize).writeData(call, buffer, &progress);
+    const CallHold hold(m_impl->connections, index);
+    return calls::LibraryCalls(hold.session(), m_blockSize).writeData(call, buffer, &progress);
 }
 
 long CZQViaDev::FV_SendCommandToZQ(long index, long code, unsigned long argument,
                                    unsigned short* status, unsigned long*,
                                    unsigned long timeoutMs) {
-    return m_impl->callsOn(index, m_blockSize).sendCommand(code, argument, status, timeoutMs);
+    const CallHold hold(m_impl->connections, index);
+    return calls::LibraryCalls(hold.session(), m_blockSize)
+        .sendCommand(code, argument, status, timeoutMs);
 }
 
 void CZQViaDev::FV_DisConnect(long index) {

@@ -57,12 +57,7 @@ protected:
     }
 
     calls::LibraryCalls callsWith(long blockSize) {
-        return calls::LibraryCalls(
-            [this](const calls::SessionBody& body) {
-                ++sessionUses_;
-                return body(*session_);
-            },
-            blockSize);
+        return calls::LibraryCalls({session_.get(), ZQ_ERR_NOT_OPEN}, blockSize);
     }
 
     static calls::DataCall packageCall(unsigned long length) {
@@ -82,7 +77,6 @@ protected:
     std::vector<std::string> summaries() const { return fixture::summariseRequests(requests()); }
 
     SentFrames sent_;
-    unsigned sessionUses_ = 0;
 };
 
 // Arguments the library refuses are refused before the call looks for its
@@ -138,7 +132,7 @@ TEST_F(LibraryCallsTest, CallsThatBreakTheRulesNeverReachTheTerminal) {
         EXPECT_EQ(ZQ_ERR_ARGUMENT, c.call()) << c.name;
         EXPECT_TRUE(c.name == std::string("negative command") || count == 0) << c.name;
     }
-    EXPECT_EQ(0u, sessionUses_);
+    EXPECT_TRUE(sent_.blocks.empty() && sent_.reads == 0) << "nothing went out";
     EXPECT_TRUE(summaries().empty()) << requests();
 }
 
