@@ -5,6 +5,21 @@
 set -eu
 # shellcheck source=../wine-env.sh
 . /job/scripts/wine-env.sh /root/tavrolin win32
+# wineboot gives up on its own services when the emulated CPU is starved (the
+# host busy with other work), which leaves no usable prefix: start afresh, up
+# to three times, before the PC is given up.
+for attempt in 1 2 3; do
+    set +e
+    (set -e; wine_up)
+    status=$?
+    set -e
+    [ "$status" = 0 ] && break
+    echo "prepare: the prefix did not come up (status $status, attempt $attempt)"
+    wine_down
+    "$WINESERVER" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    [ "$attempt" = 3 ] && exit "$status"
+done
 wine_up
 # Wine's services (the device manager, RPC) take longer than the 10 s Wine
 # gives them to start on an emulated CPU; a program that needs one would
