@@ -10,8 +10,7 @@ namespace {
 
 class FileSource : public ByteSource {
 public:
-    explicit FileSource(const std::string& path)
-        : file_(files::utf8Path(path), std::ios::binary) {
+    explicit FileSource(const std::string& path) : file_(files::utf8Path(path), std::ios::binary) {
         file_.seekg(0, std::ios::end);
         size_ = file_ ? static_cast<uint64_t>(file_.tellg()) : 0;
         file_.seekg(0);
