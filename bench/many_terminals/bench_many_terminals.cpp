@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "dialog_rules.h"
+#include "path_package.h"
 #include "prompt_set.h"
 #include "terminal_farm.h"
 #include "timed_run.h"
@@ -128,7 +128,7 @@ public:
         run.figures =
             bench::timedRun(argv, run.reportPath, root_ + "/progress-" + label + ".txt", progress_);
         run.termsimCpuSeconds = farm_.cpuSeconds() - termsimCpuBefore;
-        const std::vector<uint8_t> package = tavctl::buildDialogPackage(prompts).bytes;
+        const std::vector<uint8_t> package = wavebuild::buildPackageFromPaths(prompts).bytes;
         run.packageBytes = package.size();
         run.notHolding = farm_.notHolding(package, count);
         run.medianWriteSeconds = medianReportedSeconds(run.reportPath);

@@ -1,9 +1,9 @@
 // tavctl write: one package, built once by the dialog's builder, written to
 // many terminals by the dialog's write sequence, N at a time.
 #include "commands.h"
-#include "dialog_rules.h"
 #include "job_command.h"
 #include "only_failed.h"
+#include "path_package.h"
 #include "report_file.h"
 #include "terminal_probe.h"
 #include "write_refusal.h"
@@ -32,7 +32,7 @@ int runWrite(const ParsedArguments& arguments, CommandOutput& output) {
     for (const std::string& prompt : arguments.operands) {
         record.prompts.push_back(recordOfFile(prompt));
     }
-    const BuiltPackage built = buildDialogPackage(arguments.operands);
+    const wavebuild::BuiltPackage built = wavebuild::buildPackageFromPaths(arguments.operands);
     record.package = recordOf("", built.bytes);
     WriteJob job{};
     job.package = &built.bytes;

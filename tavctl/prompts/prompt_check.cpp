@@ -7,12 +7,14 @@
 #include <fstream>
 #include <system_error>
 
-#include "dialog_rules.h"
 #include "pcm_layout.h"
 #include "prompt_advice.h"
+#include "path_package.h"
 #include "prompt_convert.h"
 #include "wave_extract.h"
 #include "utf8_path.h"
+#include "wave_path_size.h"
+#include "wave_size.h"
 
 namespace tavctl {
 namespace {
@@ -66,7 +68,7 @@ PromptFlag refusal(const PromptCheck& check) {
         return {"unreadable", "its length cannot be read; the dialog refuses it. Check the path."};
     }
     return {"refused", "is " + std::to_string(length) + " bytes, more than the " +
-                           std::to_string(dialogLargestFile()) +
+                           std::to_string(kLargestWaveFile) +
                            " a slot takes; the dialog refuses it. " + adviceFor(check, shorten())};
 }
 
@@ -134,14 +136,14 @@ bool stopsWrite(const PromptFlag& flag) {
 PromptCheck checkPrompt(const std::string& path) {
     PromptCheck check;
     check.path = path;
-    check.size = dialogFileSize(path);
-    check.accepted = dialogAcceptsSize(check.size);
+    check.size = WaveSizeOfPath(path);
+    check.accepted = IsAcceptedWaveSize(check.size);
     readRecording(check);
     if (!check.accepted) {
         check.flags.push_back(refusal(check));
         return check;
     }
-    const BuiltPackage built = buildDialogPackage({path});
+    const wavebuild::BuiltPackage built = wavebuild::buildPackageFromPaths({path});
     const uint32_t count = wavebuild::fileReadCount(static_cast<uint32_t>(check.size));
     const std::vector<uint8_t> bytes = readStart(path, count);
     if (bytes.size() != count) {

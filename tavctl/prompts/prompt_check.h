@@ -1,6 +1,7 @@
 // What the terminal gets from one prompt file and whether it is what the
 // terminal plays. The tag search, the cut and the size rule are the dialog's
-// own (dialog_rules.h); only the stated format is read here besides.
+// own (the slots' size rule, the package build from paths); only the stated
+// format is read here besides.
 #pragma once
 
 #include <cstdint>

@@ -72,7 +72,7 @@ void probeOpen(device::TerminalDevice& device, long index, const TerminalAddress
 TerminalReport probeOnce(const TerminalAddress& terminal, const WriteJob& job, bool& busy) {
     TerminalReport report = TerminalReport::of(terminal);
     const std::unique_ptr<device::TerminalDevice> device =
-        withAnswerTimeout(deviceFor(terminal), job.timeoutMs);
+        device::withAnswerTimeout(deviceFor(terminal), job.timeoutMs);
     const long index = device->takeConnection();
     const long opened = index > 0 ? device->openPort(index) : index;
     if (opened != ZQ_OK) {

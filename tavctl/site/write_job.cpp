@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "ctrl_c_device.h"
 #include "interrupt_guard.h"
 #include "step_words.h"
-#include "stoppable_device.h"
 #include "terminal_access.h"
 #include "terminal_read.h"
 #include "timed_device.h"
@@ -101,7 +101,8 @@ bool isBusy(const transfer::WriteOutcome& outcome) {
 // The write sequence, run again while the terminal is busy with another client.
 void writePackage(const TerminalAddress& terminal, const WriteJob& job, ProgressBoard& board,
                   size_t line, TerminalReport& report) {
-    StoppableDevice device(withAnswerTimeout(deviceFor(terminal), job.timeoutMs));
+    device::StoppableDevice device =
+        stoppedByCtrlC(device::withAnswerTimeout(deviceFor(terminal), job.timeoutMs));
     BoardSink sink(board, line, job.play);
     transfer::WriteOutcome outcome{};
     retryWhileBusy(job.busyWaitMs, [&]() {
@@ -112,9 +113,9 @@ void writePackage(const TerminalAddress& terminal, const WriteJob& job, Progress
     reportWrite(outcome, terminal, job.package->size(), report);
     if (report.done) return;
     report.bytes = job.package->size() * sink.lastPercent() / 100;
-    if (device.stop() == StoppableDevice::Stop::Cut) {
+    if (device.stop() == device::StoppableDevice::Stop::Cut) {
         report.reason = cutReason(report.failedStage);
-    } else if (device.stop() == StoppableDevice::Stop::BeforeWrite) {
+    } else if (device.stop() == device::StoppableDevice::Stop::BeforeWrite) {
         report.reason =
             std::string("interrupted (Ctrl-C) before the write began") + kKeepsItsPackage;
     }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "busy_retry.h"
-#include "stoppable_device.h"
+#include "ctrl_c_device.h"
 #include "terminal_access.h"
 #include "terminal_read.h"
 
@@ -27,7 +27,7 @@ std::string difference(const std::vector<uint8_t>& written, const std::vector<ui
 
 void verifyCommit(const TerminalAddress& terminal, const std::vector<uint8_t>& written,
                   unsigned timeoutMs, unsigned busyWaitMs, TerminalReport& report) {
-    StoppableDevice device(deviceFor(terminal));
+    device::StoppableDevice device = stoppedByCtrlC(deviceFor(terminal));
     std::vector<uint8_t> held;
     std::string stage;
     AccessResult result;
@@ -35,7 +35,7 @@ void verifyCommit(const TerminalAddress& terminal, const std::vector<uint8_t>& w
         result = readCommittedPackage(device, terminal, timeoutMs, held, stage);
         return result.result == ZQ_ERR_REFUSED && isBusyStatus(result.status);
     });
-    if (device.stop() == StoppableDevice::Stop::Cut) {
+    if (device.stop() == device::StoppableDevice::Stop::Cut) {
         report.detail +=
             std::string(report.detail.empty() ? "" : "; ") + "not verified: cut by a second Ctrl-C";
         return;

@@ -1,22 +1,22 @@
-#include "dialog_rules.h"
+#include "path_package.h"
 
 #include <fstream>
 
 #include "utf8_path.h"
 #include "wave_extract.h"
-#include "wave_size.h"
+#include "wave_path_size.h"
 
-namespace tavctl {
+namespace wavebuild {
 namespace {
 
 // The slot files of a build: paths read as they are now, like the dialog
 // rereads its path edits at every build.
-class PathFiles : public wavebuild::SlotFiles {
+class PathFiles : public SlotFiles {
 public:
     explicit PathFiles(const std::vector<std::string>& paths) : paths_(paths) {}
 
     uint32_t fileSize(int slot) override {
-        return hasPath(slot) ? static_cast<uint32_t>(dialogFileSize(paths_[slot])) : 0;
+        return hasPath(slot) ? static_cast<uint32_t>(WaveSizeOfPath(paths_[slot])) : 0;
     }
 
     bool readFile(int slot, unsigned char* buffer, uint32_t count) override {
@@ -35,21 +35,16 @@ private:
 
 }  // namespace
 
-bool dialogAcceptsSize(unsigned long size) { return IsAcceptedWaveSize(size); }
-
-unsigned long dialogLargestFile() { return kLargestWaveFile; }
-
-BuiltPackage buildDialogPackage(const std::vector<std::string>& paths) {
-    std::vector<unsigned char> file(wavebuild::kFileAreaSize);
-    std::vector<unsigned char> package(wavebuild::kPackageAreaSize);
-    std::vector<unsigned char> send(wavebuild::kSendAreaSize);
+BuiltPackage buildPackageFromPaths(const std::vector<std::string>& paths) {
+    std::vector<unsigned char> file(kFileAreaSize);
+    std::vector<unsigned char> package(kPackageAreaSize);
+    std::vector<unsigned char> send(kSendAreaSize);
     PathFiles files(paths);
-    const uint32_t total =
-        wavebuild::buildPackage(files, {file.data(), package.data(), send.data()});
+    const uint32_t total = buildPackage(files, {file.data(), package.data(), send.data()});
     BuiltPackage built;
     built.header = wavepkg::decodeHeader(send.data());
     built.bytes.assign(send.begin(), send.begin() + wavepkg::kHeaderSize + total);
     return built;
 }
 
-}  // namespace tavctl
+}  // namespace wavebuild

@@ -2,23 +2,25 @@
 
 #include <algorithm>
 
-#include "interrupt_guard.h"
 #include "messages.h"
-#include "write_sequence.h"
+#include "zq_result.h"
 
-namespace tavctl {
+namespace device {
 namespace {
 
-// What a call that Ctrl-C kept back returns: the link as good as broken.
+// What a call that a stop request kept back returns: the link as good as broken.
 constexpr long kKeptBack = ZQ_ERR_LINK;
 
 }  // namespace
 
-StoppableDevice::StoppableDevice(std::unique_ptr<device::TerminalDevice> inner)
-    : ForwardingDevice(std::move(inner)) {}
+StoppableDevice::StoppableDevice(std::unique_ptr<TerminalDevice> inner, StopRequests requests,
+                                 unsigned long closingArgument)
+    : ForwardingDevice(std::move(inner)),
+      requests_(std::move(requests)),
+      closingArgument_(closingArgument) {}
 
 bool StoppableDevice::cut() {
-    if (InterruptGuard::presses() < 2) return false;
+    if (requests_() < 2) return false;
     stop_ = Stop::Cut;
     return true;
 }
@@ -31,15 +33,15 @@ long StoppableDevice::openPort(long index) {
     return cut() ? kKeptBack : ForwardingDevice::openPort(index);
 }
 
-long StoppableDevice::readDeviceInfo(long index, device::DeviceRecord& record, unsigned long* count,
+long StoppableDevice::readDeviceInfo(long index, DeviceRecord& record, unsigned long* count,
                                      uint16_t* status) {
     return cut() ? kKeptBack : ForwardingDevice::readDeviceInfo(index, record, count, status);
 }
 
 long StoppableDevice::writePackage(long index, const uint8_t* package, unsigned long dataTotal,
-                                   unsigned long timeout, const device::PercentFn& progress) {
+                                   unsigned long timeout, const PercentFn& progress) {
     if (cut()) return kKeptBack;
-    if (InterruptGuard::interrupted()) {
+    if (requests_() > 0) {
         stop_ = Stop::BeforeWrite;
         return kKeptBack;
     }
@@ -55,8 +57,8 @@ long StoppableDevice::readPackage(long index, uint8_t* buffer, unsigned long len
 long StoppableDevice::sendCommand(long index, long code, unsigned long argument,
                                   unsigned long timeout) {
     const bool closing =
-        code == static_cast<long>(proto::kCommandLinkState) && argument == transfer::kLinkClosing;
-    if (closing && InterruptGuard::presses() >= 2) {
+        code == static_cast<long>(proto::kCommandLinkState) && argument == closingArgument_;
+    if (closing && requests_() >= 2) {
         timeout = std::min(timeout, kCutClosingTimeoutMs);
     } else if (cut()) {
         return kKeptBack;
@@ -64,4 +66,4 @@ long StoppableDevice::sendCommand(long index, long code, unsigned long argument,
     return ForwardingDevice::sendCommand(index, code, argument, timeout);
 }
 
-}  // namespace tavctl
+}  // namespace device

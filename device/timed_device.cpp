@@ -2,16 +2,16 @@
 
 #include "forwarding_device.h"
 
-namespace tavctl {
+namespace device {
 namespace {
 
-class TimedDevice : public device::ForwardingDevice {
+class TimedDevice : public ForwardingDevice {
 public:
-    TimedDevice(std::unique_ptr<device::TerminalDevice> inner, unsigned long timeoutMs)
+    TimedDevice(std::unique_ptr<TerminalDevice> inner, unsigned long timeoutMs)
         : ForwardingDevice(std::move(inner)), timeoutMs_(timeoutMs) {}
 
     long writePackage(long index, const uint8_t* package, unsigned long dataTotal, unsigned long,
-                      const device::PercentFn& progress) override {
+                      const PercentFn& progress) override {
         return ForwardingDevice::writePackage(index, package, dataTotal, timeoutMs_, progress);
     }
     long readPackage(long index, uint8_t* buffer, unsigned long length, unsigned long* count,
@@ -28,10 +28,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<device::TerminalDevice> withAnswerTimeout(
-    std::unique_ptr<device::TerminalDevice> inner, unsigned timeoutMs) {
+std::unique_ptr<TerminalDevice> withAnswerTimeout(std::unique_ptr<TerminalDevice> inner,
+                                                  unsigned timeoutMs) {
     if (timeoutMs == 0) return inner;
     return std::make_unique<TimedDevice>(std::move(inner), timeoutMs);
 }
 
-}  // namespace tavctl
+}  // namespace device

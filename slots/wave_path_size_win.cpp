@@ -1,19 +1,15 @@
 #include <windows.h>
 
-#include "dialog_file_size.h"
+#include "wave_path_size.h"
 #include "utf8_path.h"
 #include "wave_handle_size.h"
 
-namespace tavctl {
-
-// The slot's size query (slots/wave_file_size.cpp) with the name given as
+// The slot's size query (wave_file_size.cpp) with the name given as
 // UTF-16: the dialog's own narrow call cannot open a name its code page
 // cannot spell. The same opening, the same whole length, the slot's rule.
-unsigned long dialogFileSize(const std::string& path) {
+unsigned long WaveSizeOfPath(const std::string& path) {
     if (path.empty()) return 0;
     return WaveSizeOfOpenedFile(CreateFileW(files::utf8Path(path).c_str(), GENERIC_READ,
                                             FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                             FILE_ATTRIBUTE_NORMAL, nullptr));
 }
-
-}  // namespace tavctl

@@ -2,14 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dialog_file_size.h"
+#include "wave_path_size.h"
 #include "wave_size.h"
 
-namespace tavctl {
-
-// The POSIX twin of the slot's size query (slots/wave_file_size.cpp): the file
+// The POSIX twin of the slot's size query (wave_file_size.cpp): the file
 // must open for reading, and its whole length is judged by the slot's rule.
-unsigned long dialogFileSize(const std::string& path) {
+unsigned long WaveSizeOfPath(const std::string& path) {
     if (path.empty()) return 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
@@ -18,5 +16,3 @@ unsigned long dialogFileSize(const std::string& path) {
     ::close(fd);
     return known ? WaveSizeOfLength(static_cast<long long>(info.st_size)) : 0;
 }
-
-}  // namespace tavctl
