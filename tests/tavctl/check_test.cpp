@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_folder.h"
 #include "commands.h"
 #include "test_fixtures.h"
 #include "wav_fixtures.h"
@@ -73,13 +74,9 @@ std::vector<CheckCase> checkCases() {
     };
 }
 
-class TavctlCheck : public ::testing::Test {
+class TavctlCheck : public tavctltest::CommandFolderTest {
 protected:
-    void SetUp() override {
-        work_ = termsim::makeTempDirectory("tavctl-check-");
-        ASSERT_FALSE(work_.empty());
-    }
-    void TearDown() override { std::filesystem::remove_all(work_); }
+    TavctlCheck() : CommandFolderTest("tavctl-check-") {}
 
     std::string place(const CheckCase& c, size_t index) {
         const std::string path = work_ + "/prompt" + std::to_string(index) + ".wav";
@@ -88,14 +85,6 @@ protected:
         }
         return path;
     }
-
-    int run(const std::vector<std::string>& arguments) {
-        output_ = tavctl::CommandOutput();
-        return tavctl::runTavctl(arguments, output_);
-    }
-
-    std::string work_;
-    tavctl::CommandOutput output_;
 };
 
 TEST_F(TavctlCheck, EachFileGetsItsFlagsAndTheExitStatusFollows) {

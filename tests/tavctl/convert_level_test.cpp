@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "command_folder.h"
 #include "commands.h"
 #include "test_fixtures.h"
 #include "wav_maker.h"
@@ -65,15 +66,9 @@ Reading libebur128(const std::vector<float>& signal) {
     return reading;
 }
 
-class TavctlConvertLevel : public ::testing::Test {
+class TavctlConvertLevel : public tavctltest::CommandFolderTest {
 protected:
-    void SetUp() override {
-        work_ = termsim::makeTempDirectory("tavctl-convert-level-");
-        ASSERT_FALSE(work_.empty());
-    }
-    void TearDown() override { fs::remove_all(work_); }
-
-    std::string path(const std::string& name) const { return work_ + "/" + name; }
+    TavctlConvertLevel() : CommandFolderTest("tavctl-convert-level-") {}
 
     // `text` spoken by espeak-ng, its peak at full scale, at kRate.
     std::vector<double> speech(const std::string& text) {
@@ -100,14 +95,6 @@ protected:
             wavmake::writeWav(path(name), format, static_cast<uint64_t>(seconds * kRate), signal));
         return path(name);
     }
-
-    int run(const std::vector<std::string>& arguments) {
-        output_ = tavctl::CommandOutput();
-        return tavctl::runTavctl(arguments, output_);
-    }
-
-    std::string work_;
-    tavctl::CommandOutput output_;
 };
 
 // `words` at `peakDb`, with `leadSeconds` of hiss at `hissDb` in front.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "command_folder.h"
 #include "commands.h"
 #include "test_fixtures.h"
 #include "wav_maker.h"
@@ -91,26 +92,15 @@ Format format(uint16_t tag, uint16_t bits, uint16_t channels, uint32_t rate,
     return f;
 }
 
-class TavctlConvert : public ::testing::Test {
+class TavctlConvert : public tavctltest::CommandFolderTest {
 protected:
-    void SetUp() override {
-        work_ = termsim::makeTempDirectory("tavctl-convert-");
-        ASSERT_FALSE(work_.empty());
-    }
-    void TearDown() override { fs::remove_all(work_); }
-
-    std::string path(const std::string& name) const { return work_ + "/" + name; }
+    TavctlConvert() : CommandFolderTest("tavctl-convert-") {}
 
     std::string make(const std::string& name, const Format& f, double seconds,
                      const wavmake::Signal& signal) {
         const std::string at = path(name);
         EXPECT_TRUE(wavmake::writeWav(at, f, static_cast<uint64_t>(seconds * f.rate), signal));
         return at;
-    }
-
-    int run(const std::vector<std::string>& arguments) {
-        output_ = tavctl::CommandOutput();
-        return tavctl::runTavctl(arguments, output_);
     }
 
     // No prompt and no temporary file left in the work folder besides `keep`.
@@ -122,9 +112,6 @@ protected:
         }
         EXPECT_EQ(count, inputs);
     }
-
-    std::string work_;
-    tavctl::CommandOutput output_;
 };
 
 struct GoodCase {
