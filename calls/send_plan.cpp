@@ -57,6 +57,9 @@ SendPlan planSending(uint32_t firstBlock, bool automatic, const ReceiveWindow* s
         plan.mostBytes = static_cast<uint32_t>(std::min<uint64_t>(plan.mostBytes, lineCap));
     }
     plan.mostBytes = std::max(plan.mostBytes, plan.largestBlock);
+    const bool growing = plan.adaptive && bitsPerSecond != 0;
+    plan.startBytes =
+        growing ? std::min(plan.mostBytes, kLegacyWindowFrames * plan.startBlock) : plan.mostBytes;
     return plan;
 }
 

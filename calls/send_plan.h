@@ -25,7 +25,8 @@ struct SendPlan {
     uint32_t largestBlock = kDefaultBlockSize;  // blocks grow up to this
     uint32_t mostFrames = kLegacyWindowFrames;  // frames in flight at most
     uint32_t mostBytes = 0;                     // bytes in flight at most
-    bool adaptive = false;  // window and blocks follow the line (a stated window)
+    bool adaptive = false;    // window and blocks follow the line (a stated window)
+    uint32_t startBytes = 0;  // bytes the window starts with
 };
 
 // The block size a write announces in its begin. An automatic size is
@@ -33,12 +34,13 @@ struct SendPlan {
 uint32_t firstBlockSize(uint32_t requested, unsigned timeoutMs, uint32_t bitsPerSecond);
 
 // The plan once the terminal has answered the begin; `stated` is null when
-// the terminal stated no window. Blocks the session chooses start at the
-// largest on a link of no known speed (TCP): it never damages a frame, so
-// there is nothing to find out by starting small. On a line of known speed the bytes in
-// flight take at most a quarter of the time-out to cross it (but always
-// two of the largest blocks), so that answers queued behind them still come
-// within the time-out.
+// the terminal stated no window. On a link of no known speed (TCP) blocks
+// the session chooses start at the largest and the window at the stated
+// one: TCP never damages a frame and paces itself, so there is nothing to
+// find out by starting small, and each round trip spent growing would add
+// to the write. On a serial line the window starts at eight blocks. On a line of known speed the
+// bytes in flight take at most a quarter of the time-out to cross it (but always two of the largest
+// blocks), so that answers queued behind them still come within the time-out.
 SendPlan planSending(uint32_t firstBlock, bool automatic, const ReceiveWindow* stated,
                      unsigned timeoutMs, uint32_t bitsPerSecond);
 

@@ -1,9 +1,10 @@
 // The sender's rules for its window and block size, with a terminal that
 // stated its window (plan_.adaptive); otherwise both stay as planned.
 //
-// Window: it starts at kLegacyWindowFrames blocks and grows by three blocks
-// for each block acknowledged (fourfold a round trip) while the round trip stays close to
-// the shortest measured, that is while the data in flight do not queue up
+// Window: it starts where the plan says (the terminal's whole window over
+// TCP, kLegacyWindowFrames blocks on a serial line) and grows by three
+// blocks for each block acknowledged (fourfold a round trip) while the round
+// trip stays close to the shortest measured, that is while the data in flight do not queue up
 // anywhere; it shrinks by a block when more than four blocks' worth queue,
 // and halves after a loss. It never goes past what the plan allows (the
 // terminal's window, and the line's share of the time-out).

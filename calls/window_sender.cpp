@@ -27,8 +27,7 @@ WindowSender::WindowSender(FramePump& pump, uint32_t sequence, const uint8_t* da
       plan_(plan),
       timeoutMs_(timeoutMs),
       progress_(progress),
-      windowBytes_(plan.adaptive ? std::min(plan.mostBytes, kLegacyWindowFrames * plan.startBlock)
-                                 : plan.mostBytes),
+      windowBytes_(plan.startBytes),
       blockSize_(plan.startBlock) {}
 
 long WindowSender::run(uint16_t* status) {
@@ -110,7 +109,7 @@ long WindowSender::awaitAnswer(uint16_t* status) {
             return ZQ_OK;
         case PumpResult::TimedOut:
             if (elapsedMs(lastProgress_) >= timeoutMs_) return ZQ_ERR_TIMEOUT;
-            markOldestLost();
+            markAllTravellingLost();
             backoff_ = std::min(backoff_ + 1, kMaxBackoffShift);
             return ZQ_OK;
         case PumpResult::LinkFailed:
@@ -209,6 +208,15 @@ void WindowSender::markOldestLost() {
         if (!oldest || block.sentOrder < oldest->sentOrder) oldest = &block;
     }
     if (oldest) markLost(*oldest);
+}
+
+// A whole retransmission time-out without an answer: every block still
+// travelling was sent before the wait began, so each has missed its answer.
+// Resending only the oldest would find the others one time-out (and one
+// doubling of it) at a time, when several frames and their damaged-frame
+// notices were lost together.
+void WindowSender::markAllTravellingLost() {
+    for (size_t i = firstUnacked_; i < blocks_.size(); ++i) markLost(blocks_[i]);
 }
 
 void WindowSender::noteAnswer() {

@@ -59,6 +59,7 @@ private:
     void markLost(Block& block);
     void markLostSentBefore(uint64_t order);
     void markOldestLost();
+    void markAllTravellingLost();
     void noteAnswer();
     void noteRoundTrip(const Block& block);
     void noteCleanBytes(uint32_t bytes);

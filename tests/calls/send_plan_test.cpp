@@ -74,24 +74,43 @@ TEST(SendPlan, FollowsTheTerminalsWindowAndTheLinesShareOfTheTimeOut) {
     };
     const Case cases[] = {
         // An older terminal: today's 8 fixed blocks. Expected: first, start
-        // and largest block, frames, bytes, adaptive.
-        {"old terminal, TCP", 1024, true, nullptr, 3000, 0, {1024, 1024, 1024, 8, 8192, false}},
-        {"old terminal, 512", 512, false, nullptr, 3000, 0, {512, 512, 512, 8, 4096, false}},
+        // and largest block, frames, bytes, adaptive, the window's first bytes
+        // (over TCP the whole stated window, on a line eight blocks).
+        {"old terminal, TCP",
+         1024,
+         true,
+         nullptr,
+         3000,
+         0,
+         {1024, 1024, 1024, 8, 8192, false, 8192}},
+        {"old terminal, 512", 512, false, nullptr, 3000, 0, {512, 512, 512, 8, 4096, false, 4096}},
         // A slow line holds the bytes in flight to a quarter of the time-out.
-        {"old terminal, 9600", 343, true, nullptr, 3000, 9600, {343, 343, 343, 8, 720, false}},
-        {"large window, TCP", 1024, true, &large, 3000, 0, {1024, 4096, 4096, 128, 524288, true}},
-        {"large window, 512", 512, false, &large, 3000, 0, {512, 512, 512, 128, 524288, true}},
+        {"old terminal, 9600", 343, true, nullptr, 3000, 9600, {343, 343, 343, 8, 720, false, 720}},
+        {"large window, TCP",
+         1024,
+         true,
+         &large,
+         3000,
+         0,
+         {1024, 4096, 4096, 128, 524288, true, 524288}},
+        {"large window, 512",
+         512,
+         false,
+         &large,
+         3000,
+         0,
+         {512, 512, 512, 128, 524288, true, 524288}},
         {"large window, 115200",
          1024,
          true,
          &large,
          3000,
          115200,
-         {1024, 1024, 4096, 128, 8640, true}},
-        {"large window, 9600", 343, true, &large, 3000, 9600, {343, 343, 343, 128, 720, true}},
-        {"small window", 1024, true, &small, 3000, 0, {1024, 4096, 4096, 2, 4096, true}},
+         {1024, 1024, 4096, 128, 8640, true, 8192}},
+        {"large window, 9600", 343, true, &large, 3000, 9600, {343, 343, 343, 128, 720, true, 720}},
+        {"small window", 1024, true, &small, 3000, 0, {1024, 4096, 4096, 2, 4096, true, 4096}},
         // The terminal's bytes bound every block, even one the caller chose.
-        {"one KiB window", 4096, false, &tiny, 3000, 0, {1024, 1024, 1024, 64, 1024, true}},
+        {"one KiB window", 4096, false, &tiny, 3000, 0, {1024, 1024, 1024, 64, 1024, true, 1024}},
     };
     for (const Case& c : cases) {
         const SendPlan plan =
@@ -102,6 +121,7 @@ TEST(SendPlan, FollowsTheTerminalsWindowAndTheLinesShareOfTheTimeOut) {
         EXPECT_EQ(plan.mostFrames, c.expected.mostFrames) << c.name;
         EXPECT_EQ(plan.mostBytes, c.expected.mostBytes) << c.name;
         EXPECT_EQ(plan.adaptive, c.expected.adaptive) << c.name;
+        EXPECT_EQ(plan.startBytes, c.expected.startBytes) << c.name;
     }
 }
 

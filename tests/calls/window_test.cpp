@@ -1,6 +1,6 @@
 // The write's window against the window termsim states: the client never
-// goes past it, over TCP and a serial line, whatever the block size; the
-// window grows past the eight frames an older terminal gets, blocks grow on
+// goes past it, over TCP and a serial line, whatever the block size; over
+// TCP the whole stated window goes out at once, blocks grow on
 // a clean line, and damage under a wide window is resent without a second
 // commit. termsim itself refuses a sender that ignores its window.
 #include <gtest/gtest.h>
@@ -162,14 +162,14 @@ TEST_F(Window, AnOldTerminalGetsFixedBlocksAndAWindowOfEight) {
     EXPECT_EQ(trace_.mostInFlight, proto::kLegacyWindowFrames);
 }
 
-// With replies 30 ms late, eight frames would leave the link idle most of
-// the time: a terminal that allows more gets more. TCP damages no frame, so
-// the blocks the session chooses start at the largest.
-TEST_F(Window, TheWindowGrowsWithATerminalThatAllowsIt) {
-    startTraced({"--rx-window", "64:262144", "--delay-ms", "30"});
+// With replies 200 ms late, eight frames would leave the link idle most of
+// the time, and growing the window would cost round trips: over TCP, which
+// paces itself and damages no frame, the whole stated window goes out before
+// the first acknowledgement can come back, in the largest blocks.
+TEST_F(Window, OverTcpTheWholeStatedWindowGoesOutAtOnce) {
+    startTraced({"--rx-window", "64:262144", "--delay-ms", "200"});
     writeAndCommit(largestPackage(), proto::kAutoBlockSize, "wide window");
-    EXPECT_GT(trace_.mostInFlight, proto::kLegacyWindowFrames);
-    EXPECT_LE(trace_.mostInFlight, 64u);
+    EXPECT_EQ(trace_.mostInFlight, 64u);
     EXPECT_EQ(trace_.sent.front().second, proto::kMaxBlockSize);
 }
 
