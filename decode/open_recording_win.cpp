@@ -8,7 +8,6 @@
 #include "media_foundation_reader_win.h"
 #include "recording_reader.h"
 #include "sndfile_reader.h"
-#include "wave_chunks.h"
 #include "wave_codec_reader_win.h"
 
 namespace decode {
@@ -46,11 +45,8 @@ OpenedRecording openRecording(const std::string& path) {
     if (source == nullptr) return {nullptr, "cannot be read"};
     uint8_t start[12] = {};
     const size_t length = source->read(start, sizeof start);
-    const WaveChunks chunks = findWaveChunks(*source);
-    if (chunks.found) {
-        return openWaveCodec(std::move(source), chunks,
-                             markedAs(start, length, 0, "RF64") ? "RF64" : "WAV");
-    }
+    const tavctl::WaveChunks chunks = readWaveChunks(*source);
+    if (holdsWaveCodec(chunks)) return openWaveCodec(std::move(source), chunks);
     for (const char* mark : kSndfileMarks) {
         if (markedAs(start, length, 0, mark) && source->seek(0)) {
             return openWithSndfile(std::move(source));
