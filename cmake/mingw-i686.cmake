@@ -8,7 +8,10 @@ set(CMAKE_C_COMPILER ${TOOLCHAIN_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TOOLCHAIN_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${TOOLCHAIN_PREFIX}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
+# Beside the system's MinGW files: the decoder libraries scripts/setup.sh
+# cross-builds (scripts/cross-build-decoders.sh).
+set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX}
+                         ${CMAKE_CURRENT_LIST_DIR}/../build/third-party/${TOOLCHAIN_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,13 +1,13 @@
 // Windows decodes with what the system offers: the audio compression manager
 // for the codecs inside WAV and RF64 files, Media Foundation for MP3, M4A and
-// FLAC. It has no decoder for Ogg Vorbis or Opus, and AIFF is not among the
-// files Media Foundation reads: those are told so by name.
+// FLAC. It has no decoder for Ogg Vorbis or Opus, and Media Foundation reads
+// no AIFF: those go to libsndfile, linked into the program.
 #include <cstring>
 #include <iterator>
 
 #include "media_foundation_reader_win.h"
 #include "recording_reader.h"
-#include "wave_chunks.h"
+#include "sndfile_reader.h"
 #include "wave_codec_reader_win.h"
 
 namespace decode {
@@ -25,10 +25,8 @@ const Container kMediaFoundation[] = {
     {"FLAC", 0, "fLaC"},
 };
 
-const Container kNoDecoder[] = {
-    {"an Ogg Vorbis or Opus", 0, "OggS"},
-    {"an AIFF", 0, "FORM"},
-};
+// Ogg Vorbis and Opus, AIFF and AIFF-C: libsndfile tells them apart.
+const char* const kSndfileMarks[] = {"OggS", "FORM"};
 
 bool markedAs(const uint8_t* start, size_t length, size_t at, const char* mark) {
     const size_t count = std::strlen(mark);
@@ -47,18 +45,11 @@ OpenedRecording openRecording(const std::string& path) {
     if (source == nullptr) return {nullptr, "cannot be read"};
     uint8_t start[12] = {};
     const size_t length = source->read(start, sizeof start);
-    const WaveChunks chunks = findWaveChunks(*source);
-    if (chunks.found) {
-        return openWaveCodec(std::move(source), chunks,
-                             markedAs(start, length, 0, "RF64") ? "RF64" : "WAV");
-    }
-    for (const Container& container : kNoDecoder) {
-        if (markedAs(start, length, container.at, container.mark)) {
-            return {nullptr,
-                    std::string("is ") + container.name +
-                        " file, which Windows has no decoder for: convert it on Linux, or save "
-                        "it as FLAC",
-                    true};
+    const tavctl::WaveChunks chunks = readWaveChunks(*source);
+    if (holdsWaveCodec(chunks)) return openWaveCodec(std::move(source), chunks);
+    for (const char* mark : kSndfileMarks) {
+        if (markedAs(start, length, 0, mark) && source->seek(0)) {
+            return openWithSndfile(std::move(source));
         }
     }
     for (const Container& container : kMediaFoundation) {
@@ -71,8 +62,8 @@ OpenedRecording openRecording(const std::string& path) {
 }
 
 const char* formatsDecoded() {
-    return "MP3, M4A (AAC), FLAC, RF64, and WAV in PCM, float, mu-law, A-law, IMA or Microsoft "
-           "ADPCM or MP3 on Windows";
+    return "MP3, M4A (AAC), Ogg Vorbis, Opus, FLAC, AIFF, RF64, and WAV in PCM, float, mu-law, "
+           "A-law, IMA or Microsoft ADPCM or MP3 on Windows";
 }
 
 }  // namespace decode

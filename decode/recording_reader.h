@@ -3,7 +3,7 @@
 // sample frames the conversion core takes, block by block: a long recording
 // costs no more memory than a short one. The host decodes with FFmpeg's
 // libraries, Windows with what the system offers (Media Foundation and the
-// audio compression manager).
+// audio compression manager) and libsndfile for what it has no decoder for.
 #pragma once
 
 #include <cstddef>

@@ -17,8 +17,6 @@ namespace {
 
 constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagFloat = 3;
-constexpr uint16_t kTagExtensible = 0xFFFE;
-constexpr size_t kSubFormatAt = 24;
 constexpr size_t kCommonBytes = sizeof(WAVEFORMATEX);
 // About a second of a compressed recording at a time: a block of every codec
 // fits, and memory stays the same for any length.
@@ -49,39 +47,29 @@ std::string codecName(uint16_t tag) {
     return text;
 }
 
-// The codec a format states: that of the sub-format for an extensible one.
-uint16_t codecOf(const std::vector<uint8_t>& format) {
-    const FormatFields fields = formatFields(format);
-    if (fields.tag == kTagExtensible && format.size() >= kSubFormatAt + 2) {
-        return static_cast<uint16_t>(format[kSubFormatAt] | format[kSubFormatAt + 1] << 8);
-    }
-    return fields.tag;
-}
-
 // PCM and float samples: what the converter takes without a decoder.
-bool plainLayout(const std::vector<uint8_t>& format, audio::PcmLayout& layout) {
-    const FormatFields fields = formatFields(format);
-    const uint16_t codec = codecOf(format);
-    const uint16_t bits = fields.sampleBits;
+bool plainLayout(const tavctl::WaveFormat& format, audio::PcmLayout& layout) {
+    const uint16_t codec = format.encoding;
+    const uint16_t bits = format.sampleBits;
     const bool pcm = codec == kTagPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const bool real = codec == kTagFloat && (bits == 32 || bits == 64);
-    if (!(pcm || real) || fields.channels == 0 || fields.blockAlign != bits / 8 * fields.channels) {
+    if (!(pcm || real) || format.channels == 0 || format.blockAlign != bits / 8 * format.channels) {
         return false;
     }
     layout.kind = real        ? audio::SampleKind::Float
                   : bits == 8 ? audio::SampleKind::UnsignedInteger
                               : audio::SampleKind::SignedInteger;
     layout.containerBits = bits;
-    layout.channels = fields.channels;
-    layout.sampleRate = fields.sampleRate;
+    layout.channels = format.channels;
+    layout.sampleRate = format.sampleRate;
     return true;
 }
 
 class WaveCodecReader : public RecordingReader {
 public:
-    WaveCodecReader(std::unique_ptr<ByteSource> source, const WaveChunks& chunks)
-        : source_(std::move(source)), left_(chunks.dataSize) {
-        source_->seek(chunks.dataOffset);
+    WaveCodecReader(std::unique_ptr<ByteSource> source, uint64_t dataOffset, uint64_t dataSize)
+        : source_(std::move(source)), left_(dataSize) {
+        source_->seek(dataOffset);
     }
     ~WaveCodecReader() override {
         if (prepared_) acmStreamUnprepareHeader(stream_, &header_, 0);
@@ -89,7 +77,7 @@ public:
     }
 
     // Empty when a decoder for the format opened, else why not.
-    std::string open(const std::vector<uint8_t>& format, const std::string& what);
+    std::string open(const tavctl::WaveChunks& chunks, const std::string& what);
 
     const audio::PcmLayout& layout() const override { return layout_; }
     const std::string& description() const override { return description_; }
@@ -116,7 +104,9 @@ private:
 };
 
 std::string WaveCodecReader::openCodec(std::vector<uint8_t> format) {
-    // The codec's own fields end where the chunk does, whatever cbSize says.
+    // The codec's own fields end where the chunk does, whatever cbSize says;
+    // a chunk without cbSize states none.
+    format.resize(std::max(format.size(), kCommonBytes));
     auto* source = reinterpret_cast<WAVEFORMATEX*>(format.data());
     source->cbSize =
         static_cast<WORD>(std::min<size_t>(source->cbSize, format.size() - kCommonBytes));
@@ -152,12 +142,12 @@ std::string WaveCodecReader::openCodec(std::vector<uint8_t> format) {
     return "";
 }
 
-std::string WaveCodecReader::open(const std::vector<uint8_t>& format, const std::string& what) {
-    const FormatFields fields = formatFields(format);
+std::string WaveCodecReader::open(const tavctl::WaveChunks& chunks, const std::string& what) {
+    const tavctl::WaveFormat& format = chunks.layout.format;
     description_ =
-        describeRecording(what, codecName(codecOf(format)), fields.sampleRate, fields.channels);
+        describeRecording(what, codecName(format.encoding), format.sampleRate, format.channels);
     if (plainLayout(format, layout_)) return "";
-    const std::string why = openCodec(format);
+    const std::string why = openCodec(chunks.formatChunk);
     return why.empty() ? "" : "is " + description_ + "; " + why;
 }
 
@@ -213,10 +203,24 @@ size_t WaveCodecReader::next(std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-OpenedRecording openWaveCodec(std::unique_ptr<ByteSource> source, const WaveChunks& chunks,
-                              const char* container) {
-    auto reader = std::make_unique<WaveCodecReader>(std::move(source), chunks);
-    const std::string why = reader->open(chunks.format, container);
+tavctl::WaveChunks readWaveChunks(ByteSource& source) {
+    return tavctl::readWaveChunks([&source](uint64_t offset, uint8_t* into, size_t count) {
+        return source.seek(offset) ? source.read(into, count) : size_t{0};
+    });
+}
+
+bool holdsWaveCodec(const tavctl::WaveChunks& chunks) {
+    return chunks.layout.format.stated && !chunks.formatChunk.empty() && chunks.layout.dataFound;
+}
+
+OpenedRecording openWaveCodec(std::unique_ptr<ByteSource> source,
+                              const tavctl::WaveChunks& chunks) {
+    // A file cut short holds less than its header states.
+    const uint64_t offset = chunks.layout.dataOffset;
+    const uint64_t held = source->size() > offset ? source->size() - offset : 0;
+    auto reader = std::make_unique<WaveCodecReader>(std::move(source), offset,
+                                                    std::min(chunks.dataSize, held));
+    const std::string why = reader->open(chunks, chunks.rf64 ? "RF64" : "WAV");
     if (!why.empty()) return {nullptr, why, true};
     return {std::move(reader), "", true};
 }

@@ -7,11 +7,16 @@
 
 #include "byte_source.h"
 #include "recording_reader.h"
-#include "wave_chunks.h"
+#include "wave_format.h"
 
 namespace decode {
 
-OpenedRecording openWaveCodec(std::unique_ptr<ByteSource> source, const WaveChunks& chunks,
-                              const char* container);
+// The WAV reader's chunk walk over a recording's bytes.
+tavctl::WaveChunks readWaveChunks(ByteSource& source);
+
+// A whole "fmt " chunk and a "data" chunk: a WAV or RF64 file openWaveCodec takes.
+bool holdsWaveCodec(const tavctl::WaveChunks& chunks);
+
+OpenedRecording openWaveCodec(std::unique_ptr<ByteSource> source, const tavctl::WaveChunks& chunks);
 
 }  // namespace decode

@@ -25,7 +25,7 @@ MAY_USE = {
     "calls": {"protocol"},
     "wavfile": {"protocol"},
     "links": {"protocol", "calls"},
-    "decode": {"audio", "files"},
+    "decode": {"audio", "files", "wavfile"},
     "device": {"protocol", "calls", "links"},
     "slots": {"transfer", "files"},
     "settings": {"slots"},

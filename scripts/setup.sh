@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the demo need.
+# Installs every Debian package the build, the tests and the demo need, and
+# cross-builds the decoder libraries Debian ships no MinGW builds of.
 # Idempotent: when everything is present it only checks and returns.
 # Usage: setup.sh [--emulated-pc]
 set -euo pipefail
@@ -23,6 +24,9 @@ PACKAGES=(
   # Wine's own fonts (which Debian only recommends): without them the "System"
   # face falls back to a font that trips a fault of Wine's text layout.
   fonts-wine
+  # tavctl.exe's decoders for Ogg Vorbis, Opus and AIFF are cross-built from
+  # Debian's source packages (scripts/cross-build-decoders.sh).
+  dpkg-dev make xz-utils
 )
 
 # The emulated 32-bit PC of scripts/test-win32.sh, only when asked for: it is
@@ -61,4 +65,19 @@ if [ "$need_locale" -eq 1 ]; then
   as_root sed -i -E 's/^# *(en_US.UTF-8 UTF-8)/\1/; s/^# *(zh_CN.UTF-8 UTF-8)/\1/' /etc/locale.gen
   as_root locale-gen >/dev/null
 fi
+# The cross-built decoders come from Debian's source packages, which apt
+# offers only with a deb-src entry.
+if [ -z "$(apt-cache showsrc --only-source libsndfile 2>/dev/null)" ]; then
+  echo "setup: adding Debian's source packages to apt"
+  as_root tee /etc/apt/sources.list.d/tavrolin-deb-src.sources >/dev/null <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  as_root apt-get update -qq
+fi
 echo "setup: all packages present"
+
+bash "$(dirname "$0")/cross-build-decoders.sh"

@@ -13,6 +13,8 @@ constexpr size_t kRiffHeader = 12;  // "RIFF", size, "WAVE"
 constexpr size_t kChunkHeader = 8;  // tag, size
 constexpr size_t kFormatMinimum = 16;
 constexpr size_t kSubFormatAt = 24;  // within an extensible format chunk
+constexpr uint32_t kSizeInDs64 = 0xFFFFFFFF;
+constexpr size_t kDs64Sizes = 16;  // the RIFF size, then the data size
 
 bool tagIs(const uint8_t* at, const char* tag) { return std::memcmp(at, tag, 4) == 0; }
 
@@ -34,15 +36,24 @@ WaveFormat readFormatChunk(const uint8_t* chunk, size_t size) {
     return format;
 }
 
-// The "fmt " chunk of `size` bytes whose body starts at `body`.
-WaveFormat readFormatAt(const ReadAt& read, uint64_t body, uint32_t size) {
-    uint8_t chunk[kFormatLargest];
-    const size_t wanted = size < kFormatLargest ? size : kFormatLargest;
-    if (size < kFormatMinimum || read(body, chunk, wanted) != wanted) return {};
+// The "fmt " chunk of `size` bytes whose body starts at `body`: its format,
+// and the body itself where it is not larger than any codec makes it.
+void readFormatAt(const ReadAt& read, uint64_t body, uint32_t size, WaveChunks& chunks) {
+    const bool whole = size <= kLargestFormatChunk;
+    std::vector<uint8_t> chunk(whole ? size : kFormatLargest);
+    if (size < kFormatMinimum || read(body, chunk.data(), chunk.size()) != chunk.size()) return;
     // The whole chunk must be there, not only the part read here.
     uint8_t last;
-    if (read(body + size - 1, &last, 1) != 1) return {};
-    return readFormatChunk(chunk, wanted);
+    if (read(body + size - 1, &last, 1) != 1) return;
+    chunks.layout.format = readFormatChunk(chunk.data(), chunk.size());
+    if (whole) chunks.formatChunk = std::move(chunk);
+}
+
+// The data size an RF64 file's "ds64" chunk states.
+uint64_t readDs64At(const ReadAt& read, uint64_t body, uint32_t size) {
+    uint8_t sizes[kDs64Sizes];
+    if (size < kDs64Sizes || read(body, sizes, kDs64Sizes) != kDs64Sizes) return 0;
+    return proto::getU32(sizes + 8) | static_cast<uint64_t>(proto::getU32(sizes + 12)) << 32;
 }
 
 }  // namespace
@@ -66,32 +77,41 @@ ReadAt readerOfBytes(const uint8_t* bytes, size_t length) {
     };
 }
 
-WaveLayout readWaveLayout(const ReadAt& read) {
-    WaveLayout layout;
+WaveChunks readWaveChunks(const ReadAt& read) {
+    WaveChunks chunks;
+    WaveLayout& layout = chunks.layout;
     uint8_t header[kRiffHeader];
-    if (read(0, header, kRiffHeader) != kRiffHeader || !tagIs(header, "RIFF") ||
-        !tagIs(header + 8, "WAVE")) {
-        return layout;
-    }
+    if (read(0, header, kRiffHeader) != kRiffHeader || !tagIs(header + 8, "WAVE")) return chunks;
+    chunks.rf64 = tagIs(header, "RF64");
+    if (!chunks.rf64 && !tagIs(header, "RIFF")) return chunks;
+    uint64_t ds64DataSize = 0;
     bool formatFound = false;
     uint64_t at = kRiffHeader;
     uint8_t chunk[kChunkHeader];
     while (!(formatFound && layout.dataFound) && read(at, chunk, kChunkHeader) == kChunkHeader) {
         const uint32_t size = proto::getU32(chunk + 4);
         const uint64_t body = at + kChunkHeader;
-        if (tagIs(chunk, "fmt ") && !formatFound) {
-            layout.format = readFormatAt(read, body, size);
-            if (!layout.format.stated) return layout;
+        if (chunks.rf64 && tagIs(chunk, "ds64")) {
+            ds64DataSize = readDs64At(read, body, size);
+        } else if (tagIs(chunk, "fmt ") && !formatFound) {
+            readFormatAt(read, body, size, chunks);
+            if (!layout.format.stated) return chunks;
             formatFound = true;
         } else if (tagIs(chunk, "data") && !layout.dataFound) {
             layout.dataFound = true;
             layout.dataOffset = body;
             layout.dataSize = size;
+            chunks.dataSize = chunks.rf64 && size == kSizeInDs64 ? ds64DataSize : size;
         }
         // Chunks are word aligned: an odd size is followed by a pad byte.
         at = body + size + (size & 1);
     }
-    return layout;
+    return chunks;
+}
+
+WaveLayout readWaveLayout(const ReadAt& read) {
+    const WaveChunks chunks = readWaveChunks(read);
+    return chunks.rf64 ? WaveLayout{} : chunks.layout;
 }
 
 WaveFormat parseWaveFormat(const uint8_t* bytes, size_t length) {

@@ -2,8 +2,9 @@
 // walking the RIFF chunks, the bytes pulled through a reader so that a file
 // is never read whole for its header. The package build never looks at it;
 // tavctl reads it to tell the operator whether the terminal will play the
-// bytes sent, and to find the samples it converts. Written WAV files come
-// from wav_writer.h beside it.
+// bytes sent, and to find the samples it converts, and the Windows decoder of
+// the codecs inside WAV and RF64 files to find what it decodes. Written WAV
+// files come from wav_writer.h beside it.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <istream>
 #include <string>
+#include <vector>
 
 namespace tavctl {
 
@@ -48,8 +50,27 @@ ReadAt readerOf(std::istream& file);
 ReadAt readerOfBytes(const uint8_t* bytes, size_t length);
 
 // Walks the RIFF chunks through `read`, skipping the bodies of chunks it
-// does not need, until it has found both the format and the data.
+// does not need, until it has found both the format and the data. An RF64
+// file has no layout here: its sizes are in readWaveChunks.
 WaveLayout readWaveLayout(const ReadAt& read);
+
+// The largest "fmt " chunk kept whole: a codec's own fields, after the
+// common ones, take a few dozen bytes.
+constexpr uint32_t kLargestFormatChunk = 1024;
+
+// What a decoder of the codecs inside WAV files needs beyond the layout: the
+// whole "fmt " chunk, whose codec fields follow the common ones, and the
+// data's size past 4 GB, which an RF64 file states in its "ds64" chunk.
+struct WaveChunks {
+    WaveLayout layout;
+    bool rf64 = false;  // "RF64" where a WAV file has "RIFF"
+    // The body of "fmt "; empty when it is larger than kLargestFormatChunk.
+    std::vector<uint8_t> formatChunk;
+    uint64_t dataSize = 0;  // the data chunk's, from "ds64" where it defers to it
+};
+
+// The same walk as readWaveLayout's, over RIFF and RF64 files.
+WaveChunks readWaveChunks(const ReadAt& read);
 
 // The format stated in the first `length` bytes of a file.
 WaveFormat parseWaveFormat(const uint8_t* bytes, size_t length);

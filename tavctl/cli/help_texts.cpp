@@ -79,8 +79,7 @@ from a recording of 8000 to 192000 Hz:
   WAV      PCM of 8, 16, 24 or 32 bits, 32- or 64-bit float, any number of
            channels, plain or WAVE_FORMAT_EXTENSIBLE; mu-law, A-law, IMA
            or Microsoft ADPCM, MP3; RF64 too
-  MP3, M4A (AAC), FLAC
-  Ogg Vorbis, Opus, AIFF  on Linux only: Windows has no decoder for them
+  MP3, M4A (AAC), FLAC, Ogg Vorbis, Opus, AIFF and AIFF-C
 Anything else is refused with a line that says what the file is. The
 channels are mixed to mono, the rate is lowered with an anti-alias filter
 (nothing above 4000 Hz folds back into the prompt), and the samples go to 8

@@ -28,6 +28,7 @@ ff -c:a libvorbis ogg-vorbis.ogg
 ff -c:a libopus -b:a 64k opus.opus
 ff -c:a flac flac.flac
 quiet sox reference.wav aiff.aiff
+quiet sox reference.wav -e floating-point aifc-float.aifc
 ff -c:a pcm_s16le -rf64 always rf64.wav
 ff -ar 8000 -ac 1 -c:a pcm_mulaw wav-mulaw.wav
 ff -ar 8000 -ac 1 -c:a pcm_alaw wav-alaw.wav

@@ -30,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         layout.format.encoding != format.encoding) {
         std::abort();
     }
+    // The walk the Windows decoder takes keeps a format chunk only where it
+    // states a format, and never more of it than it allows.
+    const tavctl::WaveChunks chunks = tavctl::readWaveChunks(tavctl::readerOfBytes(data, size));
+    if (chunks.formatChunk.size() > tavctl::kLargestFormatChunk ||
+        (!chunks.formatChunk.empty() && !chunks.layout.format.stated)) {
+        std::abort();
+    }
     if (!layout.dataFound || !convertible(layout.format)) return 0;
     if (layout.dataOffset > size) return 0;
 

@@ -1,8 +1,7 @@
 // tavctl convert over the same sound in every format an operator may bring,
 // made at test time by the usual encoders (tests/decode/make_recordings.sh):
 // each prompt is held against the one made from the sound as plain PCM WAV,
-// level and length. A format this system does not decode is refused in one
-// line that names it; a damaged or false recording in one line too.
+// level and length. A damaged or false recording is refused in one line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,12 +19,10 @@ namespace fs = std::filesystem;
 
 // Made by the ctest fixture that runs make_recordings.sh.
 const std::string kRecordings = RECORDINGS_FOLDER;
-// The formats whose decoder this system lacks, by file name.
-const std::string kNotDecodedHere = RECORDINGS_NOT_DECODED;
 
 struct Recording {
     const char* file;
-    const char* format;  // as the report line and a refusal name it
+    const char* format;  // as the report line names it
 };
 
 const Recording kFormats[] = {
@@ -35,6 +32,7 @@ const Recording kFormats[] = {
     {"opus.opus", "Opus"},
     {"flac.flac", "FLAC"},
     {"aiff.aiff", "AIFF"},
+    {"aifc-float.aifc", "AIFF, 32-bit float"},
     {"rf64.wav", "RF64"},
     {"wav-mulaw.wav", "mu-law"},
     {"wav-alaw.wav", "A-law"},
@@ -97,10 +95,6 @@ TEST_F(TavctlConvertFormats, EveryFormatMakesThePromptThePcmRecordingMakes) {
     ASSERT_EQ(reference.size(), 16000u);
     for (const Recording& recording : kFormats) {
         const std::string in = kRecordings + "/" + recording.file;
-        if (kNotDecodedHere.find(recording.file) != std::string::npos) {
-            expectOneLineRefusal(in, recording.format);
-            continue;
-        }
         ASSERT_EQ(convert(in, out(recording.file)), 0) << recording.file << ": " << output_.err;
         EXPECT_NE(output_.out.find(recording.format), std::string::npos) << output_.out;
         const std::vector<int> prompt = samplesOf(out(recording.file));
@@ -112,14 +106,15 @@ TEST_F(TavctlConvertFormats, EveryFormatMakesThePromptThePcmRecordingMakes) {
 }
 
 TEST_F(TavctlConvertFormats, ARecordingCutShortIsConvertedAsFarAsItGoes) {
-    if (kNotDecodedHere.find("mp3.mp3") != std::string::npos) GTEST_SKIP();
-    std::ifstream whole(fs::u8path(kRecordings + "/mp3.mp3"), std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(whole)),
-                            std::istreambuf_iterator<char>());
-    const std::string half = (work_ / "half.mp3").string();
-    std::ofstream(half, std::ios::binary).write(bytes.data(), bytes.size() / 2);
-    ASSERT_EQ(convert(half, out("half")), 0) << output_.err;
-    EXPECT_NEAR(static_cast<double>(samplesOf(out("half")).size()), 8000.0, 0.15 * 8000);
+    for (const char* file : {"mp3.mp3", "aiff.aiff"}) {
+        std::ifstream whole(fs::u8path(kRecordings + "/" + file), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(whole)),
+                                std::istreambuf_iterator<char>());
+        const std::string half = (work_ / (std::string("half-") + file)).string();
+        std::ofstream(half, std::ios::binary).write(bytes.data(), bytes.size() / 2);
+        ASSERT_EQ(convert(half, out(file)), 0) << file << ": " << output_.err;
+        EXPECT_NEAR(static_cast<double>(samplesOf(out(file)).size()), 8000.0, 0.15 * 8000) << file;
+    }
 }
 
 TEST_F(TavctlConvertFormats, WhatOnlyLooksLikeARecordingIsRefusedInOneLine) {
@@ -134,6 +129,19 @@ TEST_F(TavctlConvertFormats, WhatOnlyLooksLikeARecordingIsRefusedInOneLine) {
     const std::string empty = (work_ / "empty.flac").string();
     std::ofstream(empty).close();
     for (const std::string& in : {cut, text, empty}) expectOneLineRefusal(in, "tavctl converts");
+}
+
+TEST_F(TavctlConvertFormats, WhatOnlyLooksLikeOggOrAiffIsRefusedByWhatItLooksLike) {
+    std::ifstream whole(fs::u8path(kRecordings + "/aiff.aiff"), std::ios::binary);
+    std::vector<char> aiff((std::istreambuf_iterator<char>(whole)),
+                           std::istreambuf_iterator<char>());
+    const std::string note = (work_ / "note.ogg").string();
+    std::ofstream(note) << "OggS: ring twice, then say the door is open.\n";
+    // Its header ends before the chunk that states its format.
+    const std::string headless = (work_ / "headless.aiff").string();
+    std::ofstream(headless, std::ios::binary).write(aiff.data(), 16);
+    expectOneLineRefusal(note, "looks like an Ogg file but does not decode as one");
+    expectOneLineRefusal(headless, "looks like an AIFF file but does not decode as one");
 }
 
 }  // namespace
