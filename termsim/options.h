@@ -24,6 +24,9 @@ struct DeviceIdentity {
     // nothing, as terminals did before they could, and takes the window
     // every terminal takes.
     proto::ReceiveWindow receiveWindow{128, 512 * 1024};
+    // False: answers a write offer with bad-request, as terminals did before
+    // they could say which slots they hold.
+    bool takesOffers = true;
 };
 
 struct Faults {
@@ -38,6 +41,10 @@ struct Faults {
     // Acknowledges a write's end but commits the package with its last byte
     // flipped, so that a client's read-back has something to catch.
     bool storeAltered = false;
+    // Answers every slot of a write offer as held, whatever its digest: a
+    // damaged store, a digest collision or a terminal that claims what it has
+    // not. The held slot's bytes are its committed block's, cut or padded.
+    bool claimHeld = false;
 };
 
 struct Options {

@@ -36,6 +36,16 @@ protected:
         session_ = std::make_unique<proto::ClientSession>(*link_);
     }
 
+    // Starts termsim on a store of its own, so that the terminal holds
+    // nothing and every write sends the whole package.
+    void startOnEmptyStore(const std::vector<std::string>& extra,
+                           termsim::LinkKind kind = termsim::LinkKind::Tcp) {
+        stop();
+        if (!work_.empty()) std::filesystem::remove_all(work_);
+        work_.clear();
+        start(extra, kind);
+    }
+
     std::string requests() const {
         return termsim::readWholeFile(terminal_->storePath("requests.jsonl"));
     }

@@ -1,6 +1,7 @@
 #include "hostile_peer.h"
 
 #include "messages.h"
+#include "write_offer.h"
 
 namespace hostile {
 namespace {
@@ -60,6 +61,16 @@ std::vector<uint8_t> okAck(uint32_t offset, uint32_t contiguous) {
 }
 
 // A well-formed reply payload of the type that answers `request`.
+// An offer is taken as by a terminal that holds nothing: all of the package
+// comes as data, as in a plain write.
+std::vector<uint8_t> beginAnswer(const std::vector<uint8_t>& payload) {
+    proto::WriteOffer offer;
+    if (!proto::decode(payload, offer)) return okStatus();
+    proto::OfferReply reply;
+    reply.features = offer.features & proto::kKnownFeatures;
+    return proto::encode(reply);
+}
+
 std::vector<uint8_t> plausibleReply(FrameType request, uint32_t offset) {
     if (request == FrameType::ReadRequest) {
         proto::ReadReply reply;
@@ -147,7 +158,7 @@ std::vector<uint8_t> HostilePeer::answer(const proto::Frame& request) {
         }
         case FrameType::WriteBegin:
             contiguous_ = 0;
-            payload = okStatus();
+            payload = beginAnswer(request.payload);
             break;
         case FrameType::WriteData: {
             proto::WriteData block;
