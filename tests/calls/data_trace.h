@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "byte_order.h"
+#include "client_session.h"
 #include "frame.h"
+#include "termsim_session.h"
 
 // What the client sent and heard of the data phase, from its frame trace.
 struct DataTrace {
@@ -36,4 +39,18 @@ struct DataTrace {
         for (const auto& frame : sent) bytes += frame.second;
         return bytes;
     }
+};
+
+// A session on termsim whose frames go to `trace_`.
+class TracedSession : public TermsimSession {
+protected:
+    // Replaces the session start() connected by one that notes its frames.
+    void traceSession() {
+        session_ = std::make_unique<proto::ClientSession>(
+            *link_, [this](char direction, const uint8_t* frame, size_t) {
+                trace_.note(direction, frame);
+            });
+    }
+
+    DataTrace trace_;
 };

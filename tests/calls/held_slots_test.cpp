@@ -55,14 +55,11 @@ Slots with(Slots slots, int slot, Block block) {
     return slots;
 }
 
-class HeldSlots : public TermsimSession {
+class HeldSlots : public TracedSession {
 protected:
     void startTraced(const std::vector<std::string>& extra, LinkKind kind = LinkKind::Tcp) {
         start(extra, kind);
-        session_ = std::make_unique<proto::ClientSession>(
-            *link_, [this](char direction, const uint8_t* frame, size_t) {
-                trace_.note(direction, frame);
-            });
+        traceSession();
     }
 
     // Writes and commits `package`; the terminal must hold exactly it.
@@ -86,16 +83,7 @@ protected:
         EXPECT_EQ(reported.back(), total);
     }
 
-    size_t logged(const std::string& part) const {
-        size_t count = 0;
-        const std::string log = requests();
-        for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
-
-    DataTrace trace_;
+    size_t logged(const std::string& part) const { return countOf(requests(), part); }
 };
 
 struct HeldCase {

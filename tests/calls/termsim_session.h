@@ -13,6 +13,15 @@
 #include "client_session.h"
 #include "test_fixtures.h"
 
+// How often `part` occurs in `text`, such as a status in the request log.
+inline size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 class TermsimSession : public ::testing::Test {
 protected:
     static constexpr unsigned kTimeoutMs = 3000;

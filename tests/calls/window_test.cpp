@@ -28,23 +28,12 @@ using proto::kDataWavePackage;
 using termsim::LinkKind;
 using termsim::makePackage;
 
-size_t countOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-class Window : public TermsimSession {
+class Window : public TracedSession {
 protected:
     // The data phase is what these tests watch: the terminal holds nothing.
     void startTraced(const std::vector<std::string>& extra, LinkKind kind = LinkKind::Tcp) {
         startOnEmptyStore(extra, kind);
-        session_ = std::make_unique<proto::ClientSession>(
-            *link_, [this](char direction, const uint8_t* frame, size_t) {
-                trace_.note(direction, frame);
-            });
+        traceSession();
     }
 
     // Writes and commits `package`; the terminal must hold exactly it.
@@ -72,8 +61,6 @@ protected:
         }
         EXPECT_EQ(countOf(requests(), "window-exceeded"), 0u) << name;
     }
-
-    DataTrace trace_;
 };
 
 std::vector<uint8_t> largestPackage() {
