@@ -1,18 +1,20 @@
 // The write offer (docs/protocol.md, "Write offer"): the begin names the
 // package's layout and each slot's digest, the terminal answers which parts it
 // holds, and only the others go out, back to back.
+#include <algorithm>
 #include <vector>
 
 #include "client_session.h"
 #include "crc32.h"
 #include "write_offer.h"
+#include "zlib_stream.h"
 
 namespace proto {
 namespace {
 
 bool makeOffer(const WriteBegin& begin, const uint8_t* data, WriteOffer& offer) {
     offer.begin = begin;
-    offer.features = kFeatureHeldSlots;
+    offer.features = kFeatureHeldSlots | kFeatureZlib;
     offer.packageCrc = crc32(data, begin.total);
     offer.header = wavepkg::decodeHeader(data);
     return slotDigests(data, begin.total, offer.digests);
@@ -50,10 +52,21 @@ long ClientSession::writeOffered(const WriteBegin& begin, const uint8_t* data, u
     } else {
         return ZQ_ERR_BAD_REPLY;
     }
-    const std::vector<uint8_t> stream = streamOf(data, reply.held);
+    std::vector<uint8_t> stream = streamOf(data, reply.held);
     const uint32_t heldBytes = begin.total - static_cast<uint32_t>(stream.size());
-    const ProgressFn counted = [&progress, heldBytes, &begin](uint32_t acked, uint32_t) {
-        if (progress) progress(heldBytes + acked, begin.total);
+    const uint64_t streamBytes = stream.size();
+    if ((reply.features & kFeatureZlib) != 0 && !stream.empty()) {
+        stream = deflateStream(stream);
+        if (stream.empty()) return ZQ_ERR_ARGUMENT;
+    }
+    // Acknowledged bytes of a compressed stream count in proportion.
+    const uint64_t wireBytes = std::max<uint64_t>(stream.size(), 1);
+    const ProgressFn counted = [&progress, heldBytes, &begin, streamBytes, wireBytes](
+                                   uint32_t acked, uint32_t) {
+        if (progress) {
+            progress(heldBytes + static_cast<uint32_t>(acked * streamBytes / wireBytes),
+                     begin.total);
+        }
     };
     result =
         sendStream(transfer, begin, reply.window, stream.data(),

@@ -17,7 +17,8 @@ namespace proto {
 
 // Features an offer can carry; the terminal accepts those it takes.
 constexpr uint16_t kFeatureHeldSlots = 0x0001;
-constexpr uint16_t kKnownFeatures = kFeatureHeldSlots;
+constexpr uint16_t kFeatureZlib = 0x0002;  // the stream travels deflated (zlib_stream.h)
+constexpr uint16_t kKnownFeatures = kFeatureHeldSlots | kFeatureZlib;
 
 // Held parts: bit K for slot K's block, this bit for the header.
 constexpr uint8_t kHeldHeader = 0x40;

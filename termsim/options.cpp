@@ -119,6 +119,10 @@ const OptionRule kRules[] = {
      [](const std::string& v, Options& o) { return setNumber(v, 0, 0xFFFF, o.device.hwKind); }},
     {"--wave-support",
      [](const std::string& v, Options& o) { return setNumber(v, 0, 0xFF, o.device.waveSupport); }},
+    {"--offer-features",
+     [](const std::string& v, Options& o) {
+         return setNumber(v, 0, 0xFFFF, o.device.offerFeatures);
+     }},
     {"--play", [](const std::string& v, Options& o) { return !(o.playCommand = v).empty(); }},
     {"--refuse", parseRefusal},
     {"--drop-after",
@@ -225,6 +229,8 @@ const char* usageText() {
            "                         refused and its write logged as window-exceeded\n"
            "  --old-terminal         answer a write offer with bad-request, as terminals\n"
            "                         before it: every write then sends the whole package\n"
+           "  --offer-features N     take these of an offer's features: bit 0 held slots,\n"
+           "                         bit 1 zlib (default 1; 3 takes both)\n"
            "\n"
            "Faults:\n"
            "  --refuse OP:N[@M]      refuse read:KIND, write:KIND or command:CODE (repeatable);\n"

@@ -10,6 +10,7 @@
 
 #include "link_address.h"
 #include "messages.h"
+#include "write_offer.h"
 #include "wav_writer.h"
 
 namespace termsim {
@@ -27,6 +28,10 @@ struct DeviceIdentity {
     // False: answers a write offer with bad-request, as terminals did before
     // they could say which slots they hold.
     bool takesOffers = true;
+    // The offer's features it takes, of those it knows: held slots unless
+    // told otherwise (--offer-features), so that tests of everything else
+    // see the package's own bytes on the line.
+    uint16_t offerFeatures = proto::kFeatureHeldSlots;
 };
 
 struct Faults {

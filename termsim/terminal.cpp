@@ -6,6 +6,7 @@
 #include "byte_order.h"
 #include "crc32.h"
 #include "wave_package.h"
+#include "zlib_stream.h"
 
 namespace termsim {
 namespace {
@@ -194,13 +195,18 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
     if (!offered) return payload;
     proto::OfferReply reply;
     reply.window = window;
-    reply.features = offer.features & proto::kKnownFeatures;
+    reply.features = offer.features & proto::kKnownFeatures & device_.offerFeatures;
     reply.held = (reply.features & proto::kFeatureHeldSlots) != 0 ? heldParts(offer) : 0;
     staging_.offered = true;
     staging_.held = reply.held;
     staging_.packageCrc = offer.packageCrc;
     staging_.header = offer.header;
-    staging_.total = proto::streamLength(offer.header, reply.held);
+    staging_.streamLength = proto::streamLength(offer.header, reply.held);
+    staging_.heldBytes = request.total - staging_.streamLength;
+    // Nothing to send is sent as nothing, compressed or not.
+    staging_.compressed = (reply.features & proto::kFeatureZlib) != 0 && staging_.streamLength != 0;
+    staging_.total =
+        staging_.compressed ? proto::deflatedBound(staging_.streamLength) : staging_.streamLength;
     staging_.data.assign(staging_.total, 0);
     staging_.have.assign(staging_.total, false);
     return proto::encode(reply);
@@ -261,6 +267,28 @@ std::vector<uint8_t> Terminal::committedPart(uint8_t heldBit, uint32_t length) c
     return part;
 }
 
+// A compressed stream has arrived once its length field and as many bytes
+// as it states have, without a gap and nothing beyond.
+bool Terminal::allDataArrived() const {
+    if (!staging_.compressed) return staging_.received == staging_.total;
+    constexpr uint32_t kLengthField = 4;
+    return staging_.received >= kLengthField && staging_.received == staging_.firstMissing &&
+           proto::getU32(staging_.data.data()) == staging_.received - kLengthField;
+}
+
+// The stream inflated into exactly its length: output that would run past
+// it, or stop short, is no stream of this write.
+bool Terminal::inflateReceived() {
+    if (!staging_.compressed) return true;
+    const std::vector<uint8_t> wire(staging_.data.begin(),
+                                    staging_.data.begin() + staging_.received);
+    std::vector<uint8_t> stream;
+    if (!proto::inflateStream(wire, staging_.streamLength, stream)) return false;
+    staging_.data = std::move(stream);
+    staging_.total = staging_.streamLength;
+    return true;
+}
+
 // The package from the held parts and the stream, in the package's order.
 // Only one whose length and CRC-32 are those offered is staged.
 bool Terminal::buildOfferedPackage() {
@@ -290,11 +318,11 @@ std::vector<uint8_t> Terminal::onEnd(const Frame& frame, LogEntry& entry) {
     if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
     if (!staging_.active || staging_.ended) return answer(entry, Status::OutOfSequence);
     describeStaged(entry);
-    if (request.total != staging_.packageTotal || staging_.received != staging_.total) {
+    if (request.total != staging_.packageTotal || !allDataArrived()) {
         staging_ = Staging();
         return answer(entry, Status::OutOfSequence);
     }
-    if (staging_.offered && !buildOfferedPackage()) {
+    if (staging_.offered && !(inflateReceived() && buildOfferedPackage())) {
         staging_ = Staging();
         return answer(entry, Status::Mismatch);
     }
@@ -380,14 +408,17 @@ LinkAction Terminal::onData(const Frame& frame, Outbox& out) {
 // Without a stated window every block but the last is full and starts at a
 // multiple of the block size; with one, a block may have any size up to the
 // largest a frame carries and start anywhere, as long as it lies inside the
-// announced total.
+// announced total. So may a compressed stream's, whose end the terminal
+// cannot know before its length field arrives.
 Status Terminal::checkData(const Frame& frame, const proto::WriteData& data) const {
     if (!staging_.active || staging_.ended || frame.sequence != staging_.sequence) {
         return Status::OutOfSequence;
     }
     if (data.offset >= staging_.total) return Status::BadRequest;
     const uint32_t left = staging_.total - data.offset;
-    if (staging_.anyBlockSize) return data.length <= left ? Status::Ok : Status::BadRequest;
+    if (staging_.anyBlockSize || staging_.compressed) {
+        return data.length <= left ? Status::Ok : Status::BadRequest;
+    }
     if (data.offset % staging_.blockSize != 0 ||
         data.length != std::min(staging_.blockSize, left)) {
         return Status::BadRequest;
@@ -421,10 +452,9 @@ bool Terminal::holdInFlight(const proto::WriteData& data) {
 // What the write has of the package: the bytes received and, for an offered
 // write, those it holds already, which the log counts apart as well.
 void Terminal::describeStaged(LogEntry& entry) const {
-    const uint32_t held = staging_.packageTotal - staging_.total;
     entry.kind = staging_.kind;
-    entry.bytes = staging_.received + held;
-    if (held != 0) entry.held = held;
+    entry.bytes = staging_.received + staging_.heldBytes;
+    if (staging_.heldBytes != 0) entry.held = staging_.heldBytes;
 }
 
 // A write that ends without its end of data: what it had received and why.

@@ -66,6 +66,11 @@ private:
         // back to back until end of data builds the package from both.
         bool offered = false;
         uint8_t held = 0;
+        uint32_t heldBytes = 0;
+        // A compressed stream arrives as zlib_stream.h has it: `total` is
+        // then the most it may take, and streamLength what it inflates to.
+        bool compressed = false;
+        uint32_t streamLength = 0;
         uint32_t packageTotal = 0;
         uint32_t packageCrc = 0;
         wavepkg::Header header;
@@ -90,6 +95,8 @@ private:
     uint8_t heldParts(const proto::WriteOffer& offer) const;
     std::vector<uint8_t> committedPart(uint8_t heldBit, uint32_t length) const;
     bool buildOfferedPackage();
+    bool allDataArrived() const;
+    bool inflateReceived();
     std::vector<uint8_t> onCommand(const proto::Frame& frame, LogEntry& entry);
     std::vector<uint8_t> onDisconnect(const proto::Frame& frame, LogEntry& entry);
     proto::Status commitStaged(const proto::CommandRequest& request);

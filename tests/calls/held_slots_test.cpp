@@ -14,6 +14,7 @@
 #include "client_session.h"
 #include "data_trace.h"
 #include "messages.h"
+#include "slot_packages.h"
 #include "termsim_session.h"
 #include "test_fixtures.h"
 #include "wave_package.h"
@@ -24,27 +25,12 @@ using proto::kCommandWriteEnd;
 using proto::kDataWavePackage;
 using termsim::LinkKind;
 
-using Block = std::vector<uint8_t>;
-using Slots = std::array<Block, wavepkg::kSlotCount>;  // empty: absent
-
 // Sample bytes that differ with the seed at every position.
 Block samples(size_t length, uint8_t seed) {
     Block block(length);
     for (size_t i = 0; i < length; ++i)
         block[i] = static_cast<uint8_t>(i * 7 + seed * 31 + i / 251);
     return block;
-}
-
-std::vector<uint8_t> packageOf(const Slots& slots) {
-    wavepkg::Header header;
-    std::vector<uint8_t> package(wavepkg::kHeaderSize);
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
-        header.present[k] = slots[k].empty() ? 0 : 1;
-        header.length[k] = static_cast<uint16_t>(slots[k].size());
-        package.insert(package.end(), slots[k].begin(), slots[k].end());
-    }
-    wavepkg::encodeHeader(header, package.data());
-    return package;
 }
 
 const Slots kPrompts = {samples(3000, 1), samples(2000, 2), {},

@@ -16,6 +16,7 @@
 #include "seed_folder.h"
 #include "wave_package.h"
 #include "write_offer.h"
+#include "zlib_stream.h"
 
 namespace {
 
@@ -140,11 +141,16 @@ Bytes writeSession(const Bytes& package, uint16_t blockSize, bool reversed) {
 
 // A session that commits `before` plainly, then offers `after`, sending only
 // the parts a terminal holding `before` lacks (`held`), and commits it.
-Bytes offerSession(const Bytes& before, const Bytes& after, uint8_t held) {
+Bytes offerSession(const Bytes& before, const Bytes& after, uint8_t held, bool compressed) {
     Bytes stream = writeSession(before, 64, false);
     stream.resize(stream.size() - proto::encodeFrame(FrameType::Disconnect, 7, {}).size());
-    const Bytes data = proto::streamOf(after.data(), held);
-    append(stream, FrameType::WriteBegin, 8, proto::encode(offerOf(after, 64)));
+    Bytes data = proto::streamOf(after.data(), held);
+    proto::WriteOffer offer = offerOf(after, 64);
+    if (compressed) {
+        offer.features |= proto::kFeatureZlib;
+        if (!data.empty()) data = proto::deflateStream(data);
+    }
+    append(stream, FrameType::WriteBegin, 8, proto::encode(offer));
     for (uint32_t offset = 0; offset < data.size(); offset += 64) {
         const size_t length = std::min<size_t>(64, data.size() - offset);
         append(stream, FrameType::WriteData, 8,
@@ -201,8 +207,10 @@ void writeTerminalSeeds(const std::string& root, const std::vector<Message>& req
     const Bytes before = makePackage(0x3F, 20);
     Bytes after = before;
     after[wavepkg::kHeaderSize + 20] ^= 0xFF;
-    folder.add("offer_one_slot_changed", offerSession(before, after, proto::kHeldHeader | 0x3D));
-    folder.add("offer_held_whole", offerSession(before, before, proto::kHeldHeader | 0x3F));
+    folder.add("offer_one_slot_changed",
+               offerSession(before, after, proto::kHeldHeader | 0x3D, false));
+    folder.add("offer_held_whole", offerSession(before, before, proto::kHeldHeader | 0x3F, false));
+    folder.add("offer_compressed", offerSession(before, after, proto::kHeldHeader | 0x3D, true));
     for (const Message& m : requests) folder.add(m.name, proto::encodeFrame(m.type, 1, m.payload));
 }
 
