@@ -2,15 +2,28 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "crc32.h"
 #include "messages.h"
+#include "wave_package.h"
 #include "window_sender.h"
 
 namespace proto {
 namespace {
 
 constexpr unsigned kMaxRepeats = 4;
+
+// A write sent twice in one call reports its progress as one: what was
+// reported stays reported.
+ProgressFn neverDecreasing(const ProgressFn& progress) {
+    if (!progress) return nullptr;
+    auto shown = std::make_shared<uint32_t>(0);
+    return [progress, shown](uint32_t acked, uint32_t total) {
+        *shown = std::max(*shown, acked);
+        progress(*shown, total);
+    };
+}
 
 unsigned effectiveTimeout(unsigned timeoutMs) {
     return timeoutMs == 0 ? kDefaultTimeoutMs : timeoutMs;
@@ -112,36 +125,61 @@ long ClientSession::writeData(uint32_t kind, const uint8_t* data, uint32_t lengt
     if (data == nullptr && length > 0) return ZQ_ERR_ARGUMENT;
     haveStaged_ = false;
     const unsigned timeout = effectiveTimeout(timeoutMs);
-    const uint32_t bitsPerSecond = pump_.link().bitsPerSecond();
     WriteBegin begin;
     begin.kind = kind;
     begin.total = length;
-    begin.blockSize = static_cast<uint16_t>(firstBlockSize(blockSize, timeout, bitsPerSecond));
-    // Data frames carry the begin's sequence number, so that the terminal and
-    // this side can tell them from those of an earlier, broken-off write.
-    const uint32_t transfer = nextSequence_;
-    uint32_t windowValue = 0;
-    long result =
-        statusExchange(FrameType::WriteBegin, encode(begin), timeout, status, &windowValue);
-    if (result != ZQ_OK) return result;
-    ReceiveWindow window;
-    const WindowValue stated = decodeWindow(windowValue, window);
-    if (stated == WindowValue::Malformed) return ZQ_ERR_BAD_REPLY;
-    SendPlan plan =
-        planSending(begin.blockSize, blockSize == kAutoBlockSize,
-                    stated == WindowValue::Stated ? &window : nullptr, timeout, bitsPerSecond);
-    if (windowFrames_ != 0) plan.mostFrames = std::min(plan.mostFrames, windowFrames_);
-    WindowSender sender(pump_, transfer, data, length, plan, timeout, progress);
-    result = sender.run(status);
-    if (result != ZQ_OK) return result;
-    WriteEnd end;
-    end.total = length;
-    result = statusExchange(FrameType::WriteEnd, encode(end), timeout, status);
+    begin.blockSize =
+        static_cast<uint16_t>(firstBlockSize(blockSize, timeout, pump_.link().bitsPerSecond()));
+    const ProgressFn shown = neverDecreasing(progress);
+    long result = ZQ_ERR_REFUSED;
+    OfferOutcome outcome = OfferOutcome::OlderTerminal;
+    if (offerWrites_ && kind == kDataWavePackage && wavepkg::isWellFormed(data, length)) {
+        result = writeOffered(begin, data, blockSize, status, timeout, shown, outcome);
+        if (outcome == OfferOutcome::OlderTerminal) offerWrites_ = false;
+    }
+    if (outcome != OfferOutcome::Done) {
+        result = writePlain(begin, data, blockSize, status, timeout, shown);
+    }
     if (result != ZQ_OK) return result;
     stagedLength_ = length;
     stagedCrc_ = crc32(data, length);
     haveStaged_ = true;
     return ZQ_OK;
+}
+
+long ClientSession::writePlain(const WriteBegin& begin, const uint8_t* data, uint32_t blockSize,
+                               uint16_t* status, unsigned timeoutMs, const ProgressFn& progress) {
+    // Data frames carry the begin's sequence number, so that the terminal and
+    // this side can tell them from those of an earlier, broken-off write.
+    const uint32_t transfer = nextSequence_;
+    uint32_t windowValue = 0;
+    long result =
+        statusExchange(FrameType::WriteBegin, encode(begin), timeoutMs, status, &windowValue);
+    if (result == ZQ_OK) {
+        result = sendStream(transfer, begin, windowValue, data, begin.total, blockSize, status,
+                            timeoutMs, progress);
+    }
+    return result == ZQ_OK ? endWrite(begin.total, status, timeoutMs) : result;
+}
+
+long ClientSession::sendStream(uint32_t transfer, const WriteBegin& begin, uint32_t windowValue,
+                               const uint8_t* bytes, uint32_t length, uint32_t blockSize,
+                               uint16_t* status, unsigned timeoutMs, const ProgressFn& progress) {
+    ReceiveWindow window;
+    const WindowValue stated = decodeWindow(windowValue, window);
+    if (stated == WindowValue::Malformed) return ZQ_ERR_BAD_REPLY;
+    SendPlan plan = planSending(begin.blockSize, blockSize == kAutoBlockSize,
+                                stated == WindowValue::Stated ? &window : nullptr, timeoutMs,
+                                pump_.link().bitsPerSecond());
+    if (windowFrames_ != 0) plan.mostFrames = std::min(plan.mostFrames, windowFrames_);
+    WindowSender sender(pump_, transfer, bytes, length, plan, timeoutMs, progress);
+    return sender.run(status);
+}
+
+long ClientSession::endWrite(uint32_t total, uint16_t* status, unsigned timeoutMs) {
+    WriteEnd end;
+    end.total = total;
+    return statusExchange(FrameType::WriteEnd, encode(end), timeoutMs, status);
 }
 
 long ClientSession::command(uint32_t code, uint32_t argument, uint16_t* status,

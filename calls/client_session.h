@@ -47,7 +47,10 @@ public:
     // (kAutoBlockSize: the session's choice, see send_plan.h) with a sliding
     // window that never exceeds what the terminal states in its answer to
     // the begin; lost or damaged frames are resent. The terminal only stages
-    // the data: it is committed by the write-end command.
+    // the data: it is committed by the write-end command. A wave package is
+    // offered first, so that only the slots the terminal lacks are sent
+    // (offered_write.cpp); when the terminal built another package from what
+    // it held, the whole package is written once more in the same call.
     long writeData(uint32_t kind, const uint8_t* data, uint32_t length, uint32_t blockSize,
                    uint16_t* status, unsigned timeoutMs, const ProgressFn& progress);
 
@@ -73,9 +76,25 @@ private:
     long statusExchange(FrameType type, const std::vector<uint8_t>& payload, unsigned timeoutMs,
                         uint16_t* status, uint32_t* value = nullptr);
 
+    // Done: the offered write ended, well or not; otherwise the whole
+    // package is to be written plainly.
+    enum class OfferOutcome { Done, OlderTerminal, SendWhole };
+    long writeOffered(const WriteBegin& begin, const uint8_t* data, uint32_t blockSize,
+                      uint16_t* status, unsigned timeoutMs, const ProgressFn& progress,
+                      OfferOutcome& outcome);
+    long writePlain(const WriteBegin& begin, const uint8_t* data, uint32_t blockSize,
+                    uint16_t* status, unsigned timeoutMs, const ProgressFn& progress);
+    long sendStream(uint32_t transfer, const WriteBegin& begin, uint32_t windowValue,
+                    const uint8_t* bytes, uint32_t length, uint32_t blockSize, uint16_t* status,
+                    unsigned timeoutMs, const ProgressFn& progress);
+    long endWrite(uint32_t total, uint16_t* status, unsigned timeoutMs);
+
     FramePump pump_;  // holds the link and the trace
     unsigned windowFrames_ = 0;
     uint32_t nextSequence_ = 1;
+    // Cleared once the terminal answered an offer as a terminal that knows
+    // none: the rest of the connection's writes are plain.
+    bool offerWrites_ = true;
     uint32_t stagedLength_ = 0;
     uint32_t stagedCrc_ = 0;
     bool haveStaged_ = false;

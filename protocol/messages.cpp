@@ -9,7 +9,7 @@ namespace proto {
 namespace {
 
 constexpr const char* kStatusNames[] = {"ok",   "refused", "bad-request", "out-of-sequence",
-                                        "busy", "damaged"};
+                                        "busy", "damaged", "mismatch"};
 
 }  // namespace
 

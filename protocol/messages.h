@@ -16,6 +16,7 @@ enum class Status : uint16_t {
     OutOfSequence = 3,
     Busy = 4,
     Damaged = 5,
+    Mismatch = 6,  // an offered write built another package than offered
 };
 
 // "ok", "refused", "bad-request", ... as termsim logs them; "status-unknown"

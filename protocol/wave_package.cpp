@@ -33,8 +33,12 @@ uint32_t blockOffset(const Header& header, int slot) {
 }
 
 bool isWellFormed(const uint8_t* package, size_t size) {
-    if (package == nullptr || size < kHeaderSize || size > kMaxPackage) return false;
-    const Header header = decodeHeader(package);
+    if (package == nullptr || size < kHeaderSize) return false;
+    return isWellFormedHeader(decodeHeader(package), size);
+}
+
+bool isWellFormedHeader(const Header& header, size_t size) {
+    if (size < kHeaderSize || size > kMaxPackage) return false;
     for (int k = 0; k < kSlotCount; ++k) {
         if (header.present[k] > 1) return false;
         if (header.present[k] == 0 && header.length[k] != 0) return false;

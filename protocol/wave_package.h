@@ -28,6 +28,10 @@ uint32_t dataTotal(const Header& header);
 // Offset of slot k's block within the package.
 uint32_t blockOffset(const Header& header, int slot);
 
+// True when the header describes a package of `size` bytes: absent slots
+// have length 0 and the lengths add up to exactly size - kHeaderSize.
+bool isWellFormedHeader(const Header& header, size_t size);
+
 // True when `size` bytes form a whole package: a header whose absent slots
 // have length 0 and whose lengths add up to exactly size - kHeaderSize.
 bool isWellFormed(const uint8_t* package, size_t size);

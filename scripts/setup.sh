@@ -21,6 +21,8 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # The host build takes SHA-256 from OpenSSL's libcrypto (Windows: CNG).
   libssl-dev
+  # Offered writes are compressed with zlib, on the host and in both MinGW builds.
+  zlib1g-dev libz-mingw-w64-dev
   # Wine's own fonts (which Debian only recommends): without them the "System"
   # face falls back to a font that trips a fault of Wine's text layout.
   fonts-wine

@@ -119,6 +119,10 @@ const OptionRule kRules[] = {
      [](const std::string& v, Options& o) { return setNumber(v, 0, 0xFFFF, o.device.hwKind); }},
     {"--wave-support",
      [](const std::string& v, Options& o) { return setNumber(v, 0, 0xFF, o.device.waveSupport); }},
+    {"--offer-features",
+     [](const std::string& v, Options& o) {
+         return setNumber(v, 0, 0xFFFF, o.device.offerFeatures);
+     }},
     {"--play", [](const std::string& v, Options& o) { return !(o.playCommand = v).empty(); }},
     {"--refuse", parseRefusal},
     {"--drop-after",
@@ -134,6 +138,28 @@ const OptionRule kRules[] = {
      [](const std::string& v, Options& o) { return setNumber(v, 0, 86400, o.idleTimeoutSeconds); }},
 };
 
+// Options without a value: each sets one switch.
+struct FlagRule {
+    const char* name;
+    void (*apply)(Options& options);
+};
+
+const FlagRule kFlags[] = {
+    {"--silent", [](Options& o) { o.faults.silent = true; }},
+    {"--store-altered", [](Options& o) { o.faults.storeAltered = true; }},
+    {"--claim-held", [](Options& o) { o.faults.claimHeld = true; }},
+    {"--old-terminal", [](Options& o) { o.device.takesOffers = false; }},
+};
+
+bool setFlag(const std::string& name, Options& options) {
+    for (const FlagRule& flag : kFlags) {
+        if (name != flag.name) continue;
+        flag.apply(options);
+        return true;
+    }
+    return false;
+}
+
 const OptionRule* findRule(const std::string& name) {
     for (const OptionRule& rule : kRules) {
         if (name == rule.name) return &rule;
@@ -147,14 +173,7 @@ ParseOutcome parseOptions(int argc, char** argv, Options& options, std::string& 
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--help" || name == "-h") return ParseOutcome::Help;
-        if (name == "--silent") {
-            options.faults.silent = true;
-            continue;
-        }
-        if (name == "--store-altered") {
-            options.faults.storeAltered = true;
-            continue;
-        }
+        if (setFlag(name, options)) continue;
         const OptionRule* rule = findRule(name);
         if (!rule) {
             error = "unknown option '" + name + "'";
@@ -208,6 +227,10 @@ const char* usageText() {
            "                         frames and fixed blocks. A client that sends more\n"
            "                         before an acknowledgement can have reached it is\n"
            "                         refused and its write logged as window-exceeded\n"
+           "  --old-terminal         answer a write offer with bad-request, as terminals\n"
+           "                         before it: every write then sends the whole package\n"
+           "  --offer-features N     take these of an offer's features: bit 0 held slots,\n"
+           "                         bit 1 zlib (default 1; 3 takes both)\n"
            "\n"
            "Faults:\n"
            "  --refuse OP:N[@M]      refuse read:KIND, write:KIND or command:CODE (repeatable);\n"
@@ -220,6 +243,8 @@ const char* usageText() {
            "  --silent               accept and read, never answer\n"
            "  --store-altered        test switch: acknowledge each write's end, but commit\n"
            "                         the package with its last byte flipped\n"
+           "  --claim-held           answer every slot of a write offer as held, whatever\n"
+           "                         its digest (the held bytes are the committed ones)\n"
            "  --help                 this text\n";
 }
 

@@ -10,6 +10,7 @@
 
 #include "link_address.h"
 #include "messages.h"
+#include "write_offer.h"
 #include "wav_writer.h"
 
 namespace termsim {
@@ -24,6 +25,13 @@ struct DeviceIdentity {
     // nothing, as terminals did before they could, and takes the window
     // every terminal takes.
     proto::ReceiveWindow receiveWindow{128, 512 * 1024};
+    // False: answers a write offer with bad-request, as terminals did before
+    // they could say which slots they hold.
+    bool takesOffers = true;
+    // The offer's features it takes, of those it knows: held slots unless
+    // told otherwise (--offer-features), so that tests of everything else
+    // see the package's own bytes on the line.
+    uint16_t offerFeatures = proto::kFeatureHeldSlots;
 };
 
 struct Faults {
@@ -38,6 +46,10 @@ struct Faults {
     // Acknowledges a write's end but commits the package with its last byte
     // flipped, so that a client's read-back has something to catch.
     bool storeAltered = false;
+    // Answers every slot of a write offer as held, whatever its digest: a
+    // damaged store, a digest collision or a terminal that claims what it has
+    // not. The held slot's bytes are its committed block's, cut or padded.
+    bool claimHeld = false;
 };
 
 struct Options {

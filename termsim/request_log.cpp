@@ -36,6 +36,7 @@ std::string summary(const LogEntry& entry, uint64_t sequence) {
     if (entry.code) out += " code " + std::to_string(*entry.code);
     if (entry.arg) out += " arg " + std::to_string(*entry.arg);
     if (entry.bytes) out += " bytes " + std::to_string(*entry.bytes);
+    if (entry.held) out += " held " + std::to_string(*entry.held);
     return out + " -> " + entry.status;
 }
 
@@ -49,6 +50,7 @@ std::string toJson(const LogEntry& entry, uint64_t sequence) {
     addNumber(out, "arg", entry.arg);
     addNumber(out, "bytes", entry.bytes);
     out += ",\"status\":\"" + entry.status + "\"";
+    addNumber(out, "held", entry.held);
     if (!entry.played.empty()) out += playedJson(entry.played);
     return out + "}";
 }

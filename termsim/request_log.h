@@ -22,6 +22,7 @@ struct LogEntry {
     std::optional<uint32_t> arg;
     std::optional<uint64_t> bytes;
     std::string status;
+    std::optional<uint64_t> held;  // an offered write: bytes taken from the committed package
     std::vector<PlayedSlot> played;
 };
 

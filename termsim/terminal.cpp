@@ -6,6 +6,7 @@
 #include "byte_order.h"
 #include "crc32.h"
 #include "wave_package.h"
+#include "zlib_stream.h"
 
 namespace termsim {
 namespace {
@@ -21,6 +22,14 @@ std::vector<uint8_t> answer(LogEntry& entry, Status status, uint32_t value = 0) 
     reply.status = static_cast<uint16_t>(status);
     reply.value = value;
     return proto::encode(reply);
+}
+
+// The plain begin's fields, of a plain begin or of an offer.
+bool decodeBegin(const std::vector<uint8_t>& payload, proto::WriteBegin& out) {
+    proto::WriteOffer offer;
+    if (!proto::decode(payload, offer)) return proto::decode(payload, out);
+    out = offer.begin;
+    return true;
 }
 
 bool isRequest(FrameType type) {
@@ -160,21 +169,55 @@ std::vector<uint8_t> Terminal::onBlockRead(const proto::BlockReadRequest& reques
     return proto::encode(reply);
 }
 
+// A begin with an offer is a bad request to a terminal that takes none, as
+// it was before there were offers.
 std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
     abandonWrite();
-    proto::WriteBegin request;
-    if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
+    proto::WriteOffer offer;
+    const bool offered = device_.takesOffers && proto::decode(frame.payload, offer);
+    if (!offered && !proto::decode(frame.payload, offer.begin)) {
+        return answer(entry, Status::BadRequest);
+    }
+    const proto::WriteBegin& request = offer.begin;
     if (refuses("write", request.kind) || request.kind != proto::kDataWavePackage ||
         request.total > wavepkg::kMaxPackage) {
         return answer(entry, Status::Refused);
     }
-    if (request.blockSize < proto::kMinBlockSize || request.blockSize > proto::kMaxBlockSize) {
+    if (request.blockSize < proto::kMinBlockSize || request.blockSize > proto::kMaxBlockSize ||
+        (offered && !wavepkg::isWellFormedHeader(offer.header, request.total))) {
         return answer(entry, Status::BadRequest);
     }
+    stageBegin(frame, request);
+    const uint32_t window = proto::encodeWindow(device_.receiveWindow);
+    // The write is logged once, when it ends or breaks off.
+    std::vector<uint8_t> payload = answer(entry, Status::Ok, window);
+    entry.status.clear();
+    if (!offered) return payload;
+    proto::OfferReply reply;
+    reply.window = window;
+    reply.features = offer.features & proto::kKnownFeatures & device_.offerFeatures;
+    reply.held = (reply.features & proto::kFeatureHeldSlots) != 0 ? heldParts(offer) : 0;
+    staging_.offered = true;
+    staging_.held = reply.held;
+    staging_.packageCrc = offer.packageCrc;
+    staging_.header = offer.header;
+    staging_.streamLength = proto::streamLength(offer.header, reply.held);
+    staging_.heldBytes = request.total - staging_.streamLength;
+    // Nothing to send is sent as nothing, compressed or not.
+    staging_.compressed = (reply.features & proto::kFeatureZlib) != 0 && staging_.streamLength != 0;
+    staging_.total =
+        staging_.compressed ? proto::deflatedBound(staging_.streamLength) : staging_.streamLength;
+    staging_.data.assign(staging_.total, 0);
+    staging_.have.assign(staging_.total, false);
+    return proto::encode(reply);
+}
+
+void Terminal::stageBegin(const Frame& frame, const proto::WriteBegin& request) {
     staging_ = Staging();
     staging_.active = true;
     staging_.kind = request.kind;
     staging_.total = request.total;
+    staging_.packageTotal = request.total;
     staging_.blockSize = request.blockSize;
     staging_.sequence = frame.sequence;
     staging_.data.assign(request.total, 0);
@@ -186,22 +229,102 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
         staging_.window.frames = proto::kLegacyWindowFrames;
         staging_.window.bytes = proto::kLegacyWindowFrames * request.blockSize;
     }
-    // The write is logged once, when it ends or breaks off.
-    std::vector<uint8_t> payload =
-        answer(entry, Status::Ok, proto::encodeWindow(device_.receiveWindow));
-    entry.status.clear();
-    return payload;
+}
+
+// The parts of the offered package that the committed one has with the same
+// bytes: the same header, or a slot of the same length and digest.
+uint8_t Terminal::heldParts(const proto::WriteOffer& offer) const {
+    proto::SlotDigests mine;
+    if (!proto::slotDigests(committed_.data(), committed_.size(), mine)) return 0;
+    const wavepkg::Header header = wavepkg::decodeHeader(committed_.data());
+    uint8_t offered[wavepkg::kHeaderSize];
+    wavepkg::encodeHeader(offer.header, offered);
+    uint8_t held = std::equal(offered, offered + wavepkg::kHeaderSize, committed_.begin())
+                       ? proto::kHeldHeader
+                       : 0;
+    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+        if (offer.header.present[k] == 0) continue;
+        const bool same = header.present[k] != 0 && header.length[k] == offer.header.length[k] &&
+                          mine[k] == offer.digests[k];
+        if (same || faults_.claimHeld) held |= static_cast<uint8_t>(1u << k);
+    }
+    return held;
+}
+
+// The committed package's header or slot block for a held part, cut or
+// padded with zeros to `length` (they differ only for a claimed slot).
+std::vector<uint8_t> Terminal::committedPart(uint8_t heldBit, uint32_t length) const {
+    std::vector<uint8_t> part(length, 0);
+    const wavepkg::Header header = wavepkg::decodeHeader(committed_.data());
+    uint32_t offset = 0;
+    uint32_t size = wavepkg::kHeaderSize;
+    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+        if (heldBit != (1u << k)) continue;
+        offset = wavepkg::blockOffset(header, k);
+        size = header.length[k];
+    }
+    std::copy_n(committed_.begin() + offset, std::min(size, length), part.begin());
+    return part;
+}
+
+// A compressed stream has arrived once its length field and as many bytes
+// as it states have, without a gap and nothing beyond.
+bool Terminal::allDataArrived() const {
+    if (!staging_.compressed) return staging_.received == staging_.total;
+    constexpr uint32_t kLengthField = 4;
+    return staging_.received >= kLengthField && staging_.received == staging_.firstMissing &&
+           proto::getU32(staging_.data.data()) == staging_.received - kLengthField;
+}
+
+// The stream inflated into exactly its length: output that would run past
+// it, or stop short, is no stream of this write.
+bool Terminal::inflateReceived() {
+    if (!staging_.compressed) return true;
+    const std::vector<uint8_t> wire(staging_.data.begin(),
+                                    staging_.data.begin() + staging_.received);
+    std::vector<uint8_t> stream;
+    if (!proto::inflateStream(wire, staging_.streamLength, stream)) return false;
+    staging_.data = std::move(stream);
+    staging_.total = staging_.streamLength;
+    return true;
+}
+
+// The package from the held parts and the stream, in the package's order.
+// Only one whose length and CRC-32 are those offered is staged.
+bool Terminal::buildOfferedPackage() {
+    std::vector<uint8_t> package;
+    package.reserve(staging_.packageTotal);
+    auto stream = staging_.data.begin();
+    for (const proto::PackagePart& part : proto::packageParts(staging_.header)) {
+        if ((staging_.held & part.heldBit) == 0) {
+            package.insert(package.end(), stream, stream + part.length);
+            stream += part.length;
+            continue;
+        }
+        const std::vector<uint8_t> held = committedPart(part.heldBit, part.length);
+        package.insert(package.end(), held.begin(), held.end());
+    }
+    if (package.size() != staging_.packageTotal ||
+        proto::crc32(package.data(), package.size()) != staging_.packageCrc) {
+        return false;
+    }
+    staging_.data = std::move(package);
+    staging_.total = staging_.packageTotal;
+    return true;
 }
 
 std::vector<uint8_t> Terminal::onEnd(const Frame& frame, LogEntry& entry) {
     proto::WriteEnd request;
     if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
     if (!staging_.active || staging_.ended) return answer(entry, Status::OutOfSequence);
-    entry.kind = staging_.kind;
-    entry.bytes = staging_.received;
-    if (request.total != staging_.total || staging_.received != staging_.total) {
+    describeStaged(entry);
+    if (request.total != staging_.packageTotal || !allDataArrived()) {
         staging_ = Staging();
         return answer(entry, Status::OutOfSequence);
+    }
+    if (staging_.offered && !(inflateReceived() && buildOfferedPackage())) {
+        staging_ = Staging();
+        return answer(entry, Status::Mismatch);
     }
     staging_.ended = true;
     return answer(entry, Status::Ok, staging_.total);
@@ -285,14 +408,17 @@ LinkAction Terminal::onData(const Frame& frame, Outbox& out) {
 // Without a stated window every block but the last is full and starts at a
 // multiple of the block size; with one, a block may have any size up to the
 // largest a frame carries and start anywhere, as long as it lies inside the
-// announced total.
+// announced total. So may a compressed stream's, whose end the terminal
+// cannot know before its length field arrives.
 Status Terminal::checkData(const Frame& frame, const proto::WriteData& data) const {
     if (!staging_.active || staging_.ended || frame.sequence != staging_.sequence) {
         return Status::OutOfSequence;
     }
     if (data.offset >= staging_.total) return Status::BadRequest;
     const uint32_t left = staging_.total - data.offset;
-    if (staging_.anyBlockSize) return data.length <= left ? Status::Ok : Status::BadRequest;
+    if (staging_.anyBlockSize || staging_.compressed) {
+        return data.length <= left ? Status::Ok : Status::BadRequest;
+    }
     if (data.offset % staging_.blockSize != 0 ||
         data.length != std::min(staging_.blockSize, left)) {
         return Status::BadRequest;
@@ -323,12 +449,19 @@ bool Terminal::holdInFlight(const proto::WriteData& data) {
            staging_.unansweredBytes <= staging_.window.bytes;
 }
 
+// What the write has of the package: the bytes received and, for an offered
+// write, those it holds already, which the log counts apart as well.
+void Terminal::describeStaged(LogEntry& entry) const {
+    entry.kind = staging_.kind;
+    entry.bytes = staging_.received + staging_.heldBytes;
+    if (staging_.heldBytes != 0) entry.held = staging_.heldBytes;
+}
+
 // A write that ends without its end of data: what it had received and why.
 void Terminal::logStagedWrite(const char* status) {
     LogEntry entry;
     entry.op = "write";
-    entry.kind = staging_.kind;
-    entry.bytes = staging_.received;
+    describeStaged(entry);
     entry.status = status;
     log_.record(entry);
 }
@@ -393,7 +526,7 @@ LogEntry Terminal::describe(const Frame& frame) const {
             break;
         case FrameType::WriteBegin:
             entry.op = "write";
-            if (proto::decode(frame.payload, begin)) entry.kind = begin.kind;
+            if (decodeBegin(frame.payload, begin)) entry.kind = begin.kind;
             entry.bytes = 0;
             break;
         case FrameType::WriteEnd:

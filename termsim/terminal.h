@@ -17,6 +17,8 @@
 #include "player.h"
 #include "request_log.h"
 #include "store.h"
+#include "wave_package.h"
+#include "write_offer.h"
 
 namespace termsim {
 
@@ -59,6 +61,19 @@ private:
         bool anyBlockSize = false;
         uint64_t received = 0;
         uint32_t firstMissing = 0;  // the first byte not yet received
+        // An offered write receives only the parts of the package the
+        // terminal does not hold; `total` and `data` are then those parts
+        // back to back until end of data builds the package from both.
+        bool offered = false;
+        uint8_t held = 0;
+        uint32_t heldBytes = 0;
+        // A compressed stream arrives as zlib_stream.h has it: `total` is
+        // then the most it may take, and streamLength what it inflates to.
+        bool compressed = false;
+        uint32_t streamLength = 0;
+        uint32_t packageTotal = 0;
+        uint32_t packageCrc = 0;
+        wavepkg::Header header;
         std::vector<uint8_t> data;
         std::vector<bool> have;      // per byte
         std::set<uint32_t> damaged;  // offsets of blocks the data fault has hit
@@ -76,6 +91,12 @@ private:
     std::vector<uint8_t> onBlockRead(const proto::BlockReadRequest& request, LogEntry& entry);
     std::vector<uint8_t> onBegin(const proto::Frame& frame, LogEntry& entry);
     std::vector<uint8_t> onEnd(const proto::Frame& frame, LogEntry& entry);
+    void stageBegin(const proto::Frame& frame, const proto::WriteBegin& request);
+    uint8_t heldParts(const proto::WriteOffer& offer) const;
+    std::vector<uint8_t> committedPart(uint8_t heldBit, uint32_t length) const;
+    bool buildOfferedPackage();
+    bool allDataArrived() const;
+    bool inflateReceived();
     std::vector<uint8_t> onCommand(const proto::Frame& frame, LogEntry& entry);
     std::vector<uint8_t> onDisconnect(const proto::Frame& frame, LogEntry& entry);
     proto::Status commitStaged(const proto::CommandRequest& request);
@@ -89,6 +110,7 @@ private:
     bool holdInFlight(const proto::WriteData& data);
     void refuseExceededWindow();
     void logStagedWrite(const char* status);
+    void describeStaged(LogEntry& entry) const;
     bool damageThisFrame(uint32_t offset);
     std::vector<uint8_t> deviceRecord() const;
     void send(std::vector<uint8_t> frame, Outbox& out);

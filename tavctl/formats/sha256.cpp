@@ -3,8 +3,8 @@
 namespace tavctl {
 
 std::string sha256Hex(const std::vector<uint8_t>& bytes) {
-    Sha256Digest digest{};
-    if (!sha256Digest(bytes.data(), bytes.size(), digest)) return "unavailable";
+    proto::Sha256Digest digest{};
+    if (!proto::sha256Digest(bytes.data(), bytes.size(), digest)) return "unavailable";
     static const char kDigits[] = "0123456789abcdef";
     std::string hex;
     for (const uint8_t byte : digest) {

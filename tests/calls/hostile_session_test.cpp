@@ -160,6 +160,31 @@ TEST_P(HostileTerminalCalls, EveryCallEndsWithinItsTimeOut) {
     }
 }
 
+// A terminal that claims to hold a part the offered package lacks answers
+// with a malformed reply, not a time-out: the write ends, nothing sent. (One that
+// claims slots the package has but it does not hold is caught by the
+// package check: see held_slots_test.cpp.)
+TEST(HostileOfferReplies, HoldingWhatTheOfferLacksIsAMalformedReply) {
+    struct Case {
+        const char* name;
+        int held;
+    };
+    const Case cases[] = {
+        {"slot 5, absent from the package", 0x20},
+        {"bit 7, no part", 0x80},
+    };
+    for (const Case& c : cases) {
+        Behaviour behaviour;
+        behaviour.at = FrameType::Disconnect;  // honest until then
+        behaviour.offerHeld = c.held;
+        std::string error;
+        HostileLink peer(LinkKind::Tcp, behaviour, error);
+        ASSERT_TRUE(peer.link()) << error;
+        proto::ClientSession session(*peer.link());
+        EXPECT_EQ(writePackage(session, 1000), ZQ_ERR_BAD_REPLY) << c.name;
+    }
+}
+
 std::string paramName(const ::testing::TestParamInfo<Param>& info) {
     return std::string(termsim::linkKindName(std::get<0>(info.param))) + "_" +
            hostile::modeName(std::get<1>(info.param).mode);

@@ -13,6 +13,15 @@
 #include "client_session.h"
 #include "test_fixtures.h"
 
+// How often `part` occurs in `text`, such as a status in the request log.
+inline size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 class TermsimSession : public ::testing::Test {
 protected:
     static constexpr unsigned kTimeoutMs = 3000;
@@ -34,6 +43,16 @@ protected:
         link_ = terminal_->connect(error);
         ASSERT_TRUE(link_) << error;
         session_ = std::make_unique<proto::ClientSession>(*link_);
+    }
+
+    // Starts termsim on a store of its own, so that the terminal holds
+    // nothing and every write sends the whole package.
+    void startOnEmptyStore(const std::vector<std::string>& extra,
+                           termsim::LinkKind kind = termsim::LinkKind::Tcp) {
+        stop();
+        if (!work_.empty()) std::filesystem::remove_all(work_);
+        work_.clear();
+        start(extra, kind);
     }
 
     std::string requests() const {

@@ -12,6 +12,7 @@
 
 #include "byte_order.h"
 #include "client_session.h"
+#include "data_trace.h"
 #include "frame_pump.h"
 #include "messages.h"
 #include "request_summary.h"
@@ -27,50 +28,12 @@ using proto::kDataWavePackage;
 using termsim::LinkKind;
 using termsim::makePackage;
 
-// What the client sent and heard of the data phase, from its frame trace.
-struct DataTrace {
-    std::vector<std::pair<uint32_t, uint32_t>> sent;  // offset, bytes of each data frame
-    unsigned mostInFlight = 0;  // data frames sent less acknowledgements heard, at most
-    unsigned inFlight = 0;
-
-    void note(char direction, const uint8_t* frame) {
-        const auto type = static_cast<FrameType>(frame[4]);
-        if (direction == '>' && type == FrameType::WriteData) {
-            sent.emplace_back(proto::getU32(frame + proto::kHeaderSize),
-                              proto::getU16(frame + 2) - 4u);
-            mostInFlight = std::max(mostInFlight, ++inFlight);
-        } else if (direction == '<' && type == FrameType::DataAck && inFlight > 0) {
-            --inFlight;
-        }
-    }
-    uint32_t largestBlock() const {
-        uint32_t largest = 0;
-        for (const auto& frame : sent) largest = std::max(largest, frame.second);
-        return largest;
-    }
-    uint64_t bytesSent() const {
-        uint64_t bytes = 0;
-        for (const auto& frame : sent) bytes += frame.second;
-        return bytes;
-    }
-};
-
-size_t countOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-class Window : public TermsimSession {
+class Window : public TracedSession {
 protected:
+    // The data phase is what these tests watch: the terminal holds nothing.
     void startTraced(const std::vector<std::string>& extra, LinkKind kind = LinkKind::Tcp) {
-        start(extra, kind);
-        session_ = std::make_unique<proto::ClientSession>(
-            *link_, [this](char direction, const uint8_t* frame, size_t) {
-                trace_.note(direction, frame);
-            });
+        startOnEmptyStore(extra, kind);
+        traceSession();
     }
 
     // Writes and commits `package`; the terminal must hold exactly it.
@@ -98,8 +61,6 @@ protected:
         }
         EXPECT_EQ(countOf(requests(), "window-exceeded"), 0u) << name;
     }
-
-    DataTrace trace_;
 };
 
 std::vector<uint8_t> largestPackage() {

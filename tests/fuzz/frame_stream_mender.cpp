@@ -9,27 +9,37 @@
 #include "frame.h"
 #include "messages.h"
 #include "wave_package.h"
+#include "write_offer.h"
 
 namespace fuzzsupport {
 namespace {
 
 // The package the last write begin in the stream staged, as its data frames
-// filled it in.
+// filled it in; for an offer, the length and CRC-32 it names, which are all
+// that a package built from held slots can be committed with.
 struct StagedWrite {
     bool active = false;
+    bool offered = false;
+    uint32_t offeredCrc = 0;
     std::vector<uint8_t> data;
 };
 
 void followBegin(const std::vector<uint8_t>& payload, StagedWrite& staged) {
-    proto::WriteBegin begin;
-    if (!proto::decode(payload, begin) || begin.total > wavepkg::kMaxPackage) return;
+    proto::WriteOffer offer;
+    const bool offered = proto::decode(payload, offer);
+    if ((!offered && !proto::decode(payload, offer.begin)) ||
+        offer.begin.total > wavepkg::kMaxPackage) {
+        return;
+    }
     staged.active = true;
-    staged.data.assign(begin.total, 0);
+    staged.offered = offered;
+    staged.offeredCrc = offer.packageCrc;
+    staged.data.assign(offer.begin.total, 0);
 }
 
 void followData(const std::vector<uint8_t>& payload, StagedWrite& staged) {
     proto::WriteData block;
-    if (!staged.active || !proto::decode(payload, block)) return;
+    if (!staged.active || staged.offered || !proto::decode(payload, block)) return;
     if (block.offset > staged.data.size() || block.length > staged.data.size() - block.offset) {
         return;
     }
@@ -43,7 +53,8 @@ void mendCommit(std::vector<uint8_t>& payload, const StagedWrite& staged) {
         return;
     }
     command.length = static_cast<uint32_t>(staged.data.size());
-    command.crc = proto::crc32(staged.data.data(), staged.data.size());
+    command.crc =
+        staged.offered ? staged.offeredCrc : proto::crc32(staged.data.data(), staged.data.size());
     payload = proto::encode(command);
 }
 

@@ -21,5 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     roundTrip<proto::ReadReply>(payload);
     roundTrip<proto::DataAck>(payload);
+    roundTrip<proto::OfferReply>(payload);
     return 0;
 }

@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> payload(data, data + size);
     roundTrip<proto::ReadRequest>(payload);
     roundTrip<proto::WriteBegin>(payload);
+    roundTrip<proto::WriteOffer>(payload);
     roundTrip<proto::WriteData>(payload);
     roundTrip<proto::WriteEnd>(payload);
     roundTrip<proto::CommandRequest>(payload);

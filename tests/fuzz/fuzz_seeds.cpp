@@ -15,6 +15,8 @@
 #include "messages.h"
 #include "seed_folder.h"
 #include "wave_package.h"
+#include "write_offer.h"
+#include "zlib_stream.h"
 
 namespace {
 
@@ -52,6 +54,17 @@ proto::CommandRequest command(uint32_t code, uint32_t argument = 0) {
     return request;
 }
 
+// An offer of `package` that names each slot by its digest.
+proto::WriteOffer offerOf(const Bytes& package, uint16_t blockSize) {
+    proto::WriteOffer offer;
+    offer.begin = proto::WriteBegin{25, static_cast<uint32_t>(package.size()), blockSize};
+    offer.features = proto::kFeatureHeldSlots;
+    offer.packageCrc = proto::crc32(package.data(), package.size());
+    offer.header = wavepkg::decodeHeader(package.data());
+    proto::slotDigests(package.data(), package.size(), offer.digests);
+    return offer;
+}
+
 proto::CommandRequest commitOf(const Bytes& package) {
     proto::CommandRequest request = command(proto::kCommandWriteEnd);
     request.length = static_cast<uint32_t>(package.size());
@@ -66,6 +79,7 @@ std::vector<Message> requests(const Bytes& package) {
         {"read_device_info", FrameType::ReadRequest, proto::encode(proto::ReadRequest{19, 48})},
         {"read_package", FrameType::ReadRequest, proto::encode(proto::ReadRequest{25, 64})},
         {"write_begin", FrameType::WriteBegin, proto::encode(proto::WriteBegin{25, total, 64})},
+        {"write_offer", FrameType::WriteBegin, proto::encode(offerOf(package, 64))},
         {"write_data", FrameType::WriteData, proto::encode(block)},
         {"write_end", FrameType::WriteEnd, proto::encode(proto::WriteEnd{total})},
         {"command_commit", FrameType::Command, proto::encode(commitOf(package))},
@@ -83,6 +97,10 @@ std::vector<Message> replies() {
         {"write_begin_reply", FrameType::WriteBeginReply, proto::encode(proto::StatusReply{0, 0})},
         {"write_begin_reply_window", FrameType::WriteBeginReply,
          proto::encode(proto::StatusReply{0, proto::encodeWindow({128, 512 * 1024})})},
+        {"write_offer_reply", FrameType::WriteBeginReply,
+         proto::encode(proto::OfferReply{proto::encodeWindow({128, 512 * 1024}),
+                                         proto::kFeatureHeldSlots, proto::kHeldHeader | 0x05})},
+        {"write_end_mismatch", FrameType::WriteEndReply, proto::encode(proto::StatusReply{6, 0})},
         {"data_ack", FrameType::DataAck, proto::encode(proto::DataAck{0, 64, 128})},
         {"write_end_reply", FrameType::WriteEndReply, proto::encode(proto::StatusReply{0, 300})},
         {"command_reply", FrameType::CommandReply, proto::encode(proto::StatusReply{1, 0})},
@@ -118,6 +136,30 @@ Bytes writeSession(const Bytes& package, uint16_t blockSize, bool reversed) {
     append(stream, FrameType::Command, 5, proto::encode(command(proto::kCommandPlayWave)));
     append(stream, FrameType::Command, 6, proto::encode(command(proto::kCommandLinkState, 0)));
     append(stream, FrameType::Disconnect, 7, {});
+    return stream;
+}
+
+// A session that commits `before` plainly, then offers `after`, sending only
+// the parts a terminal holding `before` lacks (`held`), and commits it.
+Bytes offerSession(const Bytes& before, const Bytes& after, uint8_t held, bool compressed) {
+    Bytes stream = writeSession(before, 64, false);
+    stream.resize(stream.size() - proto::encodeFrame(FrameType::Disconnect, 7, {}).size());
+    Bytes data = proto::streamOf(after.data(), held);
+    proto::WriteOffer offer = offerOf(after, 64);
+    if (compressed) {
+        offer.features |= proto::kFeatureZlib;
+        if (!data.empty()) data = proto::deflateStream(data);
+    }
+    append(stream, FrameType::WriteBegin, 8, proto::encode(offer));
+    for (uint32_t offset = 0; offset < data.size(); offset += 64) {
+        const size_t length = std::min<size_t>(64, data.size() - offset);
+        append(stream, FrameType::WriteData, 8,
+               proto::encode(proto::WriteData{offset, data.data() + offset, length}));
+    }
+    const uint32_t total = static_cast<uint32_t>(after.size());
+    append(stream, FrameType::WriteEnd, 9, proto::encode(proto::WriteEnd{total}));
+    append(stream, FrameType::Command, 10, proto::encode(commitOf(after)));
+    append(stream, FrameType::Disconnect, 11, {});
     return stream;
 }
 
@@ -161,6 +203,14 @@ void writeTerminalSeeds(const std::string& root, const std::vector<Message>& req
     folder.add("write_all_slots_first_damaged", withFirstFrameDamaged(session));
     folder.add("write_some_slots_reversed", writeSession(makePackage(0x25, 33), 16, true));
     folder.add("write_empty_package", writeSession(makePackage(0, 0), 16, false));
+    // Slot 1 changed: the terminal holds the header and the other slots.
+    const Bytes before = makePackage(0x3F, 20);
+    Bytes after = before;
+    after[wavepkg::kHeaderSize + 20] ^= 0xFF;
+    folder.add("offer_one_slot_changed",
+               offerSession(before, after, proto::kHeldHeader | 0x3D, false));
+    folder.add("offer_held_whole", offerSession(before, before, proto::kHeldHeader | 0x3F, false));
+    folder.add("offer_compressed", offerSession(before, after, proto::kHeldHeader | 0x3D, true));
     for (const Message& m : requests) folder.add(m.name, proto::encodeFrame(m.type, 1, m.payload));
 }
 

@@ -49,8 +49,9 @@ public:
     TerminalWorld& operator=(const TerminalWorld&) = delete;
 
     termsim::Terminal makeTerminal() {
-        return termsim::Terminal(termsim::DeviceIdentity(), termsim::Faults(), store_, log_,
-                                 player_, {});
+        termsim::DeviceIdentity device;
+        device.offerFeatures = proto::kKnownFeatures;  // compressed streams too
+        return termsim::Terminal(device, termsim::Faults(), store_, log_, player_, {});
     }
 
 private:

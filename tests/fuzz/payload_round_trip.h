@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "messages.h"
+#include "write_offer.h"  // the offer and its reply are payloads too
 
 template <typename Message>
 void roundTrip(const std::vector<uint8_t>& payload) {

@@ -1,6 +1,7 @@
 #include "hostile_peer.h"
 
 #include "messages.h"
+#include "write_offer.h"
 
 namespace hostile {
 namespace {
@@ -59,7 +60,20 @@ std::vector<uint8_t> okAck(uint32_t offset, uint32_t contiguous) {
     return proto::encode(ack);
 }
 
+// An offer is taken as by a terminal that holds nothing, so that all of the
+// package comes as data as in a plain write, unless `offerHeld` names what
+// it claims to hold.
+std::vector<uint8_t> beginAnswer(const std::vector<uint8_t>& payload, int offerHeld) {
+    proto::WriteOffer offer;
+    if (!proto::decode(payload, offer)) return okStatus();
+    proto::OfferReply reply;
+    reply.features = offer.features & proto::kKnownFeatures;
+    if (offerHeld >= 0) reply.held = static_cast<uint8_t>(offerHeld);
+    return proto::encode(reply);
+}
+
 // A well-formed reply payload of the type that answers `request`.
+
 std::vector<uint8_t> plausibleReply(FrameType request, uint32_t offset) {
     if (request == FrameType::ReadRequest) {
         proto::ReadReply reply;
@@ -147,7 +161,7 @@ std::vector<uint8_t> HostilePeer::answer(const proto::Frame& request) {
         }
         case FrameType::WriteBegin:
             contiguous_ = 0;
-            payload = okStatus();
+            payload = beginAnswer(request.payload, behaviour_.offerHeld);
             break;
         case FrameType::WriteData: {
             proto::WriteData block;

@@ -28,6 +28,9 @@ struct Behaviour {
     proto::FrameType at = proto::FrameType::ReadRequest;  // the request it turns hostile at
     unsigned everyMs = 1000;                              // period of its output
     unsigned holdMs = 100000;  // gives up this long after turning hostile
+    // What it claims to hold when a write offers the package (held bits of
+    // the offer's reply), whatever the offer has; -1: nothing.
+    int offerHeld = -1;
 };
 
 // "stray", "garbage", "trickle", "endless"; false for any other name.

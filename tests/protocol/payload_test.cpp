@@ -7,6 +7,7 @@
 
 #include "frame.h"
 #include "messages.h"
+#include "write_offer.h"
 
 namespace {
 
@@ -61,8 +62,15 @@ std::vector<PayloadCase> payloadCases() {
     blockReply.total = 4000;
     blockReply.crc = 0xCAFEF00D;
     blockReply.bytes.assign(1024, 0x5A);
+    proto::WriteOffer offer;
+    offer.begin = begin;
+    offer.features = proto::kFeatureHeldSlots;
+    proto::OfferReply offerReply;
+    offerReply.held = proto::kHeldHeader;
     return {
         {"read request", encode(read), decoderOf<proto::ReadRequest>(), false},
+        {"write offer", encode(offer), decoderOf<proto::WriteOffer>(), false},
+        {"offer reply", encode(offerReply), decoderOf<proto::OfferReply>(), false},
         {"write begin", encode(begin), decoderOf<proto::WriteBegin>(), false},
         {"write data", encode(data), decoderOf<proto::WriteData>(), true},
         {"write end", encode(end), decoderOf<proto::WriteEnd>(), false},

@@ -6,7 +6,7 @@
 
 #include "sha256_digest.h"
 
-namespace tavctl {
+namespace proto {
 namespace {
 
 bool succeeded(NTSTATUS status) { return status >= 0; }
@@ -40,4 +40,4 @@ bool sha256Digest(const uint8_t* data, size_t size, Sha256Digest& digest) {
     return ok;
 }
 
-}  // namespace tavctl
+}  // namespace proto

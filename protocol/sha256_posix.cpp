@@ -2,7 +2,7 @@
 
 #include "sha256_digest.h"
 
-namespace tavctl {
+namespace proto {
 
 bool sha256Digest(const uint8_t* data, size_t size, Sha256Digest& digest) {
     unsigned int length = 0;
@@ -10,4 +10,4 @@ bool sha256Digest(const uint8_t* data, size_t size, Sha256Digest& digest) {
            length == digest.size();
 }
 
-}  // namespace tavctl
+}  // namespace proto
