@@ -22,6 +22,7 @@
 
 #include "delay_relay.h"
 #include "pty_end.h"
+#include "serial_line.h"
 #include "serial_relay.h"
 
 namespace {
@@ -92,7 +93,9 @@ public:
         if (client_) terminal_ = benchlinks::PtyEnd::open(dir_ + "/terminal", error_);
         if (!client_ || !terminal_) return;
         relay_ = std::make_unique<RelayThread>([this, options](const std::atomic<bool>& stop) {
-            benchlinks::runSerialRelay(client_->master(), terminal_->master(), options, stop);
+            benchlinks::Carried carried;
+            benchlinks::runSerialRelay(client_->master(), terminal_->master(), options, stop,
+                                       carried);
         });
         clientFd_ = ::open((dir_ + "/client").c_str(), O_RDWR | O_NOCTTY);
         terminalFd_ = ::open((dir_ + "/terminal").c_str(), O_RDWR | O_NOCTTY);
@@ -196,6 +199,70 @@ TEST(PacedLineAhead, TakesWhatTheWriterWroteBeforeItFlushes) {
     EXPECT_TRUE(readUpTo(line.terminalFd(), sent.size(), milliseconds(5000)) == sent);
 }
 
+int openWhenThere(const std::string& path) {
+    const Clock::time_point deadline = Clock::now() + milliseconds(2000);
+    int fd = -1;
+    while ((fd = ::open(path.c_str(), O_RDWR | O_NOCTTY)) < 0 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    return fd;
+}
+
+// Both programs' ports hang up at the cut: the terminal has had exactly the
+// bytes up to it, and the same paths then carry a write started again whole.
+TEST(PacedLineCut, HangsUpBothEndsAtTheByteCountThenCarriesTheNextWriteWhole) {
+    char dirTemplate[] = "/tmp/bench-line-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const std::string dir = dirTemplate;
+    const std::string clientPath = dir + "/client";
+    const std::string terminalPath = dir + "/terminal";
+    std::string error;
+    auto line = benchlinks::SerialLine::open(clientPath, terminalPath, error);
+    ASSERT_TRUE(line) << error;
+    benchlinks::SerialRelayOptions options;
+    options.cutAfter = 3000;
+    benchlinks::Carried carried;
+    {
+        RelayThread relay([&](const std::atomic<bool>& stop) {
+            EXPECT_TRUE(line->run(options, stop, carried, error)) << error;
+        });
+        int client = ::open(clientPath.c_str(), O_RDWR | O_NOCTTY);
+        int terminal = ::open(terminalPath.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(client, 0);
+        ASSERT_GE(terminal, 0);
+        const std::vector<uint8_t> first = pattern(6000, 5);
+        std::thread writing([&] { writeAll(client, first); });
+        const std::vector<uint8_t> got = readUpTo(terminal, first.size(), milliseconds(5000));
+        writing.join();
+        EXPECT_TRUE(got == std::vector<uint8_t>(first.begin(), first.begin() + 3000))
+            << got.size() << " bytes before the cut";
+        for (int end : {client, terminal}) {
+            pollfd p{end, POLLIN, 0};
+            EXPECT_EQ(::poll(&p, 1, 1000), 1);
+            EXPECT_TRUE(p.revents & POLLHUP) << "an end was not hung up";
+            ::close(end);
+        }
+
+        // The new line's paths appear a moment after the hang-up.
+        client = openWhenThere(clientPath);
+        terminal = openWhenThere(terminalPath);
+        ASSERT_GE(client, 0);
+        ASSERT_GE(terminal, 0);
+        const std::vector<uint8_t> again = pattern(6000, 6);
+        std::thread rewriting([&] { EXPECT_TRUE(writeAll(client, again)); });
+        EXPECT_TRUE(readUpTo(terminal, again.size(), milliseconds(5000)) == again);
+        rewriting.join();
+        ASSERT_TRUE(writeAll(terminal, pattern(10, 7)));
+        EXPECT_TRUE(readUpTo(client, 10, milliseconds(2000)) == pattern(10, 7));
+        ::close(client);
+        ::close(terminal);
+    }
+    EXPECT_EQ(carried.toTerminal, 9000u);
+    EXPECT_EQ(carried.toClient, 10u);
+    line.reset();
+    ::rmdir(dir.c_str());
+}
+
 // ---- the delaying TCP relay ----
 
 int listenOnLoopback(uint16_t& port) {
@@ -272,6 +339,43 @@ TEST_P(DelayingRelay, AddsItsDelayEachWayWithoutLimitingTheBandwidth) {
     EXPECT_GE(secondsSince(closed), delay * 0.99);
     ::close(terminal);
     ::close(client);
+    ::close(listener);
+}
+
+// The cut closes the client's connection and the terminal's once the
+// terminal has had exactly its byte count; the next client crosses whole.
+TEST(DelayingRelayCut, ClosesBothSidesAtTheByteCountOnceOnly) {
+    uint16_t terminalPort = 0;
+    const int listener = listenOnLoopback(terminalPort);
+    ASSERT_GE(listener, 0);
+    std::string error;
+    benchlinks::DelayRelay relay("127.0.0.1", 0, "127.0.0.1", terminalPort, milliseconds(20),
+                                 error);
+    ASSERT_TRUE(relay.valid()) << error;
+    relay.cutAfter(3000);
+    {
+        RelayThread running([&](const std::atomic<bool>& stop) { relay.run(stop); });
+        const std::vector<uint8_t> sent = pattern(6000, 4);
+        for (const bool cut : {true, false}) {
+            const int client = connectToLoopback(relay.port());
+            ASSERT_GE(client, 0);
+            const int terminal = ::accept(listener, nullptr, nullptr);
+            ASSERT_GE(terminal, 0);
+            ASSERT_TRUE(writeAll(client, sent));
+            const std::vector<uint8_t> got = readUpTo(terminal, sent.size(), milliseconds(5000));
+            if (cut) {
+                EXPECT_TRUE(got == std::vector<uint8_t>(sent.begin(), sent.begin() + 3000))
+                    << got.size() << " bytes before the cut";
+                EXPECT_TRUE(readUpTo(terminal, 1, milliseconds(2000)).empty());
+                EXPECT_TRUE(readUpTo(client, 1, milliseconds(2000)).empty());
+            } else {
+                EXPECT_TRUE(got == sent) << got.size() << " bytes after the cut";
+            }
+            ::close(terminal);
+            ::close(client);
+        }
+    }
+    EXPECT_EQ(relay.carried().toTerminal, 9000u);
     ::close(listener);
 }
 

@@ -48,13 +48,15 @@ struct Chunk {
 // One direction of a connection: what was read, each chunk with its due time.
 class DelayedStream {
 public:
-    DelayedStream(int from, int to, Clock::duration delay) : from_(from), to_(to), delay_(delay) {}
+    DelayedStream(int from, int to, Clock::duration delay, HandedOn handedOn)
+        : from_(from), to_(to), delay_(delay), handedOn_(handedOn) {}
 
     int from() const { return from_; }
     int to() const { return to_; }
     bool wantsInput() const { return !readerClosed_ && queued_ < kMaxQueued; }
     bool finished() const { return shutDown_; }
     bool writeBlocked() const { return writeBlocked_; }
+    bool cut() const { return handedOn_.cut(); }
 
     // Reads what the writer has sent. False when the connection failed.
     bool take(Clock::time_point now) {
@@ -76,10 +78,10 @@ public:
     // the connection failed.
     bool give(Clock::time_point now) {
         writeBlocked_ = false;
-        while (!chunks_.empty() && chunks_.front().due <= now) {
+        while (!chunks_.empty() && chunks_.front().due <= now && !cut()) {
             Chunk& chunk = chunks_.front();
-            const ssize_t put = ::send(to_, chunk.bytes.data() + chunk.sent,
-                                       chunk.bytes.size() - chunk.sent, MSG_NOSIGNAL);
+            const size_t count = std::min(chunk.bytes.size() - chunk.sent, handedOn_.room());
+            const ssize_t put = ::send(to_, chunk.bytes.data() + chunk.sent, count, MSG_NOSIGNAL);
             if (put < 0) {
                 if (errno != EAGAIN && errno != EINTR) return false;
                 writeBlocked_ = true;
@@ -87,6 +89,7 @@ public:
             }
             chunk.sent += static_cast<size_t>(put);
             queued_ -= static_cast<size_t>(put);
+            handedOn_.add(static_cast<size_t>(put));
             if (chunk.sent == chunk.bytes.size()) chunks_.pop_front();
         }
         if (chunks_.empty() && readerClosed_ && !shutDown_ && closedDue_ <= now) {
@@ -113,6 +116,7 @@ private:
     Clock::time_point closedDue_{};
     bool shutDown_ = false;
     bool writeBlocked_ = false;
+    HandedOn handedOn_;
 };
 
 }  // namespace
@@ -171,8 +175,8 @@ void DelayRelay::serve(int client, const std::atomic<bool>& stop) {
     }
     makeNonBlocking(client);
     makeNonBlocking(terminal);
-    DelayedStream outbound(client, terminal, delay_);
-    DelayedStream inbound(terminal, client, delay_);
+    DelayedStream outbound(client, terminal, delay_, HandedOn(cutAfter_, carried_.toTerminal));
+    DelayedStream inbound(terminal, client, delay_, HandedOn(0, carried_.toClient));
     std::array<DelayedStream*, 2> streams = {&outbound, &inbound};
     // A socket whose peer has gone reports a hang-up at every poll: once its
     // end has been read it is left out, or the relay would spin until the
@@ -187,6 +191,10 @@ void DelayRelay::serve(int client, const std::atomic<bool>& stop) {
             if (!s->writeBlocked()) wake = s->nextDue(wake);
         }
         if (failed) break;
+        if (outbound.cut()) {
+            cutAfter_ = 0;
+            break;
+        }
         std::array<pollfd, 2> fds = {pollfd{client, 0, 0}, pollfd{terminal, 0, 0}};
         for (DelayedStream* s : streams) {
             pollfd& in = s->from() == client ? fds[0] : fds[1];

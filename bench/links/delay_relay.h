@@ -3,12 +3,18 @@
 // order, a fixed delay after it arrived, each way. The bandwidth is not
 // limited: chunks wait side by side, each for its own due time. A closed
 // side is passed on after the same delay.
+//
+// A cut drops the path once: the client's connection and the terminal's are
+// closed together as soon as the terminal has received the cut's byte count,
+// and the clients after it are relayed whole.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
+
+#include "carried.h"
 
 namespace benchlinks {
 
@@ -24,6 +30,10 @@ public:
 
     bool valid() const { return listener_ >= 0; }
     uint16_t port() const { return port_; }
+    // Client-to-terminal bytes after which the path is cut, 0 never.
+    void cutAfter(size_t bytes) { cutAfter_ = bytes; }
+    // What crossed the path, over all clients.
+    const Carried& carried() const { return carried_; }
 
     // Serves clients one after the other until `stop` is set.
     void run(const std::atomic<bool>& stop);
@@ -36,6 +46,8 @@ private:
     std::string targetHost_;
     uint16_t targetPort_;
     std::chrono::milliseconds delay_;
+    size_t cutAfter_ = 0;
+    Carried carried_;
 };
 
 }  // namespace benchlinks

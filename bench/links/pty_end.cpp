@@ -1,6 +1,7 @@
 #include "pty_end.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +41,11 @@ std::unique_ptr<PtyEnd> PtyEnd::open(const std::string& linkPath, std::string& e
     }
     end->linkPath_ = linkPath;
     return end;
+}
+
+size_t PtyEnd::unread() const {
+    int count = 0;
+    return ::ioctl(heldSlave_, FIONREAD, &count) == 0 && count > 0 ? static_cast<size_t>(count) : 0;
 }
 
 PtyEnd::~PtyEnd() {

@@ -7,6 +7,7 @@
 // programs that open it one after the other.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ public:
     int master() const { return master_; }
     const std::string& slavePath() const { return slavePath_; }
     const std::string& linkPath() const { return linkPath_; }
+    // Bytes handed to the program that it has not read yet: a hang-up would
+    // throw them away.
+    size_t unread() const;
 
 private:
     PtyEnd() = default;

@@ -1,51 +1,80 @@
 #!/usr/bin/env bash
-# The transfer on real links: writes the largest package (393228 bytes) to
-# termsim with the native client (bench_write, the protocol's client session)
-# and with the library as operators run it (bench_library.exe over
-# ZQViaDev.dll, the Windows build under Wine), and sends a file of the same
-# bytes with ZMODEM (sz/rz from lrzsz, installed here when missing), over
-#   serial        a pty line paced at 115200 baud (bench_line serial)
-#   serial-flips  the same line with one bit flipped per 50 KB towards the terminal
-#   tcp-0 tcp-20 tcp-50 tcp-150
-#                 TCP through a relay that adds 0, 20, 50 or 150 ms each way
-# Every run starts its own termsim (or rz) on a fresh store and counts only
-# when the terminal committed the package byte for byte (rz's file equals the
-# input); anything else is reported as failed and not timed. Runs go in
-# rounds (each link and client once per round) so that a change in the
-# machine's load falls on all of them alike. It prints a table of medians.
+# The transfer on real links, in the scenarios operators meet: writes a
+# package of six prompts to termsim with the native client (bench_write, the
+# protocol's client session) and with the library as operators run it
+# (bench_library.exe over ZQViaDev.dll, the Windows build under Wine), and
+# sends the same bytes with ZMODEM (sz/rz from lrzsz, installed here when
+# missing) on the serial lines.
 #
-# Usage: bench/links/run.sh [--runs N] [--links "serial tcp-50 ..."] [--no-library]
-#                           [--native-build DIR] [--windows-build DIR]
-# Build first: cmake --build --preset native --target termsim bench_line bench_write
+# Packages (made at bench time with espeak-ng, sox and tavctl convert, built
+# with the dialog's own builder):
+#   spoken    six spoken prompts
+#   noisy     the same six phrases under pink noise
+#   largest   six full slots of synthetic samples (393228 bytes)
+# Scenarios, each for every package on every link:
+#   full      the package written to a terminal holding nothing
+#   again     the same package written to the terminal that holds it
+#   changed   one prompt of six changed, written to a terminal holding the first
+#   drop      the link cut once 60 % of the bytes the full write sent have
+#             crossed it, then the same write started again at once; the
+#             time is that of both attempts (ZMODEM: sz/rz --resume)
+# Links (bench_line):
+#   serial-BAUD        a pty line paced at BAUD (e.g. serial-115200, serial-9600)
+#   serial-BAUD-flips  the same line with one bit flipped per 50 KB towards the terminal
+#   tcp-D              TCP through a relay that adds D ms each way
+# Every run starts its own termsim (or rz); again and changed start from a
+# copy of the store the full write left. A run counts only when the terminal
+# committed the package byte for byte (rz's file equals the input); anything
+# else is reported as failed and not timed. Runs go in rounds (each link,
+# package and client once per round) so that a change in the machine's load
+# falls on all of them alike. It prints a table of medians.
+#
+# Usage: bench/links/run.sh [--quick] [--runs N] [--links "serial-115200 tcp-50 ..."]
+#                           [--packages "spoken noisy"] [--scenarios "full again changed drop"]
+#                           [--no-library] [--native-build DIR] [--windows-build DIR]
+#   --quick   one run of the spoken prompts on serial-115200 and tcp-50, no library
+# Build first: cmake --build --preset native --target termsim bench_line bench_write tavctl
 #              cmake --build --preset windows-x64 --target bench_library   (or windows)
 # Run it under nice -n 19 on a machine as idle as you can get: termsim and the
-# line are paced in software, and a busy CPU costs line time.
+# line are paced in software, and a busy CPU costs line time. A write at 9600
+# baud takes about 90 s for the spoken prompts.
 set -eu
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/scripts/shell-lib.sh"
 
 runs=3
-links="serial serial-flips tcp-0 tcp-20 tcp-50 tcp-150"
+links="serial-115200 serial-115200-flips serial-9600 serial-9600-flips tcp-50"
+packages="spoken noisy"
+scenarios="full again changed drop"
 library=1
 native_build="$root/build/native"
 windows_build="$root/build/$("$root/scripts/windows-preset")"
 while [ $# -gt 0 ]; do
     case "$1" in
+        --quick) runs=1; links="serial-115200 tcp-50"; packages=spoken; library=0; shift ;;
         --runs) runs=$2; shift 2 ;;
         --links) links=$2; shift 2 ;;
+        --packages) packages=$2; shift 2 ;;
+        --scenarios) scenarios=$2; shift 2 ;;
         --no-library) library=0; shift ;;
         --native-build) native_build=$2; shift 2 ;;
         --windows-build) windows_build=$2; shift 2 ;;
         *) sed -n '2,/^set -eu/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
     esac
 done
+# The full write is every other scenario's reference, and leaves the store
+# that again and changed start from.
+case " $scenarios " in *" full "*) ;; *) scenarios="full $scenarios" ;; esac
 
-readonly baud=115200
 readonly flip_every=51200
 readonly com_port=250
+readonly cut_share=0.6
 bin="$native_build/bin"
-for program in termsim bench_line bench_write; do
+for program in termsim bench_line bench_write tavctl; do
     [ -x "$bin/$program" ] || { echo "run.sh: build $bin/$program first" >&2; exit 2; }
+done
+for program in espeak-ng sox; do
+    command -v "$program" >/dev/null || { echo "run.sh: $program is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 done
 if [ "$library" = 1 ] && [ ! -f "$windows_build/bin/bench_library.exe" ]; then
     echo "run.sh: build $windows_build/bin/bench_library.exe first (or give --no-library)" >&2
@@ -77,13 +106,64 @@ if [ "$library" = 1 ]; then
     com_link="$WINEPREFIX/dosdevices/com$com_port"
 fi
 
-package="$work/package.bin"
-"$bin/bench_write" --make-package "$package" --seed 1
+# ---- the packages ----
+
+# The six phrases in slot order (Pass Error, FP Error, Verify OK, Reverify,
+# Card Error, Bell), and the one that takes slot 4's place in the changed package.
+phrases=("Wrong password. Please try again." "Finger not recognised. Please try again."
+         "Thank you." "Please place your finger again." "Card not recognised."
+         "Please wait for the bell.")
+changed_slot=4
+changed_phrase="Please place the same finger once more."
+
+# recording KIND PHRASE FILE: a recording as a microphone would give it.
+recording() {
+    local speech="$3.speech.wav"
+    espeak-ng -w "$speech" "$2"
+    if [ "$1" = noisy ]; then
+        # Pink noise a quarter of full scale under the speech, as long as it.
+        sox -R -m -v 0.75 "$speech" -v 0.25 \
+            "|sox -R -n -r $(soxi -r "$speech") -c 1 -p synth $(soxi -D "$speech") pinknoise" "$3"
+    else
+        mv "$speech" "$3"
+    fi
+}
+
+# make_package KIND: $work/KIND.bin and $work/KIND-changed.bin.
+make_package() {
+    local kind=$1 dir="$work/prompts-$1" slot
+    if [ "$kind" = largest ]; then
+        "$bin/bench_write" --make-package "$work/$kind.bin" --seed 1
+        "$bin/bench_write" --make-package "$work/$kind-changed.bin" --seed 2
+        return
+    fi
+    mkdir -p "$dir/recordings" "$dir/held" "$dir/changed"
+    local inputs=()
+    for slot in 1 2 3 4 5 6; do
+        recording "$kind" "${phrases[$((slot - 1))]}" "$dir/recordings/$slot.wav"
+        inputs+=("$dir/recordings/$slot.wav")
+    done
+    recording "$kind" "$changed_phrase" "$dir/recordings/changed.wav"
+    "$bin/tavctl" convert --slots "${inputs[@]}" "$dir/held" >/dev/null
+    inputs[$((changed_slot - 1))]="$dir/recordings/changed.wav"
+    "$bin/tavctl" convert --slots "${inputs[@]}" "$dir/changed" >/dev/null
+    "$bin/bench_write" --build-package "$work/$kind.bin" "$dir"/held/*.wav
+    "$bin/bench_write" --build-package "$work/$kind-changed.bin" "$dir"/changed/*.wav
+}
+
+for kind in $packages; do
+    case "$kind" in spoken | noisy | largest) make_package "$kind" ;;
+        *) echo "run.sh: unknown package $kind" >&2; exit 2 ;;
+    esac
+done
 results="$work/results"
 : >"$results"
 
+# ---- one run ----
+
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", b - a }'; }
+add() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a + b }'; }
 
 # start NAME READY_FILE COMMAND...: starts COMMAND in the background, waits for READY_FILE.
 start() {
@@ -103,6 +183,11 @@ stop_all() {
     pids=()
 }
 
+# The bytes the line carried to the terminal, which bench_line reports when stopped.
+line_bytes() {
+    sed -n 's/^carried \([0-9]*\) to the terminal.*/\1/p' "$1/line.log" 2>/dev/null | tail -n 1
+}
+
 # The settings file the library reads: section COMM only.
 library_settings() {
     if [ "$1" = serial ]; then
@@ -115,22 +200,36 @@ library_settings() {
 # client_write CLIENT ADDRESS: one write and commit; prints its result line.
 client_write() {
     if [ "$1" = native ]; then
-        timeout 600 "$bin/bench_write" "$2" "$package" 2>&1 | tail -n 1
+        timeout 900 "$bin/bench_write" "$2" "$package" 2>&1 | tail -n 1
     else
-        timeout 600 "$WINE" "$windows_build/bin/bench_library.exe" "$(wine_path "$run_dir/bench.ini")" \
+        timeout 900 "$WINE" "$windows_build/bin/bench_library.exe" "$(wine_path "$run_dir/bench.ini")" \
             "$(wine_path "$package")" 2>&1 | tr -d '\r' | tail -n 1
     fi
 }
 
-# checked_write CLIENT ADDRESS: the write, counted only when termsim holds the package.
+# checked_write CLIENT ADDRESS: the write, counted only when termsim holds the
+# package; a drop's first attempt is expected to break, and its time is added
+# to the second's.
 checked_write() {
-    local outcome
+    local outcome spent=0
     outcome="$(client_write "$1" "$2")"
+    if [ "$scenario" = drop ]; then
+        case "$outcome" in
+            "failed at write after "*)
+                spent=$(set -- $outcome; echo "${5%:}")
+                # The line is back once its paths are, and termsim has
+                # reopened its port (after 200 ms).
+                [ "${link%%-*}" != serial ] || { wait_for 5 test -e "$run_dir/client"; sleep 0.3; }
+                outcome="$(client_write "$1" "$2")" ;;
+            "ok write "*) ;;
+            *) echo "failed: first attempt: ${outcome:-no result}"; return 0 ;;
+        esac
+    fi
     case "$outcome" in
         "ok write "*)
             if cmp -s "$package" "$run_dir/store/package.bin"; then
                 set -- $outcome
-                echo "ok $3 $5"
+                echo "ok $(add "$spent" "$3")"
             else
                 echo "failed: the terminal does not hold the package written"
             fi ;;
@@ -138,32 +237,80 @@ checked_write() {
     esac
 }
 
+# zmodem_attempt fresh|resume: sz to rz over the line; prints sz's status and
+# time. -U keeps rz from removing a file it did not receive whole (what
+# --resume continues); a fresh attempt overwrites, a resumed one appends.
+zmodem_attempt() {
+    local rz_option=-y sz_options=()
+    [ "$1" = resume ] && { rz_option=--resume; sz_options=(--resume); }
+    mkdir -p "$run_dir/received"
+    (cd "$run_dir/received" && exec rz -b -U "$rz_option" -q <"$run_dir/terminal" >"$run_dir/terminal" 2>>"$run_dir/rz.log") &
+    local receiver=$! began ended status=0
+    pids+=("$receiver")
+    began=$(now)
+    timeout 900 sz -b -q "${sz_options[@]}" "$package" <"$run_dir/client" >"$run_dir/client" 2>>"$run_dir/sz.log" || status=$?
+    ended=$(now)
+    # sz ends once rz has confirmed the end of the session, with the file
+    # closed. rz then waits for sz's last two bytes, which sz's flush on
+    # exit may throw away on a pty (a real port drains first); rz would
+    # wait 30 s for them. After a cut rz ends on the hang-up.
+    wait_for 3 gone "$receiver" || stop_pid "$receiver"
+    echo "$status $(elapsed "$began" "$ended")"
+}
+
+zmodem_run() {
+    local first status spent=0 second
+    read -r status spent <<<"$(zmodem_attempt fresh)"
+    if [ "$scenario" = drop ]; then
+        first=$status
+        wait_for 5 test -e "$run_dir/client" || true
+        read -r status second <<<"$(zmodem_attempt resume)"
+        spent=$(add "$spent" "$second")
+        [ "$first" != 0 ] || echo "note: the first attempt was not cut" >>"$run_dir/sz.log"
+    fi
+    local received="$run_dir/received/${package##*/}"
+    if [ "$status" = 0 ] && cmp -s "$package" "$received"; then
+        echo "ok $spent"
+    else
+        echo "failed: sz/rz status $status, $(tail -c 200 "$run_dir/sz.log" | tr '\n\r' '  ')"
+    fi
+}
+
+# line_options: what bench_line needs besides the link's own options.
+line_options() {
+    local options=(--ready-file "$run_dir/line.ready")
+    if [ "$scenario" = drop ]; then
+        local full_bytes
+        full_bytes=$(awk -v l="$link" -v p="$kind" -v c="$client" -v r="$round" \
+            '$1 == l && $2 == p && $3 == "full" && $4 == c && $5 == r && $6 == "ok" { print $8 }' "$results")
+        [ -n "$full_bytes" ] || return 1
+        options+=(--cut-after "$(awk -v b="$full_bytes" -v s="$cut_share" 'BEGIN { printf "%d", b * s }')")
+    fi
+    echo "${options[@]}"
+}
+
+# The store a run starts from: empty, or a copy of what the full write left.
+prepare_store() {
+    if [ "$scenario" = again ] || [ "$scenario" = changed ]; then
+        local full="$work/$link-$kind-full-$client-$round/store"
+        [ -f "$full/package.bin" ] || return 1
+        cp -a "$full" "$run_dir/store"
+    fi
+}
+
 serial_run() {
-    local link=$1 client=$2 flips=0
-    [ "$link" = serial-flips ] && flips=$flip_every
+    local flips=0 rest=${link#serial-} options
+    baud=${rest%-flips}
+    [ "$rest" != "$baud" ] && flips=$flip_every
+    options=$(line_options) || { echo "failed: no full write to cut at 60 % of"; return 0; }
     start line "$run_dir/line.ready" "$bin/bench_line" serial --baud "$baud" \
         --client "$run_dir/client" --terminal "$run_dir/terminal" --flip-every "$flips" \
-        --ready-file "$run_dir/line.ready" || return 0
+        $options || return 0
     if [ "$client" = zmodem ]; then
-        mkdir "$run_dir/received"
-        (cd "$run_dir/received" && exec rz -b -y -q <"$run_dir/terminal" >"$run_dir/terminal" 2>"$run_dir/rz.log") &
-        local receiver=$! began ended status=0
-        pids+=("$receiver")
-        began=$(now)
-        timeout 600 sz -b -q "$package" <"$run_dir/client" >"$run_dir/client" 2>"$run_dir/sz.log" || status=$?
-        ended=$(now)
-        # sz ends once rz has confirmed the end of the session, with the file
-        # closed. rz then waits for sz's last two bytes, which sz's flush on
-        # exit may throw away on a pty (a real port drains first); rz would
-        # wait 30 s for them.
-        wait_for 3 gone "$receiver" || stop_pid "$receiver"
-        if [ "$status" = 0 ] && cmp -s "$package" "$run_dir/received/package.bin"; then
-            echo "ok $(elapsed "$began" "$ended") 0"
-        else
-            echo "failed: sz/rz status $status, $(tail -c 200 "$run_dir/sz.log" | tr '\n\r' '  ')"
-        fi
+        zmodem_run
         return 0
     fi
+    prepare_store || { echo "failed: no store from the full write"; return 0; }
     start termsim "$run_dir/termsim.ready" "$bin/termsim" --serial "$run_dir/terminal" --baud "$baud" \
         --store "$run_dir/store" --ready-file "$run_dir/termsim.ready" || return 0
     if [ "$client" = library ]; then
@@ -174,82 +321,64 @@ serial_run() {
 }
 
 tcp_run() {
-    local delay=${1#tcp-} client=$2
+    local delay=${link#tcp-} options
+    options=$(line_options) || { echo "failed: no full write to cut at 60 % of"; return 0; }
+    prepare_store || { echo "failed: no store from the full write"; return 0; }
     start termsim "$run_dir/termsim.ready" "$bin/termsim" --listen 127.0.0.1:0 \
         --store "$run_dir/store" --ready-file "$run_dir/termsim.ready" || return 0
     start line "$run_dir/line.ready" "$bin/bench_line" tcp --listen 127.0.0.1:0 \
         --connect "127.0.0.1:$(cat "$run_dir/termsim.ready")" --delay-ms "$delay" \
-        --ready-file "$run_dir/line.ready" || return 0
+        $options || return 0
     local port
     port=$(cat "$run_dir/line.ready")
     [ "$client" = library ] && library_settings tcp "$port"
     checked_write "$client" "127.0.0.1:$port"
 }
 
-clients="native"
-[ "$library" = 1 ] && clients="native library"
+# Which clients run a scenario: ZMODEM has no counterpart of a write to a
+# terminal that holds the package, and the library's write says nothing of
+# the time a broken attempt cost.
+clients_for() {
+    local clients="native"
+    [ "$library" = 1 ] && [ "$scenario" != drop ] && clients="$clients library"
+    case "$link" in serial-*) case "$scenario" in full | drop) clients="$clients zmodem" ;; esac ;; esac
+    echo "$clients"
+}
+
 load_before="$(uptime)"
 for round in $(seq 1 "$runs"); do
     for link in $links; do
-        link_clients=$clients
-        case "$link" in serial*) link_clients="$clients zmodem" ;; esac
-        for client in $link_clients; do
-            run_dir="$work/$link-$client-$round"
-            mkdir -p "$run_dir"
-            # Not in a command substitution: the processes started must stay in
-            # this shell's list, for stop_all.
-            case "$link" in
-                serial | serial-flips) serial_run "$link" "$client" >"$run_dir/outcome" ;;
-                tcp-*) tcp_run "$link" "$client" >"$run_dir/outcome" ;;
-                *) echo "run.sh: unknown link $link" >&2; exit 2 ;;
-            esac
-            stop_all
-            outcome="$(cat "$run_dir/outcome")"
-            echo "$link $client $round $outcome" | tee -a "$results" >&2
+        case "$link" in serial-[0-9]* | tcp-[0-9]*) ;; *) echo "run.sh: unknown link $link" >&2; exit 2 ;; esac
+        for kind in $packages; do
+            for scenario in $scenarios; do
+                for client in $(clients_for); do
+                    package="$work/$kind.bin"
+                    [ "$scenario" = changed ] && package="$work/$kind-changed.bin"
+                    run_dir="$work/$link-$kind-$scenario-$client-$round"
+                    mkdir -p "$run_dir"
+                    # Not in a command substitution: the processes started must
+                    # stay in this shell's list, for stop_all.
+                    case "$link" in
+                        serial-*) serial_run >"$run_dir/outcome" ;;
+                        tcp-*) tcp_run >"$run_dir/outcome" ;;
+                    esac
+                    stop_all
+                    outcome="$(cat "$run_dir/outcome")"
+                    # The bytes the line carried to the terminal, both attempts' for a drop.
+                    bytes=$(line_bytes "$run_dir")
+                    case "$outcome" in ok*) outcome="$outcome ${bytes:-0}" ;; esac
+                    echo "$link $kind $scenario $client $round $outcome" | tee -a "$results" >&2
+                done
+            done
         done
     done
 done
 load_after="$(uptime)"
 
-echo "package 393228 bytes; $runs runs each (median); nproc $(nproc)"
+echo "$runs runs each (median); nproc $(nproc)"
 echo "load before: ${load_before#*load average: }; after: ${load_after#*load average: }"
-python3 - "$results" "$baud" <<'PY'
-import statistics, sys
-rows = [line.split(None, 4) for line in open(sys.argv[1])]
-baud = int(sys.argv[2])
-line_seconds = 393228 * 10 / baud
-def times(link, client):
-    ok = [float(r[4].split()[0]) for r in rows if r[0] == link and r[1] == client and r[3] == "ok"]
-    failed = sum(1 for r in rows if r[0] == link and r[1] == client and r[3] != "ok")
-    return ok, failed
-def cell(ok, failed, show):
-    if not ok and not failed:
-        return "-"
-    text = show(statistics.median(ok)) if ok else "no run"
-    return text + (f" ({failed} failed)" if failed else "")
-links = []
-for r in rows:
-    if r[0] not in links:
-        links.append(r[0])
-print(f"{'link':<14} {'ours (native)':<22} {'ours (library, Wine)':<22} {'ZMODEM':<14}")
-for link in links:
-    if link.startswith("serial"):
-        show = lambda s: f"{line_seconds / s:.3f} of the line"
-        cells = [cell(*times(link, c), show) for c in ("native", "library", "zmodem")]
-    else:
-        delay = int(link.split("-")[1]) / 1000
-        cells = []
-        for client in ("native", "library"):
-            base, _ = times("tcp-0", client)
-            data = statistics.median(base) if base else None
-            def show(s, data=data):
-                if data is None:
-                    return f"{s:.2f} s"
-                bound = data + 2 * delay
-                return f"{s:.2f} s / {bound:.2f} = {s / bound:.2f}"
-            cells.append(cell(*times(link, client), show))
-        cells.append("")
-    print(f"{link:<14} {cells[0]:<22} {cells[1]:<22} {cells[2]:<14}")
-print(f"serial: the line's own time ({line_seconds:.2f} s) over the write call's; ZMODEM: over sz's whole run.")
-print("tcp: seconds of the write call / (data time: the same client's median over tcp-0, + one round trip).")
-PY
+sizes=()
+for kind in $packages; do
+    sizes+=("$kind" "$(stat -c %s "$work/$kind.bin")" "$(stat -c %s "$work/$kind-changed.bin")")
+done
+python3 "$root/bench/links/figures.py" "$results" "${sizes[@]}"

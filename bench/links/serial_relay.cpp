@@ -36,16 +36,18 @@ constexpr size_t kBurst = 64;
 // line idle start it again when they are taken.
 class Direction {
 public:
-    Direction(int from, int to, long baud, size_t flipEvery)
+    Direction(int from, int to, long baud, size_t flipEvery, HandedOn handedOn)
         : from_(from),
           to_(to),
           byteTime_(std::chrono::duration_cast<Clock::duration>(
               std::chrono::duration<double>(10.0 / static_cast<double>(baud)))),
-          flipper_(flipEvery) {
+          flipper_(flipEvery),
+          handedOn_(handedOn) {
         queue_.reserve(kQueue);
     }
 
-    bool wantsInput() const { return queue_.size() < kQueue; }
+    bool wantsInput() const { return queue_.size() < kQueue && !cut(); }
+    bool cut() const { return handedOn_.cut(); }
     bool holdsBytes() const { return !queue_.empty(); }
     int from() const { return from_; }
     int to() const { return to_; }
@@ -68,11 +70,12 @@ public:
 
     // Hands on what the line has carried by now. False when the end failed.
     bool give(Clock::time_point now) {
-        while (holdsBytes() && lineFreeAt_ <= now) {
-            const size_t count = std::min(kBurst, queue_.size());
+        while (holdsBytes() && lineFreeAt_ <= now && !cut()) {
+            const size_t count = std::min({kBurst, queue_.size(), handedOn_.room()});
             const ssize_t put = ::write(to_, queue_.data(), count);
             if (put <= 0) return put == 0 || errno == EAGAIN || errno == EINTR;
             lineFreeAt_ += byteTime_ * put;
+            handedOn_.add(static_cast<size_t>(put));
             queue_.erase(queue_.begin(), queue_.begin() + put);
         }
         return true;
@@ -85,6 +88,7 @@ private:
     BitFlipper flipper_;
     std::vector<uint8_t> queue_;
     Clock::time_point lineFreeAt_{};
+    HandedOn handedOn_;
 };
 
 short eventsFor(int fd, const Direction& a, const Direction& b, Clock::time_point now) {
@@ -98,33 +102,37 @@ short eventsFor(int fd, const Direction& a, const Direction& b, Clock::time_poin
 
 }  // namespace
 
-bool runSerialRelay(int clientMaster, int terminalMaster, const SerialRelayOptions& options,
-                    const std::atomic<bool>& stop) {
-    Direction outbound(clientMaster, terminalMaster, options.baud, options.flipEvery);
-    Direction inbound(terminalMaster, clientMaster, options.baud, 0);
+RelayEnd runSerialRelay(int clientMaster, int terminalMaster, const SerialRelayOptions& options,
+                        const std::atomic<bool>& stop, Carried& carried) {
+    Direction outbound(clientMaster, terminalMaster, options.baud, options.flipEvery,
+                       HandedOn(options.cutAfter, carried.toTerminal));
+    Direction inbound(terminalMaster, clientMaster, options.baud, 0, HandedOn(0, carried.toClient));
     while (!stop.load()) {
         Clock::time_point now = Clock::now();
         Clock::time_point wake = now + kStopCheck;
         for (Direction* d : {&outbound, &inbound}) {
-            if (!d->give(now)) return false;
+            if (!d->give(now)) return RelayEnd::Failed;
             // A writer that keeps the line fed is read at once, without a poll.
-            if (d->wantsInput() && !d->take(now)) return false;
-            if (!d->give(now)) return false;
+            if (d->wantsInput() && !d->take(now)) return RelayEnd::Failed;
+            if (!d->give(now)) return RelayEnd::Failed;
             // A line still busy sets the wake-up; a full reader is waited for by poll.
             if (d->holdsBytes() && !d->blockedAt(now)) wake = std::min(wake, d->freeAt(now));
         }
+        if (outbound.cut()) return RelayEnd::Cut;
         std::array<pollfd, 2> fds = {pollfd{clientMaster, 0, 0}, pollfd{terminalMaster, 0, 0}};
         for (pollfd& p : fds) p.events = eventsFor(p.fd, outbound, inbound, now);
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
         const int ready =
             ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long>(0, wait.count())));
-        if (ready < 0 && errno != EINTR) return false;
+        if (ready < 0 && errno != EINTR) return RelayEnd::Failed;
         for (Direction* d : {&outbound, &inbound}) {
             const pollfd& p = d->from() == clientMaster ? fds[0] : fds[1];
-            if ((p.revents & POLLIN) && d->wantsInput() && !d->take(Clock::now())) return false;
+            if ((p.revents & POLLIN) && d->wantsInput() && !d->take(Clock::now())) {
+                return RelayEnd::Failed;
+            }
         }
     }
-    return true;
+    return RelayEnd::Stopped;
 }
 
 }  // namespace benchlinks
