@@ -31,8 +31,12 @@
 #
 # Usage: bench/links/run.sh [--quick] [--runs N] [--links "serial-115200 tcp-50 ..."]
 #                           [--packages "spoken noisy"] [--scenarios "full again changed drop"]
-#                           [--no-library] [--native-build DIR] [--windows-build DIR]
+#                           [--no-library] [--offer-features N]
+#                           [--native-build DIR] [--windows-build DIR]
 #   --quick   one run of the spoken prompts on serial-115200 and tcp-50, no library
+#   --offer-features N   what termsim takes of a write offer: 3 (the default) held
+#             slots and zlib, as a terminal of today's protocol; 1 held slots only;
+#             0 neither: every write sends the whole package
 # Build first: cmake --build --preset native --target termsim bench_line bench_write tavctl
 #              cmake --build --preset windows-x64 --target bench_library   (or windows)
 # Run it under nice -n 19 on a machine as idle as you can get: termsim and the
@@ -47,6 +51,7 @@ links="serial-115200 serial-115200-flips serial-9600 serial-9600-flips tcp-50"
 packages="spoken noisy"
 scenarios="full again changed drop"
 library=1
+offer_features=3
 native_build="$root/build/native"
 windows_build="$root/build/$("$root/scripts/windows-preset")"
 while [ $# -gt 0 ]; do
@@ -57,6 +62,7 @@ while [ $# -gt 0 ]; do
         --packages) packages=$2; shift 2 ;;
         --scenarios) scenarios=$2; shift 2 ;;
         --no-library) library=0; shift ;;
+        --offer-features) offer_features=$2; shift 2 ;;
         --native-build) native_build=$2; shift 2 ;;
         --windows-build) windows_build=$2; shift 2 ;;
         *) sed -n '2,/^set -eu/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
@@ -312,7 +318,8 @@ serial_run() {
     fi
     prepare_store || { echo "failed: no store from the full write"; return 0; }
     start termsim "$run_dir/termsim.ready" "$bin/termsim" --serial "$run_dir/terminal" --baud "$baud" \
-        --store "$run_dir/store" --ready-file "$run_dir/termsim.ready" || return 0
+        --store "$run_dir/store" --ready-file "$run_dir/termsim.ready" \
+        --offer-features "$offer_features" || return 0
     if [ "$client" = library ]; then
         ln -sfn "$run_dir/client" "$com_link"
         library_settings serial
@@ -325,7 +332,8 @@ tcp_run() {
     options=$(line_options) || { echo "failed: no full write to cut at 60 % of"; return 0; }
     prepare_store || { echo "failed: no store from the full write"; return 0; }
     start termsim "$run_dir/termsim.ready" "$bin/termsim" --listen 127.0.0.1:0 \
-        --store "$run_dir/store" --ready-file "$run_dir/termsim.ready" || return 0
+        --store "$run_dir/store" --ready-file "$run_dir/termsim.ready" \
+        --offer-features "$offer_features" || return 0
     start line "$run_dir/line.ready" "$bin/bench_line" tcp --listen 127.0.0.1:0 \
         --connect "127.0.0.1:$(cat "$run_dir/termsim.ready")" --delay-ms "$delay" \
         $options || return 0
