@@ -17,6 +17,9 @@ PACKAGES=(
   # The host build decodes MP3, M4A, Ogg, FLAC and the rest with FFmpeg's
   # libraries; the tests make their recordings with ffmpeg, sox and lame.
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg lame
+  # The reader tavctl.exe takes Ogg Vorbis, Opus and AIFF with is fuzzed on the
+  # host against Debian's libsndfile.
+  libsndfile1-dev
   # Wine's Media Foundation decodes MP3, M4A and FLAC through the host's GStreamer.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # The host build takes SHA-256 from OpenSSL's libcrypto (Windows: CNG).
