@@ -80,10 +80,8 @@ bool answersOffer(const WriteOffer& offer, const OfferReply& reply) {
     if ((reply.features & ~offer.features) != 0) return false;
     if (reply.held == 0) return true;
     if ((reply.features & kFeatureHeldSlots) == 0) return false;
-    uint8_t possible = kHeldHeader;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
-        if (isPresent(offer.header, k)) possible |= static_cast<uint8_t>(1u << k);
-    }
+    uint8_t possible = 0;
+    for (const PackagePart& part : packageParts(offer.header)) possible |= part.heldBit;
     return (reply.held & ~possible) == 0;
 }
 

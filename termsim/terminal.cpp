@@ -252,18 +252,15 @@ uint8_t Terminal::heldParts(const proto::WriteOffer& offer) const {
 }
 
 // The committed package's header or slot block for a held part, cut or
-// padded with zeros to `length` (they differ only for a claimed slot).
+// padded with zeros to `length` (they differ only for a claimed slot; one
+// the committed package lacks is all zeros).
 std::vector<uint8_t> Terminal::committedPart(uint8_t heldBit, uint32_t length) const {
     std::vector<uint8_t> part(length, 0);
-    const wavepkg::Header header = wavepkg::decodeHeader(committed_.data());
-    uint32_t offset = 0;
-    uint32_t size = wavepkg::kHeaderSize;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
-        if (heldBit != (1u << k)) continue;
-        offset = wavepkg::blockOffset(header, k);
-        size = header.length[k];
+    for (const proto::PackagePart& own :
+         proto::packageParts(wavepkg::decodeHeader(committed_.data()))) {
+        if (own.heldBit != heldBit) continue;
+        std::copy_n(committed_.begin() + own.offset, std::min(own.length, length), part.begin());
     }
-    std::copy_n(committed_.begin() + offset, std::min(size, length), part.begin());
     return part;
 }
 
