@@ -156,15 +156,16 @@ long ClientSession::writePlain(const WriteBegin& begin, const uint8_t* data, uin
     long result =
         statusExchange(FrameType::WriteBegin, encode(begin), timeoutMs, status, &windowValue);
     if (result == ZQ_OK) {
-        result = sendStream(transfer, begin, windowValue, data, begin.total, blockSize, status,
+        result = sendStream(transfer, begin, windowValue, data, begin.total, 0, blockSize, status,
                             timeoutMs, progress);
     }
     return result == ZQ_OK ? endWrite(begin.total, status, timeoutMs) : result;
 }
 
 long ClientSession::sendStream(uint32_t transfer, const WriteBegin& begin, uint32_t windowValue,
-                               const uint8_t* bytes, uint32_t length, uint32_t blockSize,
-                               uint16_t* status, unsigned timeoutMs, const ProgressFn& progress) {
+                               const uint8_t* bytes, uint32_t length, uint32_t from,
+                               uint32_t blockSize, uint16_t* status, unsigned timeoutMs,
+                               const ProgressFn& progress) {
     ReceiveWindow window;
     const WindowValue stated = decodeWindow(windowValue, window);
     if (stated == WindowValue::Malformed) return ZQ_ERR_BAD_REPLY;
@@ -172,7 +173,7 @@ long ClientSession::sendStream(uint32_t transfer, const WriteBegin& begin, uint3
                                 stated == WindowValue::Stated ? &window : nullptr, timeoutMs,
                                 pump_.link().bitsPerSecond());
     if (windowFrames_ != 0) plan.mostFrames = std::min(plan.mostFrames, windowFrames_);
-    WindowSender sender(pump_, transfer, bytes, length, plan, timeoutMs, progress);
+    WindowSender sender(pump_, transfer, bytes, length, from, plan, timeoutMs, progress);
     return sender.run(status);
 }
 

@@ -84,9 +84,10 @@ private:
                       OfferOutcome& outcome);
     long writePlain(const WriteBegin& begin, const uint8_t* data, uint32_t blockSize,
                     uint16_t* status, unsigned timeoutMs, const ProgressFn& progress);
+    // Sends `bytes` from offset `from` on; the terminal has those before it.
     long sendStream(uint32_t transfer, const WriteBegin& begin, uint32_t windowValue,
-                    const uint8_t* bytes, uint32_t length, uint32_t blockSize, uint16_t* status,
-                    unsigned timeoutMs, const ProgressFn& progress);
+                    const uint8_t* bytes, uint32_t length, uint32_t from, uint32_t blockSize,
+                    uint16_t* status, unsigned timeoutMs, const ProgressFn& progress);
     long endWrite(uint32_t total, uint16_t* status, unsigned timeoutMs);
 
     FramePump pump_;  // holds the link and the trace

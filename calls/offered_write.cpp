@@ -1,6 +1,7 @@
 // The write offer (docs/protocol.md, "Write offer"): the begin names the
 // package's layout and each slot's digest, the terminal answers which parts it
-// holds, and only the others go out, back to back.
+// holds and how much of the rest a broken write of the same offer left it,
+// and only what it lacks goes out.
 #include <algorithm>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace {
 
 bool makeOffer(const WriteBegin& begin, const uint8_t* data, WriteOffer& offer) {
     offer.begin = begin;
-    offer.features = kFeatureHeldSlots | kFeatureZlib;
+    offer.features = kKnownFeatures;
     offer.packageCrc = crc32(data, begin.total);
     offer.header = wavepkg::decodeHeader(data);
     return slotDigests(data, begin.total, offer.digests);
@@ -59,6 +60,8 @@ long ClientSession::writeOffered(const WriteBegin& begin, const uint8_t* data, u
         stream = deflateStream(stream);
         if (stream.empty()) return ZQ_ERR_ARGUMENT;
     }
+    // A terminal cannot have more of the stream than there is.
+    if (reply.resumeFrom > stream.size()) return ZQ_ERR_BAD_REPLY;
     // Acknowledged bytes of a compressed stream count in proportion.
     const uint64_t wireBytes = std::max<uint64_t>(stream.size(), 1);
     const ProgressFn counted = [&progress, heldBytes, &begin, streamBytes, wireBytes](
@@ -68,9 +71,9 @@ long ClientSession::writeOffered(const WriteBegin& begin, const uint8_t* data, u
                      begin.total);
         }
     };
-    result =
-        sendStream(transfer, begin, reply.window, stream.data(),
-                   static_cast<uint32_t>(stream.size()), blockSize, status, timeoutMs, counted);
+    result = sendStream(transfer, begin, reply.window, stream.data(),
+                        static_cast<uint32_t>(stream.size()), reply.resumeFrom, blockSize, status,
+                        timeoutMs, counted);
     if (result != ZQ_OK) return result;
     uint16_t word = 0;
     result = endWrite(begin.total, &word, timeoutMs);

@@ -19,7 +19,8 @@ unsigned elapsedMs(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 WindowSender::WindowSender(FramePump& pump, uint32_t sequence, const uint8_t* data, uint32_t length,
-                           const SendPlan& plan, unsigned timeoutMs, const ProgressFn& progress)
+                           uint32_t from, const SendPlan& plan, unsigned timeoutMs,
+                           const ProgressFn& progress)
     : pump_(pump),
       sequence_(sequence),
       data_(data),
@@ -27,6 +28,8 @@ WindowSender::WindowSender(FramePump& pump, uint32_t sequence, const uint8_t* da
       plan_(plan),
       timeoutMs_(timeoutMs),
       progress_(progress),
+      nextOffset_(from),
+      ackedBytes_(from),
       windowBytes_(plan.startBytes),
       blockSize_(plan.startBlock) {}
 

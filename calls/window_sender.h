@@ -26,8 +26,11 @@ using ProgressFn = std::function<void(uint32_t acked, uint32_t total)>;
 
 class WindowSender {
 public:
+    // The terminal already has the first `from` bytes (a resumed write):
+    // they count as acknowledged and only the rest is sent.
     WindowSender(FramePump& pump, uint32_t sequence, const uint8_t* data, uint32_t length,
-                 const SendPlan& plan, unsigned timeoutMs, const ProgressFn& progress);
+                 uint32_t from, const SendPlan& plan, unsigned timeoutMs,
+                 const ProgressFn& progress);
 
     // Sends every block and returns once all are acknowledged (ZQ_OK) or the
     // write has failed; `*status` gets the status of a refusing acknowledgement.

@@ -14,6 +14,10 @@ constexpr size_t kDigestsAt = kHeaderAt + wavepkg::kHeaderSize;
 
 bool isPresent(const wavepkg::Header& header, int slot) { return header.present[slot] != 0; }
 
+size_t offerReplySize(uint16_t features) {
+    return (features & kFeatureResume) != 0 ? kResumingReplySize : kOfferReplySize;
+}
+
 }  // namespace
 
 std::vector<uint8_t> encode(const WriteOffer& message) {
@@ -30,11 +34,12 @@ std::vector<uint8_t> encode(const WriteOffer& message) {
 }
 
 std::vector<uint8_t> encode(const OfferReply& message) {
-    std::vector<uint8_t> out(kOfferReplySize);
+    std::vector<uint8_t> out(offerReplySize(message.features));
     putU16(&out[0], static_cast<uint16_t>(Status::Ok));
     putU32(&out[2], message.window);
     putU16(&out[6], message.features);
     out[8] = message.held;
+    if (out.size() == kResumingReplySize) putU32(&out[kOfferReplySize], message.resumeFrom);
     return out;
 }
 
@@ -53,13 +58,15 @@ bool decode(const std::vector<uint8_t>& payload, WriteOffer& out) {
 }
 
 bool decode(const std::vector<uint8_t>& payload, OfferReply& out) {
-    if (payload.size() != kOfferReplySize ||
-        getU16(&payload[0]) != static_cast<uint16_t>(Status::Ok)) {
+    if (payload.size() < kOfferReplySize ||
+        getU16(&payload[0]) != static_cast<uint16_t>(Status::Ok) ||
+        payload.size() != offerReplySize(getU16(&payload[6]))) {
         return false;
     }
     out.window = getU32(&payload[2]);
     out.features = getU16(&payload[6]);
     out.held = payload[8];
+    out.resumeFrom = payload.size() == kResumingReplySize ? getU32(&payload[kOfferReplySize]) : 0;
     return true;
 }
 

@@ -18,7 +18,10 @@ namespace proto {
 // Features an offer can carry; the terminal accepts those it takes.
 constexpr uint16_t kFeatureHeldSlots = 0x0001;
 constexpr uint16_t kFeatureZlib = 0x0002;  // the stream travels deflated (zlib_stream.h)
-constexpr uint16_t kKnownFeatures = kFeatureHeldSlots | kFeatureZlib;
+// The terminal keeps what a broken write of the same offer received, and
+// the reply says how much of the stream that is.
+constexpr uint16_t kFeatureResume = 0x0004;
+constexpr uint16_t kKnownFeatures = kFeatureHeldSlots | kFeatureZlib | kFeatureResume;
 
 // Held parts: bit K for slot K's block, this bit for the header.
 constexpr uint8_t kHeldHeader = 0x40;
@@ -39,15 +42,20 @@ struct OfferReply {
     uint32_t window = 0;
     uint16_t features = 0;
     uint8_t held = 0;
+    // Bytes of the stream as it travels (compressed or not) the terminal
+    // already has from a broken write of this offer; only with resume taken.
+    uint32_t resumeFrom = 0;
 };
 
 constexpr size_t kWriteOfferSize = 226;
 constexpr size_t kOfferReplySize = 9;
+constexpr size_t kResumingReplySize = kOfferReplySize + 4;
 
 std::vector<uint8_t> encode(const WriteOffer& message);
 std::vector<uint8_t> encode(const OfferReply& message);
 bool decode(const std::vector<uint8_t>& payload, WriteOffer& out);
-// Only an ok reply of its exact length decodes.
+// Only an ok reply of its exact length decodes: the resume offset is there
+// exactly when the resume feature is taken.
 bool decode(const std::vector<uint8_t>& payload, OfferReply& out);
 
 // The digest of each present slot's block of a well-formed package; false

@@ -160,23 +160,28 @@ TEST_P(HostileTerminalCalls, EveryCallEndsWithinItsTimeOut) {
     }
 }
 
-// A terminal that claims to hold a part the offered package lacks answers
-// with a malformed reply, not a time-out: the write ends, nothing sent. (One that
-// claims slots the package has but it does not hold is caught by the
-// package check: see held_slots_test.cpp.)
+// A terminal that claims to hold a part the offered package lacks, or more
+// of the stream than there is, answers with a malformed reply, not a
+// time-out: the write ends, nothing sent. (One that claims slots the package
+// has but it does not hold is caught by the package check: see
+// held_slots_test.cpp.)
 TEST(HostileOfferReplies, HoldingWhatTheOfferLacksIsAMalformedReply) {
     struct Case {
         const char* name;
         int held;
+        uint32_t resumeFrom;
     };
     const Case cases[] = {
-        {"slot 5, absent from the package", 0x20},
-        {"bit 7, no part", 0x80},
+        {"slot 5, absent from the package", 0x20, 0},
+        {"bit 7, no part", 0x80, 0},
+        {"a resume offset past the end", -1, 0x7FFFFFFF},
+        {"a byte resumed of a stream that is empty", 0x5F, 1},
     };
     for (const Case& c : cases) {
         Behaviour behaviour;
         behaviour.at = FrameType::Disconnect;  // honest until then
         behaviour.offerHeld = c.held;
+        behaviour.offerResumeFrom = c.resumeFrom;
         std::string error;
         HostileLink peer(LinkKind::Tcp, behaviour, error);
         ASSERT_TRUE(peer.link()) << error;

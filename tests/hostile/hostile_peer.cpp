@@ -62,13 +62,14 @@ std::vector<uint8_t> okAck(uint32_t offset, uint32_t contiguous) {
 
 // An offer is taken as by a terminal that holds nothing, so that all of the
 // package comes as data as in a plain write, unless `offerHeld` names what
-// it claims to hold.
-std::vector<uint8_t> beginAnswer(const std::vector<uint8_t>& payload, int offerHeld) {
+// it claims to hold or `resumeFrom` how much of the stream it has.
+std::vector<uint8_t> beginAnswer(const std::vector<uint8_t>& payload, const Behaviour& behaviour) {
     proto::WriteOffer offer;
     if (!proto::decode(payload, offer)) return okStatus();
     proto::OfferReply reply;
     reply.features = offer.features & proto::kKnownFeatures;
-    if (offerHeld >= 0) reply.held = static_cast<uint8_t>(offerHeld);
+    if (behaviour.offerHeld >= 0) reply.held = static_cast<uint8_t>(behaviour.offerHeld);
+    reply.resumeFrom = behaviour.offerResumeFrom;
     return proto::encode(reply);
 }
 
@@ -161,7 +162,7 @@ std::vector<uint8_t> HostilePeer::answer(const proto::Frame& request) {
         }
         case FrameType::WriteBegin:
             contiguous_ = 0;
-            payload = beginAnswer(request.payload, behaviour_.offerHeld);
+            payload = beginAnswer(request.payload, behaviour_);
             break;
         case FrameType::WriteData: {
             proto::WriteData block;

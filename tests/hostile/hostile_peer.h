@@ -31,6 +31,9 @@ struct Behaviour {
     // What it claims to hold when a write offers the package (held bits of
     // the offer's reply), whatever the offer has; -1: nothing.
     int offerHeld = -1;
+    // How much of the stream it claims a broken write left it, when the
+    // offer takes resume.
+    uint32_t offerResumeFrom = 0;
 };
 
 // "stray", "garbage", "trickle", "endless"; false for any other name.

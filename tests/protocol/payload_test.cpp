@@ -67,10 +67,14 @@ std::vector<PayloadCase> payloadCases() {
     offer.features = proto::kFeatureHeldSlots;
     proto::OfferReply offerReply;
     offerReply.held = proto::kHeldHeader;
+    proto::OfferReply resumingReply;
+    resumingReply.features = proto::kFeatureResume;
+    resumingReply.resumeFrom = 5000;
     return {
         {"read request", encode(read), decoderOf<proto::ReadRequest>(), false},
         {"write offer", encode(offer), decoderOf<proto::WriteOffer>(), false},
         {"offer reply", encode(offerReply), decoderOf<proto::OfferReply>(), false},
+        {"resuming offer reply", encode(resumingReply), decoderOf<proto::OfferReply>(), false},
         {"write begin", encode(begin), decoderOf<proto::WriteBegin>(), false},
         {"write data", encode(data), decoderOf<proto::WriteData>(), true},
         {"write end", encode(end), decoderOf<proto::WriteEnd>(), false},

@@ -76,6 +76,26 @@ TEST(WriteOffer, OnlyAnOkReplyOfItsLengthDecodes) {
     EXPECT_FALSE(proto::decode(payload, reply));
 }
 
+// The resume offset travels exactly when the resume feature is taken, so a
+// reply of the other length is malformed whatever its bytes.
+TEST(WriteOffer, TheResumeOffsetComesWithTheResumeFeatureOnly) {
+    proto::OfferReply resuming;
+    resuming.features = proto::kFeatureResume | kFeatureHeldSlots;
+    resuming.resumeFrom = 70000;
+    std::vector<uint8_t> payload = encode(resuming);
+    ASSERT_EQ(payload.size(), proto::kResumingReplySize);
+    proto::OfferReply back;
+    ASSERT_TRUE(proto::decode(payload, back));
+    EXPECT_EQ(back.resumeFrom, 70000u);
+    payload[6] = static_cast<uint8_t>(kFeatureHeldSlots);
+    EXPECT_FALSE(proto::decode(payload, back));
+    payload.resize(proto::kOfferReplySize);
+    ASSERT_TRUE(proto::decode(payload, back));
+    EXPECT_EQ(back.resumeFrom, 0u);
+    payload[6] = static_cast<uint8_t>(proto::kFeatureResume);
+    EXPECT_FALSE(proto::decode(payload, back));
+}
+
 TEST(WriteOffer, AReplyMayOnlyHoldWhatTheOfferHas) {
     const proto::WriteOffer offer = offerFor(smallPackage());
     struct Case {
