@@ -123,6 +123,10 @@ const OptionRule kRules[] = {
      [](const std::string& v, Options& o) {
          return setNumber(v, 0, 0xFFFF, o.device.offerFeatures);
      }},
+    {"--resume-keep",
+     [](const std::string& v, Options& o) {
+         return setNumber(v, 0, 86400, o.device.resumeKeepSeconds);
+     }},
     {"--play", [](const std::string& v, Options& o) { return !(o.playCommand = v).empty(); }},
     {"--refuse", parseRefusal},
     {"--drop-after",
@@ -230,7 +234,9 @@ const char* usageText() {
            "  --old-terminal         answer a write offer with bad-request, as terminals\n"
            "                         before it: every write then sends the whole package\n"
            "  --offer-features N     take these of an offer's features: bit 0 held slots,\n"
-           "                         bit 1 zlib (default 1; 3 takes both)\n"
+           "                         bit 1 zlib, bit 2 resume (default 5; 7 takes all)\n"
+           "  --resume-keep SECONDS  keep what a broken offered write received for that\n"
+           "                         long, for the next write of it (default 600; 0: never)\n"
            "\n"
            "Faults:\n"
            "  --refuse OP:N[@M]      refuse read:KIND, write:KIND or command:CODE (repeatable);\n"

@@ -28,10 +28,13 @@ struct DeviceIdentity {
     // False: answers a write offer with bad-request, as terminals did before
     // they could say which slots they hold.
     bool takesOffers = true;
-    // The offer's features it takes, of those it knows: held slots unless
-    // told otherwise (--offer-features), so that tests of everything else
-    // see the package's own bytes on the line.
-    uint16_t offerFeatures = proto::kFeatureHeldSlots;
+    // The offer's features it takes, of those it knows: held slots and
+    // resume unless told otherwise (--offer-features); compression only when
+    // told, so that tests of everything else see the package's own bytes on
+    // the line.
+    uint16_t offerFeatures = proto::kFeatureHeldSlots | proto::kFeatureResume;
+    // How long it keeps what a broken offered write received (--resume-keep).
+    unsigned resumeKeepSeconds = 600;
 };
 
 struct Faults {

@@ -37,6 +37,7 @@ std::string summary(const LogEntry& entry, uint64_t sequence) {
     if (entry.arg) out += " arg " + std::to_string(*entry.arg);
     if (entry.bytes) out += " bytes " + std::to_string(*entry.bytes);
     if (entry.held) out += " held " + std::to_string(*entry.held);
+    if (entry.resumed) out += " resumed " + std::to_string(*entry.resumed);
     return out + " -> " + entry.status;
 }
 
@@ -51,6 +52,7 @@ std::string toJson(const LogEntry& entry, uint64_t sequence) {
     addNumber(out, "bytes", entry.bytes);
     out += ",\"status\":\"" + entry.status + "\"";
     addNumber(out, "held", entry.held);
+    addNumber(out, "resumed", entry.resumed);
     if (!entry.played.empty()) out += playedJson(entry.played);
     return out + "}";
 }

@@ -23,6 +23,8 @@ struct LogEntry {
     std::optional<uint64_t> bytes;
     std::string status;
     std::optional<uint64_t> held;  // an offered write: bytes taken from the committed package
+    // A resumed write: bytes of its stream kept from the write broken before.
+    std::optional<uint64_t> resumed;
     std::vector<PlayedSlot> played;
 };
 

@@ -54,7 +54,8 @@ Terminal::Terminal(const DeviceIdentity& device, const Faults& faults, Store& st
       store_(store),
       log_(log),
       player_(player),
-      committed_(std::move(committed)) {}
+      committed_(std::move(committed)),
+      kept_(std::chrono::seconds(device.resumeKeepSeconds)) {}
 
 void Terminal::onConnected() { haveLast_ = false; }
 
@@ -193,6 +194,13 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
     std::vector<uint8_t> payload = answer(entry, Status::Ok, window);
     entry.status.clear();
     if (!offered) return payload;
+    return proto::encode(stageOffer(offer, window));
+}
+
+// The stream an offered write sends: the parts not held, compressed when the
+// terminal takes that, and only from where a broken write of it stopped.
+proto::OfferReply Terminal::stageOffer(const proto::WriteOffer& offer, uint32_t window) {
+    const proto::WriteBegin& request = offer.begin;
     proto::OfferReply reply;
     reply.window = window;
     reply.features = offer.features & proto::kKnownFeatures & device_.offerFeatures;
@@ -209,7 +217,34 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
         staging_.compressed ? proto::deflatedBound(staging_.streamLength) : staging_.streamLength;
     staging_.data.assign(staging_.total, 0);
     staging_.have.assign(staging_.total, false);
-    return proto::encode(reply);
+    if ((reply.features & proto::kFeatureResume) != 0) reply.resumeFrom = resumeKept(offer, reply);
+    return reply;
+}
+
+// The offer with its block size left out (a write may be resumed with
+// another) and the answer's features and held parts make the stream: the
+// same key, the same bytes.
+uint32_t Terminal::resumeKept(const proto::WriteOffer& offer, const proto::OfferReply& reply) {
+    proto::WriteOffer sameStream = offer;
+    sameStream.begin.blockSize = 0;
+    std::vector<uint8_t> key = proto::encode(sameStream);
+    key.push_back(static_cast<uint8_t>(reply.features));
+    key.push_back(reply.held);
+    const std::vector<uint8_t> kept = kept_.take(key, KeptWrite::Clock::now());
+    staging_.resumeKey = std::move(key);
+    if (kept.empty() || kept.size() > staging_.total) return 0;
+    restoreReceived(kept);
+    return staging_.resumed;
+}
+
+// The write goes on from where the broken one stopped, which need not be
+// where a block of this write's size would start.
+void Terminal::restoreReceived(const std::vector<uint8_t>& kept) {
+    std::copy(kept.begin(), kept.end(), staging_.data.begin());
+    std::fill_n(staging_.have.begin(), kept.size(), true);
+    staging_.resumed = staging_.received = staging_.firstMissing =
+        static_cast<uint32_t>(kept.size());
+    staging_.anyBlockSize = true;
 }
 
 void Terminal::stageBegin(const Frame& frame, const proto::WriteBegin& request) {
@@ -391,7 +426,7 @@ LinkAction Terminal::onData(const Frame& frame, Outbox& out) {
     if (status == Status::Ok) {
         storeBlock(data);
         if (faults_.dropAfterBytes >= 0 &&
-            staging_.received >= static_cast<uint64_t>(faults_.dropAfterBytes)) {
+            staging_.received - staging_.resumed >= static_cast<uint64_t>(faults_.dropAfterBytes)) {
             abandonWrite();
             staging_ = Staging();
             return LinkAction::CloseNow;
@@ -406,7 +441,7 @@ LinkAction Terminal::onData(const Frame& frame, Outbox& out) {
 // multiple of the block size; with one, a block may have any size up to the
 // largest a frame carries and start anywhere, as long as it lies inside the
 // announced total. So may a compressed stream's, whose end the terminal
-// cannot know before its length field arrives.
+// cannot know before its length field arrives, and a resumed write's.
 Status Terminal::checkData(const Frame& frame, const proto::WriteData& data) const {
     if (!staging_.active || staging_.ended || frame.sequence != staging_.sequence) {
         return Status::OutOfSequence;
@@ -452,6 +487,7 @@ void Terminal::describeStaged(LogEntry& entry) const {
     entry.kind = staging_.kind;
     entry.bytes = staging_.received + staging_.heldBytes;
     if (staging_.heldBytes != 0) entry.held = staging_.heldBytes;
+    if (staging_.resumed != 0) entry.resumed = staging_.resumed;
 }
 
 // A write that ends without its end of data: what it had received and why.
@@ -543,11 +579,16 @@ LogEntry Terminal::describe(const Frame& frame) const {
     return entry;
 }
 
-// A write that began but was never ended is logged once, as broken off.
+// A write that began but was never ended is logged once, as broken off;
+// what it received without a gap is kept when it may be resumed.
 void Terminal::abandonWrite() {
     if (!staging_.active || staging_.ended) return;
     logStagedWrite("broken");
     staging_.active = false;
+    if (staging_.resumeKey.empty()) return;
+    const auto received = staging_.data.begin() + staging_.firstMissing;
+    kept_.keep(std::move(staging_.resumeKey), std::vector<uint8_t>(staging_.data.begin(), received),
+               KeptWrite::Clock::now());
 }
 
 std::vector<uint8_t> Terminal::deviceRecord() const {

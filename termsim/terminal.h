@@ -1,7 +1,8 @@
 // The terminal's side of the protocol: answers requests, stages a write and
 // commits it on a verified write-end command, plays the committed prompts,
-// and applies the configured faults. No descriptors and no clock: the server
-// feeds it frames and sends what it puts in the outbox.
+// and applies the configured faults. No descriptors: the server feeds it
+// frames and sends what it puts in the outbox. Its one clock is the time it
+// keeps a broken write for (kept_write.h).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "kept_write.h"
 #include "messages.h"
 #include "options.h"
 #include "player.h"
@@ -71,6 +73,10 @@ private:
         // then the most it may take, and streamLength what it inflates to.
         bool compressed = false;
         uint32_t streamLength = 0;
+        // What makes the stream this one, for a write that may be resumed
+        // (empty: it may not), and the bytes of it resumed from the last.
+        std::vector<uint8_t> resumeKey;
+        uint32_t resumed = 0;
         uint32_t packageTotal = 0;
         uint32_t packageCrc = 0;
         wavepkg::Header header;
@@ -92,6 +98,9 @@ private:
     std::vector<uint8_t> onBegin(const proto::Frame& frame, LogEntry& entry);
     std::vector<uint8_t> onEnd(const proto::Frame& frame, LogEntry& entry);
     void stageBegin(const proto::Frame& frame, const proto::WriteBegin& request);
+    proto::OfferReply stageOffer(const proto::WriteOffer& offer, uint32_t window);
+    uint32_t resumeKept(const proto::WriteOffer& offer, const proto::OfferReply& reply);
+    void restoreReceived(const std::vector<uint8_t>& kept);
     uint8_t heldParts(const proto::WriteOffer& offer) const;
     std::vector<uint8_t> committedPart(uint8_t heldBit, uint32_t length) const;
     bool buildOfferedPackage();
@@ -125,6 +134,7 @@ private:
     const Player& player_;
     std::vector<uint8_t> committed_;
     Staging staging_;
+    KeptWrite kept_;
     uint64_t dataFrames_ = 0;
     uint64_t replies_ = 0;
     // The last request answered and its reply, sent again when the client
