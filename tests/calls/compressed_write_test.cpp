@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,38 +17,6 @@
 #include "wave_package.h"
 
 namespace {
-
-// 8-bit samples of a voice-like sound: a few slow partials and a little
-// noise, quiet between words.
-Block speechLike(size_t length, unsigned seed) {
-    Block block(length);
-    uint32_t noise = seed * 2654435761u + 1;
-    for (size_t i = 0; i < length; ++i) {
-        noise = noise * 1103515245u + 12345u;
-        const double envelope = (i / 2000) % 3 == 2 ? 0.0 : 1.0;
-        const double t = static_cast<double>(i);
-        const double voice = 30 * std::sin(t * 0.06 * (1 + seed % 3)) + 12 * std::sin(t * 0.21);
-        block[i] = static_cast<uint8_t>(128 + envelope * voice + static_cast<int>(noise >> 30) - 2);
-    }
-    return block;
-}
-
-Block noisy(size_t length, unsigned seed) {
-    Block block(length);
-    uint32_t state = seed * 2654435761u + 7;
-    for (uint8_t& byte : block) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<uint8_t>(state >> 23);
-    }
-    return block;
-}
-
-template <typename Make>
-Slots sixOf(Make make, size_t length) {
-    Slots slots;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) slots[k] = make(length, k + 1);
-    return slots;
-}
 
 class CompressedWrite : public TracedSession {
 protected:

@@ -40,6 +40,15 @@ protected:
         std::string error;
         terminal_ = termsim::TerminalUnderTest::start(kind, work_, extra, error);
         ASSERT_TRUE(terminal_) << error;
+        reconnect();
+    }
+
+    // A new connection and session to the terminal that runs: it keeps what
+    // it holds in memory, such as what a broken write received.
+    void reconnect() {
+        session_.reset();
+        link_.reset();
+        std::string error;
         link_ = terminal_->connect(error);
         ASSERT_TRUE(link_) << error;
         session_ = std::make_unique<proto::ClientSession>(*link_);

@@ -100,6 +100,10 @@ std::vector<Message> replies() {
         {"write_offer_reply", FrameType::WriteBeginReply,
          proto::encode(proto::OfferReply{proto::encodeWindow({128, 512 * 1024}),
                                          proto::kFeatureHeldSlots, proto::kHeldHeader | 0x05})},
+        {"write_offer_reply_resuming", FrameType::WriteBeginReply,
+         proto::encode(proto::OfferReply{proto::encodeWindow({128, 512 * 1024}),
+                                         proto::kFeatureHeldSlots | proto::kFeatureResume, 0,
+                                         640})},
         {"write_end_mismatch", FrameType::WriteEndReply, proto::encode(proto::StatusReply{6, 0})},
         {"data_ack", FrameType::DataAck, proto::encode(proto::DataAck{0, 64, 128})},
         {"write_end_reply", FrameType::WriteEndReply, proto::encode(proto::StatusReply{0, 300})},
@@ -139,9 +143,20 @@ Bytes writeSession(const Bytes& package, uint16_t blockSize, bool reversed) {
     return stream;
 }
 
+void appendBlocks(Bytes& stream, uint32_t sequence, const Bytes& data, uint32_t from, uint32_t to) {
+    for (uint32_t offset = from; offset < to; offset += 64) {
+        const size_t length = std::min<size_t>(64, to - offset);
+        append(stream, FrameType::WriteData, sequence,
+               proto::encode(proto::WriteData{offset, data.data() + offset, length}));
+    }
+}
+
 // A session that commits `before` plainly, then offers `after`, sending only
-// the parts a terminal holding `before` lacks (`held`), and commits it.
-Bytes offerSession(const Bytes& before, const Bytes& after, uint8_t held, bool compressed) {
+// the parts a terminal holding `before` lacks (`held`), and commits it. With
+// `breakAt`, the offer takes resume and its data stop there; the same offer
+// follows and sends the rest, as after a write broken off.
+Bytes offerSession(const Bytes& before, const Bytes& after, uint8_t held, bool compressed,
+                   uint32_t breakAt = 0) {
     Bytes stream = writeSession(before, 64, false);
     stream.resize(stream.size() - proto::encodeFrame(FrameType::Disconnect, 7, {}).size());
     Bytes data = proto::streamOf(after.data(), held);
@@ -150,16 +165,21 @@ Bytes offerSession(const Bytes& before, const Bytes& after, uint8_t held, bool c
         offer.features |= proto::kFeatureZlib;
         if (!data.empty()) data = proto::deflateStream(data);
     }
-    append(stream, FrameType::WriteBegin, 8, proto::encode(offer));
-    for (uint32_t offset = 0; offset < data.size(); offset += 64) {
-        const size_t length = std::min<size_t>(64, data.size() - offset);
-        append(stream, FrameType::WriteData, 8,
-               proto::encode(proto::WriteData{offset, data.data() + offset, length}));
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    uint32_t sequence = 8;
+    uint32_t from = 0;
+    if (breakAt != 0) {
+        offer.features |= proto::kFeatureResume;
+        append(stream, FrameType::WriteBegin, sequence, proto::encode(offer));
+        appendBlocks(stream, sequence++, data, 0, std::min(breakAt, length));
+        from = std::min(breakAt, length);
     }
+    append(stream, FrameType::WriteBegin, sequence, proto::encode(offer));
+    appendBlocks(stream, sequence++, data, from, length);
     const uint32_t total = static_cast<uint32_t>(after.size());
-    append(stream, FrameType::WriteEnd, 9, proto::encode(proto::WriteEnd{total}));
-    append(stream, FrameType::Command, 10, proto::encode(commitOf(after)));
-    append(stream, FrameType::Disconnect, 11, {});
+    append(stream, FrameType::WriteEnd, sequence++, proto::encode(proto::WriteEnd{total}));
+    append(stream, FrameType::Command, sequence++, proto::encode(commitOf(after)));
+    append(stream, FrameType::Disconnect, sequence, {});
     return stream;
 }
 
@@ -211,6 +231,10 @@ void writeTerminalSeeds(const std::string& root, const std::vector<Message>& req
                offerSession(before, after, proto::kHeldHeader | 0x3D, false));
     folder.add("offer_held_whole", offerSession(before, before, proto::kHeldHeader | 0x3F, false));
     folder.add("offer_compressed", offerSession(before, after, proto::kHeldHeader | 0x3D, true));
+    // Longer slots: nothing is held, and the stream breaks off part way.
+    const Bytes longer = makePackage(0x3F, 200);
+    folder.add("offer_resumed", offerSession(before, longer, 0, false, 640));
+    folder.add("offer_compressed_resumed", offerSession(before, longer, 0, true, 64));
     for (const Message& m : requests) folder.add(m.name, proto::encodeFrame(m.type, 1, m.payload));
 }
 
