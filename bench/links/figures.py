@@ -136,7 +136,7 @@ def main(argv):
     figures.table()
     print("full: seconds of the write call over the raw bytes' line time (bytes x 10 / baud),")
     print("seconds alone over TCP; ZMODEM: sz's whole run. again, changed, drop: over the same")
-    print("client's full write; drop counts both attempts (ZMODEM's second with --resume).")
+    print("client's full write; drop times the write after the cut (ZMODEM's with --resume).")
     figures.aims()
 
 

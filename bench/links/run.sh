@@ -17,7 +17,7 @@
 #   changed   one prompt of six changed, written to a terminal holding the first
 #   drop      the link cut once 60 % of the bytes the full write sent have
 #             crossed it, then the same write started again at once; the
-#             time is that of both attempts (ZMODEM: sz/rz --resume)
+#             time is that of the write after the cut (ZMODEM: sz/rz --resume)
 # Links (bench_line):
 #   serial-BAUD        a pty line paced at BAUD (e.g. serial-115200, serial-9600)
 #   serial-BAUD-flips  the same line with one bit flipped per 50 KB towards the terminal
@@ -34,9 +34,10 @@
 #                           [--no-library] [--offer-features N]
 #                           [--native-build DIR] [--windows-build DIR]
 #   --quick   one run of the spoken prompts on serial-115200 and tcp-50, no library
-#   --offer-features N   what termsim takes of a write offer: 3 (the default) held
-#             slots and zlib, as a terminal of today's protocol; 1 held slots only;
-#             0 neither: every write sends the whole package
+#   --offer-features N   what termsim takes of a write offer: 7 (the default) held
+#             slots, zlib and resume, as a terminal of today's protocol; 5 held
+#             slots and resume; 1 held slots only; 0 none: every write sends the
+#             whole package
 # Build first: cmake --build --preset native --target termsim bench_line bench_write tavctl
 #              cmake --build --preset windows-x64 --target bench_library   (or windows)
 # Run it under nice -n 19 on a machine as idle as you can get: termsim and the
@@ -51,7 +52,7 @@ links="serial-115200 serial-115200-flips serial-9600 serial-9600-flips tcp-50"
 packages="spoken noisy"
 scenarios="full again changed drop"
 library=1
-offer_features=3
+offer_features=7
 native_build="$root/build/native"
 windows_build="$root/build/$("$root/scripts/windows-preset")"
 while [ $# -gt 0 ]; do
@@ -169,7 +170,6 @@ results="$work/results"
 
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", b - a }'; }
-add() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a + b }'; }
 
 # start NAME READY_FILE COMMAND...: starts COMMAND in the background, waits for READY_FILE.
 start() {
@@ -214,15 +214,14 @@ client_write() {
 }
 
 # checked_write CLIENT ADDRESS: the write, counted only when termsim holds the
-# package; a drop's first attempt is expected to break, and its time is added
-# to the second's.
+# package; a drop's first attempt is expected to break, and the write after
+# it is the one timed.
 checked_write() {
-    local outcome spent=0
+    local outcome
     outcome="$(client_write "$1" "$2")"
     if [ "$scenario" = drop ]; then
         case "$outcome" in
             "failed at write after "*)
-                spent=$(set -- $outcome; echo "${5%:}")
                 # The line is back once its paths are, and termsim has
                 # reopened its port (after 200 ms).
                 [ "${link%%-*}" != serial ] || { wait_for 5 test -e "$run_dir/client"; sleep 0.3; }
@@ -235,7 +234,7 @@ checked_write() {
         "ok write "*)
             if cmp -s "$package" "$run_dir/store/package.bin"; then
                 set -- $outcome
-                echo "ok $(add "$spent" "$3")"
+                echo "ok $3"
             else
                 echo "failed: the terminal does not hold the package written"
             fi ;;
@@ -265,13 +264,12 @@ zmodem_attempt() {
 }
 
 zmodem_run() {
-    local first status spent=0 second
+    local first status spent=0
     read -r status spent <<<"$(zmodem_attempt fresh)"
     if [ "$scenario" = drop ]; then
         first=$status
         wait_for 5 test -e "$run_dir/client" || true
-        read -r status second <<<"$(zmodem_attempt resume)"
-        spent=$(add "$spent" "$second")
+        read -r status spent <<<"$(zmodem_attempt resume)"
         [ "$first" != 0 ] || echo "note: the first attempt was not cut" >>"$run_dir/sz.log"
     fi
     local received="$run_dir/received/${package##*/}"
