@@ -123,7 +123,10 @@ long ClientSession::writeData(uint32_t kind, const uint8_t* data, uint32_t lengt
                               uint32_t blockSize, uint16_t* status, unsigned timeoutMs,
                               const ProgressFn& progress) {
     if (data == nullptr && length > 0) return ZQ_ERR_ARGUMENT;
+    // The offer names the CRC-32 and command 28 carries it once staged.
     haveStaged_ = false;
+    stagedLength_ = length;
+    stagedCrc_ = crc32(data, length);
     const unsigned timeout = effectiveTimeout(timeoutMs);
     WriteBegin begin;
     begin.kind = kind;
@@ -141,8 +144,6 @@ long ClientSession::writeData(uint32_t kind, const uint8_t* data, uint32_t lengt
         result = writePlain(begin, data, blockSize, status, timeout, shown);
     }
     if (result != ZQ_OK) return result;
-    stagedLength_ = length;
-    stagedCrc_ = crc32(data, length);
     haveStaged_ = true;
     return ZQ_OK;
 }

@@ -96,6 +96,8 @@ private:
     // Cleared once the terminal answered an offer as a terminal that knows
     // none: the rest of the connection's writes are plain.
     bool offerWrites_ = true;
+    // The length and CRC-32 of the write under way or, once haveStaged_,
+    // of the data the terminal has staged.
     uint32_t stagedLength_ = 0;
     uint32_t stagedCrc_ = 0;
     bool haveStaged_ = false;

@@ -6,17 +6,16 @@
 #include <vector>
 
 #include "client_session.h"
-#include "crc32.h"
 #include "write_offer.h"
 #include "zlib_stream.h"
 
 namespace proto {
 namespace {
 
-bool makeOffer(const WriteBegin& begin, const uint8_t* data, WriteOffer& offer) {
+bool makeOffer(const WriteBegin& begin, const uint8_t* data, uint32_t crc, WriteOffer& offer) {
     offer.begin = begin;
     offer.features = kKnownFeatures;
-    offer.packageCrc = crc32(data, begin.total);
+    offer.packageCrc = crc;
     offer.header = wavepkg::decodeHeader(data);
     return slotDigests(data, begin.total, offer.digests);
 }
@@ -31,7 +30,7 @@ long ClientSession::writeOffered(const WriteBegin& begin, const uint8_t* data, u
                                  OfferOutcome& outcome) {
     outcome = OfferOutcome::Done;
     WriteOffer offer;
-    if (!makeOffer(begin, data, offer)) {
+    if (!makeOffer(begin, data, stagedCrc_, offer)) {
         outcome = OfferOutcome::SendWhole;
         return ZQ_ERR_ARGUMENT;
     }
