@@ -32,6 +32,34 @@ TEST_F(FaultsTest, DroppedLinkFailsInTimeAndKeepsThePreviousPackage) {
     EXPECT_EQ(1u, requests("write", "\"status\":\"broken\"").size());
 }
 
+// The library offers every feature a terminal may take: to one that takes
+// them all, the data go deflated, and a write broken off goes on where it
+// stopped when the same package is written again.
+TEST_F(FaultsTest, ABrokenWriteOfTheSamePackageGoesOnWhereItStopped) {
+    constexpr unsigned kCutAfter = 20000;
+    startTermsim({"--offer-features", "7", "--drop-after", std::to_string(kCutAfter)});
+    // Samples of four bits' worth deflate to about half.
+    std::vector<uint8_t> package = makePackage({30000, 30000, 30000, 0, 0, 0});
+    for (size_t i = 18; i < package.size(); ++i) package[i] = 0x80 | (package[i] & 0x0F);
+    const size_t plainWrites = (package.size() + kCutAfter - 1) / kCutAfter;
+    long result = ZQ_ERR_LINK;
+    size_t writes = 0;
+    while (result == ZQ_ERR_LINK && writes < plainWrites) {
+        const long index = openConnection();
+        result = writePackage(index, package);
+        ++writes;
+        if (result == ZQ_OK) result = command(index, CMD_WAVE_WRITE_END);
+        dev_.FV_DisConnect(index);
+    }
+    ASSERT_EQ(ZQ_OK, result) << describe(result);
+    EXPECT_EQ(std::string(package.begin(), package.end()), termsim_->readStoreFile("package.bin"));
+    EXPECT_LT(writes, plainWrites) << "the data went deflated";
+    EXPECT_GE(writes, 2u);
+    EXPECT_EQ(writes - 1, requests("write", "\"status\":\"broken\"").size());
+    EXPECT_EQ(writes - 1, requests("write", "\"resumed\":").size());
+    EXPECT_EQ(1u, requests("write", "\"status\":\"ok\",\"resumed\":").size());
+}
+
 class CorruptionTest : public DeviceTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CorruptionTest, DamagedFramesAreResentAndThePackageArrivesWhole) {
