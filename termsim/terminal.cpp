@@ -6,7 +6,6 @@
 #include "byte_order.h"
 #include "crc32.h"
 #include "wave_package.h"
-#include "zlib_stream.h"
 
 namespace termsim {
 namespace {
@@ -197,56 +196,6 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
     return proto::encode(stageOffer(offer, window));
 }
 
-// The stream an offered write sends: the parts not held, compressed when the
-// terminal takes that, and only from where a broken write of it stopped.
-proto::OfferReply Terminal::stageOffer(const proto::WriteOffer& offer, uint32_t window) {
-    const proto::WriteBegin& request = offer.begin;
-    proto::OfferReply reply;
-    reply.window = window;
-    reply.features = offer.features & proto::kKnownFeatures & device_.offerFeatures;
-    reply.held = (reply.features & proto::kFeatureHeldSlots) != 0 ? heldParts(offer) : 0;
-    staging_.offered = true;
-    staging_.held = reply.held;
-    staging_.packageCrc = offer.packageCrc;
-    staging_.header = offer.header;
-    staging_.streamLength = proto::streamLength(offer.header, reply.held);
-    staging_.heldBytes = request.total - staging_.streamLength;
-    // Nothing to send is sent as nothing, compressed or not.
-    staging_.compressed = (reply.features & proto::kFeatureZlib) != 0 && staging_.streamLength != 0;
-    staging_.total =
-        staging_.compressed ? proto::deflatedBound(staging_.streamLength) : staging_.streamLength;
-    staging_.data.assign(staging_.total, 0);
-    staging_.have.assign(staging_.total, false);
-    if ((reply.features & proto::kFeatureResume) != 0) reply.resumeFrom = resumeKept(offer, reply);
-    return reply;
-}
-
-// The offer with its block size left out (a write may be resumed with
-// another) and the answer's features and held parts make the stream: the
-// same key, the same bytes.
-uint32_t Terminal::resumeKept(const proto::WriteOffer& offer, const proto::OfferReply& reply) {
-    proto::WriteOffer sameStream = offer;
-    sameStream.begin.blockSize = 0;
-    std::vector<uint8_t> key = proto::encode(sameStream);
-    key.push_back(static_cast<uint8_t>(reply.features));
-    key.push_back(reply.held);
-    const std::vector<uint8_t> kept = kept_.take(key, KeptWrite::Clock::now());
-    staging_.resumeKey = std::move(key);
-    if (kept.empty() || kept.size() > staging_.total) return 0;
-    restoreReceived(kept);
-    return staging_.resumed;
-}
-
-// The write goes on from where the broken one stopped, which need not be
-// where a block of this write's size would start.
-void Terminal::restoreReceived(const std::vector<uint8_t>& kept) {
-    std::copy(kept.begin(), kept.end(), staging_.data.begin());
-    std::fill_n(staging_.have.begin(), kept.size(), true);
-    staging_.resumed = staging_.received = staging_.firstMissing =
-        static_cast<uint32_t>(kept.size());
-    staging_.anyBlockSize = true;
-}
-
 void Terminal::stageBegin(const Frame& frame, const proto::WriteBegin& request) {
     staging_ = Staging();
     staging_.active = true;
@@ -264,85 +213,6 @@ void Terminal::stageBegin(const Frame& frame, const proto::WriteBegin& request) 
         staging_.window.frames = proto::kLegacyWindowFrames;
         staging_.window.bytes = proto::kLegacyWindowFrames * request.blockSize;
     }
-}
-
-// The parts of the offered package that the committed one has with the same
-// bytes: the same header, or a slot of the same length and digest.
-uint8_t Terminal::heldParts(const proto::WriteOffer& offer) const {
-    proto::SlotDigests mine;
-    if (!proto::slotDigests(committed_.data(), committed_.size(), mine)) return 0;
-    const wavepkg::Header header = wavepkg::decodeHeader(committed_.data());
-    uint8_t offered[wavepkg::kHeaderSize];
-    wavepkg::encodeHeader(offer.header, offered);
-    uint8_t held = std::equal(offered, offered + wavepkg::kHeaderSize, committed_.begin())
-                       ? proto::kHeldHeader
-                       : 0;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
-        if (offer.header.present[k] == 0) continue;
-        const bool same = header.present[k] != 0 && header.length[k] == offer.header.length[k] &&
-                          mine[k] == offer.digests[k];
-        if (same || faults_.claimHeld) held |= static_cast<uint8_t>(1u << k);
-    }
-    return held;
-}
-
-// The committed package's header or slot block for a held part, cut or
-// padded with zeros to `length` (they differ only for a claimed slot; one
-// the committed package lacks is all zeros).
-std::vector<uint8_t> Terminal::committedPart(uint8_t heldBit, uint32_t length) const {
-    std::vector<uint8_t> part(length, 0);
-    for (const proto::PackagePart& own :
-         proto::packageParts(wavepkg::decodeHeader(committed_.data()))) {
-        if (own.heldBit != heldBit) continue;
-        std::copy_n(committed_.begin() + own.offset, std::min(own.length, length), part.begin());
-    }
-    return part;
-}
-
-// A compressed stream has arrived once its length field and as many bytes
-// as it states have, without a gap and nothing beyond.
-bool Terminal::allDataArrived() const {
-    if (!staging_.compressed) return staging_.received == staging_.total;
-    constexpr uint32_t kLengthField = 4;
-    return staging_.received >= kLengthField && staging_.received == staging_.firstMissing &&
-           proto::getU32(staging_.data.data()) == staging_.received - kLengthField;
-}
-
-// The stream inflated into exactly its length: output that would run past
-// it, or stop short, is no stream of this write.
-bool Terminal::inflateReceived() {
-    if (!staging_.compressed) return true;
-    const std::vector<uint8_t> wire(staging_.data.begin(),
-                                    staging_.data.begin() + staging_.received);
-    std::vector<uint8_t> stream;
-    if (!proto::inflateStream(wire, staging_.streamLength, stream)) return false;
-    staging_.data = std::move(stream);
-    staging_.total = staging_.streamLength;
-    return true;
-}
-
-// The package from the held parts and the stream, in the package's order.
-// Only one whose length and CRC-32 are those offered is staged.
-bool Terminal::buildOfferedPackage() {
-    std::vector<uint8_t> package;
-    package.reserve(staging_.packageTotal);
-    auto stream = staging_.data.begin();
-    for (const proto::PackagePart& part : proto::packageParts(staging_.header)) {
-        if ((staging_.held & part.heldBit) == 0) {
-            package.insert(package.end(), stream, stream + part.length);
-            stream += part.length;
-            continue;
-        }
-        const std::vector<uint8_t> held = committedPart(part.heldBit, part.length);
-        package.insert(package.end(), held.begin(), held.end());
-    }
-    if (package.size() != staging_.packageTotal ||
-        proto::crc32(package.data(), package.size()) != staging_.packageCrc) {
-        return false;
-    }
-    staging_.data = std::move(package);
-    staging_.total = staging_.packageTotal;
-    return true;
 }
 
 std::vector<uint8_t> Terminal::onEnd(const Frame& frame, LogEntry& entry) {
