@@ -31,9 +31,23 @@ unsigned effectiveTimeout(unsigned timeoutMs) {
 
 bool isOk(uint16_t status) { return status == static_cast<uint16_t>(Status::Ok); }
 
+// Where a session's sequence numbers start: from the clock, spread over the
+// lower half of the range (never 0, the notices' number, and far from
+// wrapping). Answers a broken session left on a serial line still arrive
+// after the port is opened again; had every session started at 1, they
+// would carry the numbers of the next session's requests and pass for its
+// answers, such as acknowledgements of blocks a resumed write never sent.
+uint32_t firstSequence() {
+    const uint64_t ticks =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint64_t mixed = (ticks ^ (ticks >> 29)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(mixed >> 33) | 1u;
+}
+
 }  // namespace
 
-ClientSession::ClientSession(Link& link, TraceFn trace) : pump_(link, std::move(trace)) {}
+ClientSession::ClientSession(Link& link, TraceFn trace)
+    : pump_(link, std::move(trace)), nextSequence_(firstSequence()) {}
 
 // Sends a request and waits for its reply. A damaged reply, a damaged-frame
 // notice or a reply of the wrong type sends the same request again under the

@@ -92,7 +92,7 @@ private:
 
     FramePump pump_;  // holds the link and the trace
     unsigned windowFrames_ = 0;
-    uint32_t nextSequence_ = 1;
+    uint32_t nextSequence_;
     // Cleared once the terminal answered an offer as a terminal that knows
     // none: the rest of the connection's writes are plain.
     bool offerWrites_ = true;

@@ -289,6 +289,28 @@ TEST_F(Session, DamagedFramesAreResentAndTheCommitIsExact) {
     }
 }
 
+// Answers a broken session left on a line must not pass for the next
+// session's: each session numbers its requests from a start of its own.
+TEST_F(Session, SessionsOneAfterTheOtherNumberTheirRequestsApart) {
+    start({});
+    std::vector<uint32_t> firsts;
+    for (int session = 0; session < 3; ++session) {
+        uint32_t first = 0;
+        proto::ClientSession numbered(*link_,
+                                      [&first](char direction, const uint8_t* frame, size_t) {
+                                          if (direction == '>' && first == 0)
+                                              first = proto::getU32(frame + 5);
+                                      });
+        uint8_t record[kDeviceRecordSize];
+        ASSERT_EQ(numbered.readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, nullptr,
+                                    kTimeoutMs),
+                  ZQ_OK);
+        EXPECT_NE(first, 0u);
+        for (uint32_t earlier : firsts) EXPECT_NE(first, earlier);
+        firsts.push_back(first);
+    }
+}
+
 TEST_F(Session, ARepeatedRequestIsAnsweredAgainButActedOnOnce) {
     // Replies: begin 1, data 2, end 3, command 28 4: the commit's reply is
     // damaged, the client asks again and must get the first answer again.
