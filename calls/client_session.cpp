@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "wave_package.h"
 #include "window_sender.h"
+#include "write_offer.h"
 
 namespace proto {
 namespace {
@@ -128,6 +129,10 @@ long ClientSession::readData(uint32_t kind, uint8_t* out, uint32_t capacity, uin
     if (!decode(reply.payload, answer) || answer.record.size() > capacity) return ZQ_ERR_BAD_REPLY;
     if (status) *status = answer.status;
     if (!isOk(answer.status)) return ZQ_ERR_REFUSED;
+    // A whole device record says whether the terminal takes write offers.
+    if (kind == kDataDeviceInfo && answer.record.size() == kDeviceRecordSize) {
+        offerWrites_ = statedOfferFeatures(answer.record) != 0;
+    }
     std::copy(answer.record.begin(), answer.record.end(), out);
     if (received) *received = static_cast<uint32_t>(answer.record.size());
     return ZQ_OK;

@@ -93,8 +93,10 @@ private:
     FramePump pump_;  // holds the link and the trace
     unsigned windowFrames_ = 0;
     uint32_t nextSequence_;
-    // Cleared once the terminal answered an offer as a terminal that knows
-    // none: the rest of the connection's writes are plain.
+    // Set by a device record that states offer features, cleared by one
+    // that states none or once the terminal answered an offer as a terminal
+    // that knows none: the connection's writes are then plain. Before either,
+    // writes offer.
     bool offerWrites_ = true;
     // The length and CRC-32 of the write under way or, once haveStaged_,
     // of the data the terminal has staged.

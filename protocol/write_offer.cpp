@@ -70,6 +70,11 @@ bool decode(const std::vector<uint8_t>& payload, OfferReply& out) {
     return true;
 }
 
+uint16_t statedOfferFeatures(const std::vector<uint8_t>& record) {
+    if (record.size() < kRecordOfferFeaturesAt + 2) return 0;
+    return getU16(&record[kRecordOfferFeaturesAt]);
+}
+
 bool slotDigests(const uint8_t* package, size_t size, SlotDigests& out) {
     if (!wavepkg::isWellFormed(package, size)) return false;
     const wavepkg::Header header = wavepkg::decodeHeader(package);

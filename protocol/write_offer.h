@@ -23,6 +23,14 @@ constexpr uint16_t kFeatureZlib = 0x0002;  // the stream travels deflated (zlib_
 constexpr uint16_t kFeatureResume = 0x0004;
 constexpr uint16_t kKnownFeatures = kFeatureHeldSlots | kFeatureZlib | kFeatureResume;
 
+// A terminal that takes offers states the features it takes in its device
+// record (u16 here; terminals before offers leave these bytes 0), so that a
+// library that has read the record offers nothing to one that takes none:
+// that terminal sees exactly the plain write.
+constexpr size_t kRecordOfferFeaturesAt = 43;
+// The features a device record states; 0 for one too short to state them.
+uint16_t statedOfferFeatures(const std::vector<uint8_t>& record);
+
 // Held parts: bit K for slot K's block, this bit for the header.
 constexpr uint8_t kHeldHeader = 0x40;
 

@@ -469,6 +469,10 @@ std::vector<uint8_t> Terminal::deviceRecord() const {
     const char firmware[] = "termsim 1.0";
     std::memcpy(&record[14], firmware, sizeof firmware - 1);
     record[42] = device_.waveSupport;
+    if (device_.takesOffers) {
+        proto::putU16(&record[proto::kRecordOfferFeaturesAt],
+                      device_.offerFeatures & proto::kKnownFeatures);
+    }
     return record;
 }
 

@@ -158,4 +158,34 @@ TEST_F(HeldSlots, AnOlderTerminalGetsThePlainWrite) {
     EXPECT_EQ(logged("\"held\""), 0u) << requests();
 }
 
+// The device record says whether the terminal takes offers: read first, as
+// the program's write does, an older terminal is never offered anything and
+// sees exactly the plain write, while a newer one still gets the offer.
+TEST_F(HeldSlots, TheDeviceRecordTellsWhetherToOffer) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        uint64_t sentAgain;  // data bytes of the same package written again
+    };
+    const std::vector<uint8_t> package = packageOf(kPrompts);
+    const Case cases[] = {
+        {"a terminal that takes offers", {}, 0},
+        {"an older terminal", {"--old-terminal"}, package.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOnEmptyStore(c.options);
+        startTraced(c.options);
+        uint8_t record[proto::kDeviceRecordSize];
+        ASSERT_EQ(session_->readData(proto::kDataDeviceInfo, record, sizeof record, nullptr,
+                                     nullptr, kTimeoutMs),
+                  ZQ_OK);
+        writeAndCommit(package, nullptr);
+        trace_ = DataTrace();
+        writeAndCommit(package, nullptr);
+        EXPECT_EQ(trace_.bytesSent(), c.sentAgain);
+        EXPECT_EQ(logged("bad-request"), 0u) << requests();
+    }
+}
+
 }  // namespace

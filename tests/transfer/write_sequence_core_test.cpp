@@ -124,6 +124,16 @@ const OutcomeCase kOutcomeCases[] = {
      kWritten,
      true,
      [](uint32_t n) { return join(join(opened(), written(n)), closed()); }},
+    // A terminal from before write offers states none in its device record:
+    // the write it sees is exactly the plain one, with no offer refused first.
+    {"OlderTerminal",
+     {"--old-terminal"},
+     false,
+     {WriteStage::WriteEnd, WriteCause::Done, ZQ_OK},
+     "Write OK",
+     kWritten,
+     true,
+     [](uint32_t n) { return join(join(opened(), written(n)), closed()); }},
     {"WriteAndPlay",
      {},
      true,
