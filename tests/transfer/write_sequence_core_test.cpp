@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "native_device.h"
@@ -115,25 +116,19 @@ const std::vector<WriteStep> kWritten = {WriteStep::Opening, WriteStep::Writing,
 const std::vector<WriteStep> kPlayed = {WriteStep::Opening, WriteStep::Writing, WriteStep::Written,
                                         WriteStep::Playing};
 
+// A write without play that ends well, on a terminal started with `arguments`.
+OutcomeCase writtenOnly(const char* name, std::vector<std::string> arguments) {
+    return {name,       std::move(arguments),
+            false,      {WriteStage::WriteEnd, WriteCause::Done, ZQ_OK},
+            "Write OK", kWritten,
+            true,       [](uint32_t n) { return join(join(opened(), written(n)), closed()); }};
+}
+
 const OutcomeCase kOutcomeCases[] = {
-    {"WriteOnly",
-     {},
-     false,
-     {WriteStage::WriteEnd, WriteCause::Done, ZQ_OK},
-     "Write OK",
-     kWritten,
-     true,
-     [](uint32_t n) { return join(join(opened(), written(n)), closed()); }},
+    writtenOnly("WriteOnly", {}),
     // A terminal from before write offers states none in its device record:
     // the write it sees is exactly the plain one, with no offer refused first.
-    {"OlderTerminal",
-     {"--old-terminal"},
-     false,
-     {WriteStage::WriteEnd, WriteCause::Done, ZQ_OK},
-     "Write OK",
-     kWritten,
-     true,
-     [](uint32_t n) { return join(join(opened(), written(n)), closed()); }},
+    writtenOnly("OlderTerminal", {"--old-terminal"}),
     {"WriteAndPlay",
      {},
      true,
