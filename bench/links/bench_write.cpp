@@ -84,7 +84,8 @@ int writeAndCommit(const std::string& address, const char* packagePath) {
         kWriteTimeoutMs, nullptr);
     const Clock::time_point wrote = Clock::now();
     if (written != ZQ_OK) {
-        // What a write that breaks costs counts towards the one that follows it.
+        // The time a write took before it broke, for the script's log; the
+        // drop scenario times the write that follows it.
         std::printf("failed at write after %.6f: %s\n", secondsSince(began),
                     ZQ_ResultText(written));
         terminal.disconnect(index);
