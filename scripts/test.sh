@@ -19,7 +19,7 @@ build() { # preset
 }
 
 run_tests() { # preset [parallel jobs]
-    if ! ctest --preset "$1" -j "${2:-$jobs}"; then failed+=("$1"); fi
+    if ! ctest --preset "$1" -j "${2:-$jobs}" --output-on-failure; then failed+=("$1"); fi
 }
 
 windows_preset=$(scripts/windows-preset)
