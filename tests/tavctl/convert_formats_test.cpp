@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -61,15 +62,9 @@ double rmsDb(const std::vector<int>& samples) {
 
 class TavctlConvertFormats : public ::testing::Test {
 protected:
-    void SetUp() override {
-        work_ =
-            fs::temp_directory_path() /
-            ("tavctl-formats-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::create_directories(work_);
-    }
-    void TearDown() override { fs::remove_all(work_); }
+    void SetUp() override { ASSERT_TRUE(work_.valid()); }
 
-    std::string out(const std::string& name) const { return (work_ / (name + ".wav")).string(); }
+    std::string out(const std::string& name) const { return work_.localFile(name + ".wav"); }
 
     int convert(const std::string& in, const std::string& to) {
         output_ = tavctl::CommandOutput();
@@ -85,7 +80,7 @@ protected:
         EXPECT_FALSE(fs::exists(out("refused")));
     }
 
-    fs::path work_;
+    const fixture::TempDir work_{"tavctl-formats"};
     tavctl::CommandOutput output_;
 };
 
@@ -110,7 +105,7 @@ TEST_F(TavctlConvertFormats, ARecordingCutShortIsConvertedAsFarAsItGoes) {
         std::ifstream whole(fs::u8path(kRecordings + "/" + file), std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(whole)),
                                 std::istreambuf_iterator<char>());
-        const std::string half = (work_ / (std::string("half-") + file)).string();
+        const std::string half = work_.localFile(std::string("half-") + file);
         std::ofstream(half, std::ios::binary).write(bytes.data(), bytes.size() / 2);
         ASSERT_EQ(convert(half, out(file)), 0) << file << ": " << output_.err;
         EXPECT_NEAR(static_cast<double>(samplesOf(out(file)).size()), 8000.0, 0.15 * 8000) << file;
@@ -122,11 +117,11 @@ TEST_F(TavctlConvertFormats, WhatOnlyLooksLikeARecordingIsRefusedInOneLine) {
     std::vector<char> bytes((std::istreambuf_iterator<char>(whole)),
                             std::istreambuf_iterator<char>());
     // The index of an M4A file comes after its sound: cut, it has none.
-    const std::string cut = (work_ / "cut.m4a").string();
+    const std::string cut = work_.localFile("cut.m4a");
     std::ofstream(cut, std::ios::binary).write(bytes.data(), bytes.size() / 2);
-    const std::string text = (work_ / "notes.mp3").string();
+    const std::string text = work_.localFile("notes.mp3");
     std::ofstream(text) << "Bell: ring twice, then say the door is open.\n";
-    const std::string empty = (work_ / "empty.flac").string();
+    const std::string empty = work_.localFile("empty.flac");
     std::ofstream(empty).close();
     for (const std::string& in : {cut, text, empty}) expectOneLineRefusal(in, "tavctl converts");
 }
@@ -135,10 +130,10 @@ TEST_F(TavctlConvertFormats, WhatOnlyLooksLikeOggOrAiffIsRefusedByWhatItLooksLik
     std::ifstream whole(fs::u8path(kRecordings + "/aiff.aiff"), std::ios::binary);
     std::vector<char> aiff((std::istreambuf_iterator<char>(whole)),
                            std::istreambuf_iterator<char>());
-    const std::string note = (work_ / "note.ogg").string();
+    const std::string note = work_.localFile("note.ogg");
     std::ofstream(note) << "OggS: ring twice, then say the door is open.\n";
     // Its header ends before the chunk that states its format.
-    const std::string headless = (work_ / "headless.aiff").string();
+    const std::string headless = work_.localFile("headless.aiff");
     std::ofstream(headless, std::ios::binary).write(aiff.data(), 16);
     expectOneLineRefusal(note, "looks like an Ogg file but does not decode as one");
     expectOneLineRefusal(headless, "looks like an AIFF file but does not decode as one");

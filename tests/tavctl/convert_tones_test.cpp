@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "temp_dir.h"
 #include "wav_maker.h"
 
 namespace {
@@ -41,13 +41,10 @@ struct Converted {
 // The tones and those above 4000 Hz, a second of them at 44.1 kHz after
 // `leadSeconds` of silence, converted with `options`.
 Converted convertTones(const std::vector<std::string>& options, double leadSeconds = 0) {
-    namespace fs = std::filesystem;
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("tavctl-tones-" + std::to_string(std::hash<std::string>()(fs::current_path().string())));
-    fs::create_directories(folder);
-    const std::string in = (folder / "in.wav").string();
-    const std::string out = (folder / "out.wav").string();
+    const fixture::TempDir folder("tavctl-tones");
+    EXPECT_TRUE(folder.valid());
+    const std::string in = folder.localFile("in.wav");
+    const std::string out = folder.localFile("out.wav");
     wavmake::Format format;
     format.bits = 16;
     format.channels = 2;
@@ -65,8 +62,6 @@ Converted convertTones(const std::vector<std::string>& options, double leadSecon
     EXPECT_EQ(tavctl::runTavctl(arguments, converted.output), 0) << converted.output.err;
     std::ifstream file(out, std::ios::binary);
     converted.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    file.close();
-    fs::remove_all(folder);
     return converted;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
 #include "terminals_file.h"
 
 namespace {
@@ -160,7 +161,9 @@ TEST(TavctlTerminals, AMarkedFileAndQuotedNamesAreTaken) {
 }
 
 TEST(TavctlTerminals, AFileThatCannotBeAListIsNamedInOneLine) {
-    const std::string tooLarge = ::testing::TempDir() + "tavctl-terminals-too-large.txt";
+    const fixture::TempDir folder("tavctl-terminals");
+    ASSERT_TRUE(folder.valid());
+    const std::string tooLarge = folder.localFile("too-large.txt");
     {
         std::string comments;
         while (comments.size() <= (1u << 20)) comments += "# a long comment of the site\n";
@@ -186,7 +189,6 @@ TEST(TavctlTerminals, AFileThatCannotBeAListIsNamedInOneLine) {
         EXPECT_FALSE(tavctl::readTerminalsFile(c.path, terminals, error)) << c.path;
         EXPECT_EQ(error, c.error);
     }
-    std::remove(tooLarge.c_str());
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
 #include "wav_fixtures.h"
 #include "wave_extract.h"
 
@@ -52,23 +52,6 @@ struct Areas {
     Bytes send = Bytes(wavebuild::kSendAreaSize, kSendFill);
 
     wavebuild::BuildAreas view() { return {file.data(), package.data(), send.data()}; }
-};
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("tavrolin-build-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
 };
 
 // Where the first difference lies, rather than two dumps of 100 KB.
@@ -205,7 +188,7 @@ const std::vector<BuildCase>& buildCases() {
 
 class PackageBuild : public ::testing::TestWithParam<BuildCase> {
 protected:
-    TempFolder folder_;
+    const fixture::TempDir folder_{"build"};
 };
 
 TEST_P(PackageBuild, PackageHoldsTheExpectedBlocks) {
@@ -217,7 +200,7 @@ TEST_P(PackageBuild, PackageHoldsTheExpectedBlocks) {
     for (int k = 0; k < 6; ++k) {
         const Slot& slot = c.slots[k];
         paths[k] = slot.sameFileAs >= 0 ? paths[slot.sameFileAs]
-                                        : folder_.file("slot" + std::to_string(k) + ".wav");
+                                        : folder_.localFile("slot" + std::to_string(k) + ".wav");
         if (slot.sameFileAs < 0 && !slot.deleted) {
             ASSERT_TRUE(wavefix::writeFile(paths[k], slot.file));
         }
@@ -245,11 +228,11 @@ INSTANTIATE_TEST_SUITE_P(SlotFiles, PackageBuild, ::testing::ValuesIn(buildCases
 // The header spelled out once for six ordinary files, independent of the
 // helpers that build the expectations above.
 TEST(PackageHeader, SixFilesGiveSixFlagsAndLittleEndianLengths) {
-    TempFolder folder;
+    const fixture::TempDir folder("build");
     const std::array<size_t, 6> sizes = {1000, 2000, 3000, 1500, 2500, 4000};
     std::array<std::string, 6> paths;
     for (int k = 0; k < 6; ++k) {
-        paths[k] = folder.file("p" + std::to_string(k) + ".wav");
+        paths[k] = folder.localFile("p" + std::to_string(k) + ".wav");
         ASSERT_TRUE(wavefix::writeFile(paths[k], pcm(sizes[k], static_cast<uint8_t>(k))));
     }
     PathSlotFiles files(paths);
