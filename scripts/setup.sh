@@ -6,7 +6,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ clang clang-format libclang-rt-14-dev googletest
+  cmake ninja-build g++ clang clang-format googletest
   g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick
   fonts-wqy-zenhei locales socat espeak-ng sox zip unzip python3
@@ -40,25 +40,42 @@ if [ "${1:-}" = --emulated-pc ]; then
   PACKAGES+=(debootstrap qemu-system-x86 qemu-utils e2fsprogs)
 fi
 
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+# The packages named that are not installed yet (NAME or NAME:ARCH).
 missing() {
   local pkg
-  for pkg in "${PACKAGES[@]}"; do
+  for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || echo "$pkg"
   done
 }
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+# install_packages PACKAGE...: installs those that are missing, quietly.
+apt_updated=0
+install_packages() {
+  local todo
+  todo=$(missing "$@")
+  [ -n "$todo" ] || return 0
+  echo "setup: installing: $(echo $todo | tr '\n' ' ')"
+  if [ "$apt_updated" -eq 0 ]; then
+    as_root apt-get update -qq
+    apt_updated=1
+  fi
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends $todo >/dev/null
+}
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   as_root dpkg --add-architecture i386
 fi
 
-todo=$(missing)
-if [ -n "$todo" ]; then
-  echo "setup: installing: $(echo $todo | tr '\n' ' ')"
-  as_root apt-get update -qq
-  # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends $todo >/dev/null
+install_packages "${PACKAGES[@]}"
+# The sanitizer and fuzzer runtimes of the clang that is installed.
+install_packages "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+# Wine's Media Foundation decodes through GStreamer of the program's own
+# width: where the 32-bit build is the one tested, its 32-bit plugins too.
+if [ "$("$(dirname "$0")/windows-preset")" = windows ]; then
+  install_packages gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386 gstreamer1.0-libav:i386
 fi
 
 # Wine needs the Linux locales to exist before LANG can choose the dialog language.
@@ -71,16 +88,13 @@ if [ "$need_locale" -eq 1 ]; then
   as_root locale-gen >/dev/null
 fi
 # The cross-built decoders come from Debian's source packages, which apt
-# offers only with a deb-src entry.
+# offers only with a deb-src entry: one beside each of the machine's own
+# entries for Debian, on the same archive and keys.
 if [ -z "$(apt-cache showsrc --only-source libsndfile 2>/dev/null)" ]; then
   echo "setup: adding Debian's source packages to apt"
-  as_root tee /etc/apt/sources.list.d/tavrolin-deb-src.sources >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+  [ "$apt_updated" -eq 1 ] || as_root apt-get update -qq
+  entries=$(python3 "$(dirname "$0")/apt-entries.py" deb-src)
+  printf '%s\n' "$entries" | as_root tee /etc/apt/sources.list.d/tavrolin-deb-src.sources >/dev/null
   as_root apt-get update -qq
 fi
 echo "setup: all packages present"

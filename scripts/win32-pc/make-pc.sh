@@ -11,7 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/pc-lib.sh"
 dir=$1
 scripts=$2
-mirror=${TAVROLIN_VM_MIRROR:-http://deb.debian.org/debian}
+# Debian 12 from the archive this machine's own apt takes its packages from.
+mirror=${TAVROLIN_VM_MIRROR:-$(python3 "$here/../apt-entries.py" mirror bookworm)}
 guest_packages=(
     linux-image-amd64 wine wine32:i386 fonts-wine xvfb xauth socat unzip
     iproute2 locales
