@@ -26,7 +26,9 @@ export WINELOADER="$WINE"
 # fd 9 is the harness lock: no background process may inherit it.
 _wine_detached() { "$@" </dev/null >/dev/null 2>&1 9>&-; }
 
-# Starts a private Xvfb on the first free display from :90 on, once per build tree.
+# Starts a private Xvfb once per build tree. Xvfb itself takes the first free
+# display and names it on a descriptor, which no other tree's Xvfb, started
+# at the same moment, can take too.
 _wine_display_up() {
     if [ "${TAVROLIN_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then return 0; fi
     local pidfile="$TAVROLIN_WINE_STATE/xvfb.pid" dispfile="$TAVROLIN_WINE_STATE/display"
@@ -34,18 +36,18 @@ _wine_display_up() {
         export DISPLAY="$(cat "$dispfile")"
         return 0
     fi
-    local n=90
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>&- &
-    echo $! >"$pidfile"
-    echo ":$n" >"$dispfile"
-    local i
-    for i in $(seq 1 100); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.05
-    done
-    export DISPLAY=":$n"
+    local number="$TAVROLIN_WINE_STATE/display-number"
+    rm -f "$number"
+    Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp 8>"$number" </dev/null >/dev/null 2>&1 9>&- &
+    local xvfb=$!
+    echo "$xvfb" >"$pidfile"
+    wait_for 10 _wine_display_named "$number" "$xvfb" || true
+    echo ":$(cat "$number")" >"$dispfile"
+    export DISPLAY="$(cat "$dispfile")"
 }
+
+# True once Xvfb has named its display (a whole line) or has ended.
+_wine_display_named() { grep -q '^[0-9][0-9]*$' "$1" 2>/dev/null || gone "$2"; }
 
 # Creates and boots the prefix once; Managed=N spares the 2 s that every hidden
 # window costs without a window manager.
