@@ -51,9 +51,9 @@ if [ "$windows_preset" != windows ]; then
     echo "== $windows_preset (this machine runs no 32-bit code; testing the 64-bit build)"
     build "$windows_preset"
 fi
-# One at a time: the dialog tests share one desktop (focus, foreground, the
-# file chooser) and the settings file in the prefix's Windows directory.
-run_tests "$windows_preset" 1
+# The dialog's tests share one desktop and the program's settings file; they
+# say so to ctest (RESOURCE_LOCK), which runs them one at a time beside the rest.
+run_tests "$windows_preset"
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "FAILED: ${failed[*]}"
