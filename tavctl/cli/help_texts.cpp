@@ -218,12 +218,17 @@ Options:
   --play               have each terminal play its prompts once committed
   --jobs N             terminals written at the same time, 1 to 64 (default 8)
   --backup DIR         before writing, read each terminal's package into
-                       DIR/NAME/ as "tavctl read" saves it, replacing the
-                       folder whole, within the bound "tavctl read --help"
-                       states for its default time-out; a terminal whose
-                       backup fails is not written and its earlier backup
-                       stays as it was; "tavctl restore" writes such a
-                       folder back
+                       DIR/NAME/ as "tavctl read" saves it, within the bound
+                       "tavctl read --help" states for its default
+                       time-out; the backup that DIR/NAME/ held before is
+                       kept beside it as DIR/NAME@G/, G its generation
+                       (each backup says its own in backup.txt), so that a
+                       retry never writes over the backup of the prompts
+                       the customer had; the 10 latest generations of a
+                       terminal are kept and a new backup removes older
+                       ones; a terminal whose backup fails is not written
+                       and its backups stay as they were; "tavctl restore"
+                       writes a backup back
   --busy-wait MS       how long a terminal busy with another client is asked
                        again, 0 to 600000 ms (default 5000); then it is
                        reported "busy with another client"
@@ -234,7 +239,8 @@ Options:
                        the reads 3000 ms; the information read keeps its 3 s
   --verify             after the commit, read the package back and compare
                        it byte for byte; a terminal holding other bytes, or
-                       whose package cannot be read back, fails at "verify"
+                       whose package cannot be read back, is "committed,
+                       not verified" (stage "verify"), counted apart
   --force              write prompts that check flags (format, no-tag, cut,
                        short), as the dialog would
   --dry-run            do everything short of writing: check the prompts,
@@ -251,11 +257,14 @@ Options:
                        text for people
   --only-failed REPORT write only those of the terminals given that the
                        JSON report of an earlier write (--report NAME.json,
-                       or its --json output) does not show committed,
-                       matching them by name; a terminal given that REPORT
-                       does not hold is an error (the report of another
-                       site), and when none is left tavctl says so and
-                       exits 0
+                       or its --json output) does not show committed (or,
+                       after --verify, verified: a terminal committed but
+                       not verified is written again, and its backup is a
+                       new generation), matching them by name; each keeps
+                       in this run's report the undo generation REPORT gave
+                       it; a terminal given that REPORT does not hold is an
+                       error (the report of another site), and when none is
+                       left tavctl says so and exits 0
 
 While it runs, standard error shows on a console a board that fits it: a
 summary (terminals done, failed, running and waiting; bytes written; time
@@ -277,7 +286,16 @@ A reason is said as "tavctl read" says it, the same with or without
 --backup ("cannot connect to 10.0.0.21:7420"); what the dialog would show
 is quoted: (the dialog shows "Write Error!"). With --verify a terminal
 whose package reads back as written is "committed, verified"; one that
-holds other bytes, or cannot be read back, fails at "verify".
+holds other bytes, or cannot be read back, is "committed, not verified"
+and counted apart ("47 of 50 terminals committed; 1 committed, not
+verified"): it took the write, so it is not a terminal that kept its old
+package, and its exit status is 1 as for a failure.
+
+With --backup, each terminal's report (and --report) names the backup's
+generation ("backupGeneration") and the generation that undoes the rollout
+("undoGeneration"): the one taken before this rollout first wrote to the
+terminal, in this run or in the earlier run --only-failed names.
+"tavctl restore --terminals FILE --from DIR --undo REPORT" puts those back.
 
 A failing or vanished terminal does not stop the others. A terminal takes
 the new package only at the write's last command: until then it keeps the
@@ -305,7 +323,8 @@ receives the frames of every terminal).
 )";
 
 const char kRestoreHelp[] =
-    R"(Usage: tavctl restore (--terminal TERMINAL... DIR | --terminals FILE --from ROOT)
+    R"(Usage: tavctl restore (--terminal TERMINAL... DIR | --terminals FILE --from ROOT
+                       [--generation G | --undo REPORT])
                       [--play] [--jobs N] [--busy-wait MS] [--timeout MS]
                       [--verify] [--dry-run] [--json] [--report FILE]
                       [--only-failed REPORT]
@@ -314,8 +333,14 @@ Writes a folder saved by "tavctl read" or "tavctl write --backup" back to
 its terminal: the folder's package.bin, byte for byte, whatever number of
 prompts it holds. With --terminal every terminal named gets DIR/package.bin;
 with --terminals FILE each terminal gets ROOT/NAME/package.bin, NAME being
-its name in FILE, so that "write --backup ROOT" is undone by "restore
---from ROOT" with the same FILE.
+its name in FILE: the latest backup, ROOT/NAME/, or with --generation G the
+generation G of it (ROOT/NAME/ when that is G, else ROOT/NAME@G/). With
+--undo REPORT, the report of a "write --backup ROOT", each terminal gets
+the backup that REPORT names as taken before that rollout first wrote to
+it, so that the rollout is undone even after retries (--only-failed) took
+backups of the new prompts; a terminal REPORT shows no backup for was not
+written by it and is left out with a line saying so. A backup that a kill
+left half swapped is set right before it is read.
 
 Every package.bin is read and checked before any terminal is touched. A
 missing folder or file, or a file that is not a well-formed package (a
@@ -335,6 +360,9 @@ Options:
   --terminals FILE     the terminals of FILE, in its order, each from
                        ROOT/NAME
   --from ROOT          the folder that holds a folder per terminal
+  --generation G       with --from: each terminal's backup generation G
+  --undo REPORT        with --from: each terminal's backup taken before the
+                       rollout of REPORT (a write's JSON report) wrote to it
   --play               have each terminal play its prompts once committed
   --jobs N             terminals written at the same time, 1 to 64 (default 8)
   --busy-wait MS       how long a terminal busy with another client is asked

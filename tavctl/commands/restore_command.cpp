@@ -3,11 +3,14 @@
 // package, is sent by the dialog's write sequence as "write" sends its own,
 // so a terminal that held fewer than six prompts gets exactly those back.
 
+#include "backup_generations.h"
 #include "commands.h"
+#include "earlier_report.h"
 #include "job_command.h"
 #include "only_failed.h"
 #include "package_files.h"
 #include "bounded_file.h"
+#include "folder_swap.h"
 #include "report_file.h"
 #include "terminal_probe.h"
 #include "wave_package.h"
@@ -38,25 +41,85 @@ bool loadPackage(const std::string& folder, std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
-// The folder of each terminal: DIR for every --terminal, ROOT/NAME for each
-// terminal of --terminals FILE.
-std::vector<std::string> foldersOf(const ParsedArguments& arguments, const JobOptions& options) {
-    std::vector<std::string> folders;
-    for (const TerminalAddress& terminal : options.terminals) {
-        folders.push_back(arguments.has("--from")
-                              ? arguments.valueOf("--from") + "/" + terminal.name
-                              : arguments.operands[0]);
+// The backup in `latest` (generation G of it, when G >= 0), once what a kill
+// left of its last save is set right.
+bool backupOf(const std::string& latest, int generation, std::string& folder, std::string& error) {
+    std::string repairError;
+    // A kill between the two renames of a backup left its old set aside.
+    if (!repairFolder(latest, repairError)) {
+        error = repairError;
+        return false;
     }
-    return folders;
+    if (generation < 0) {
+        folder = latest;
+        return true;
+    }
+    folder = findGeneration(latest, generation);
+    if (!folder.empty()) return true;
+    error = latest + " has no backup generation " + std::to_string(generation);
+    return false;
+}
+
+// With --undo REPORT, leaves out the terminals that REPORT's rollout took no
+// backup of before writing them (it wrote nothing to them) and notes each
+// other's generation; without it, every terminal's is --generation's.
+bool undoGenerations(const ParsedArguments& arguments, std::vector<TerminalAddress>& terminals,
+                     std::vector<int>& generations, CommandOutput& output, std::string& error) {
+    const long given = arguments.has("--generation") ? arguments.number("--generation") : -1;
+    generations.assign(terminals.size(), static_cast<int>(given));
+    if (!arguments.has("--undo")) return true;
+    const std::string path = arguments.valueOf("--undo");
+    JsonValue report;
+    if (!loadEarlierReport(path, "write", report, error)) {
+        error = "--undo: " + path + " " + error;
+        return false;
+    }
+    std::vector<TerminalAddress> undone;
+    generations.clear();
+    for (const TerminalAddress& terminal : terminals) {
+        const JsonValue* earlier = reportedTerminal(report, terminal.name);
+        if (earlier == nullptr) {
+            error = "--undo: " + path + " does not hold the terminal \"" + terminal.name +
+                    "\"; is it the report of another site?";
+            return false;
+        }
+        const int generation = reportedUndoGeneration(*earlier);
+        if (generation < 0) {
+            output.out += terminal.name + ": " + path +
+                          " wrote nothing to it after a backup; nothing to undo\n";
+            continue;
+        }
+        undone.push_back(terminal);
+        generations.push_back(generation);
+    }
+    terminals = undone;
+    return true;
+}
+
+// The folder of each terminal: DIR for every --terminal, ROOT/NAME (or its
+// generation) for each terminal of --terminals FILE.
+bool foldersOf(const ParsedArguments& arguments, const JobOptions& options,
+               const std::vector<int>& generations, std::vector<std::string>& folders,
+               std::string& error) {
+    for (size_t i = 0; i < options.terminals.size(); ++i) {
+        const std::string latest =
+            arguments.has("--from") ? arguments.valueOf("--from") + "/" + options.terminals[i].name
+                                    : arguments.operands[0];
+        std::string folder;
+        if (!backupOf(latest, generations[i], folder, error)) return false;
+        folders.push_back(folder);
+    }
+    return true;
 }
 
 }  // namespace
 
 int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
     JobOptions options;
+    EarlierRun earlier;
     std::string error;
     if (!readJobOptions(arguments, options, error) ||
-        !keepOnlyFailed(arguments, "restore", options.terminals, error)) {
+        !keepOnlyFailed(arguments, "restore", options.terminals, error, &earlier)) {
         return usageError(output, "restore: " + error);
     }
     if (arguments.has("--from") != arguments.has("--terminals")) {
@@ -64,18 +127,31 @@ int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
                           "restore: --from ROOT goes with --terminals FILE, the folder DIR "
                           "with --terminal");
     }
+    if ((arguments.has("--generation") || arguments.has("--undo")) && !arguments.has("--from")) {
+        return usageError(output, "restore: --generation and --undo go with --from ROOT");
+    }
+    if (arguments.has("--generation") && arguments.has("--undo")) {
+        return usageError(output, "restore: give --generation G or --undo REPORT, not both");
+    }
     if (arguments.operands.size() != (arguments.has("--from") ? 0u : 1u)) {
         return usageError(output,
                           "restore: give the backup folder: --terminal TERMINAL DIR, or "
                           "--terminals FILE --from ROOT");
     }
+    std::vector<int> generations;
+    if (!undoGenerations(arguments, options.terminals, generations, output, error)) {
+        return usageError(output, "restore: " + error);
+    }
     if (options.terminals.empty()) {
-        output.out += nothingLeftLine(arguments);
+        if (arguments.has("--only-failed")) output.out += nothingLeftLine(arguments);
         return kExitOk;
     }
     // Every package is read and checked before any terminal is touched.
     RunRecord record = beginRunRecord("restore", arguments);
-    const std::vector<std::string> folders = foldersOf(arguments, options);
+    std::vector<std::string> folders;
+    if (!foldersOf(arguments, options, generations, folders, error)) {
+        return usageError(output, "restore: " + error + "; nothing was written");
+    }
     std::vector<std::vector<uint8_t>> packages(folders.size());
     for (size_t i = 0; i < folders.size(); ++i) {
         if (!loadPackage(folders[i], packages[i], error)) {
@@ -103,6 +179,7 @@ int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
     }
     const int status =
         reportJobs(reports, {"restore", dryRun, nullptr}, arguments.has("--json"), output);
+    reports.insert(reports.end(), earlier.carried.begin(), earlier.carried.end());
     return saveRunReport(arguments, record, reports, status, output);
 }
 

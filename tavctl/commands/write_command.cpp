@@ -5,6 +5,7 @@
 #include "only_failed.h"
 #include "path_package.h"
 #include "report_file.h"
+#include "terminal_name.h"
 #include "terminal_probe.h"
 #include "write_refusal.h"
 
@@ -16,8 +17,9 @@ int runWrite(const ParsedArguments& arguments, CommandOutput& output) {
     }
     JobOptions options;
     std::string error;
+    EarlierRun earlier;
     if (!readJobOptions(arguments, options, error) ||
-        !keepOnlyFailed(arguments, "write", options.terminals, error)) {
+        !keepOnlyFailed(arguments, "write", options.terminals, error, &earlier)) {
         return usageError(output, "write: " + error);
     }
     const int refused = refusePrompts(arguments.operands, arguments.has("--force"), output);
@@ -46,10 +48,17 @@ int runWrite(const ParsedArguments& arguments, CommandOutput& output) {
     std::vector<TerminalJob> jobs;
     for (const TerminalAddress& terminal : options.terminals) jobs.push_back({terminal, job});
     const bool dryRun = arguments.has("--dry-run");
-    const std::vector<TerminalReport> reports =
+    std::vector<TerminalReport> reports =
         runJobs(jobs, static_cast<size_t>(options.jobs), dryRun ? &probeTerminal : &writeTerminal);
+    // A retried terminal is undone to the backup taken before its first write.
+    for (TerminalReport& report : reports) {
+        const auto undo = earlier.undoGenerations.find(folderKey(report.name));
+        if (undo != earlier.undoGenerations.end()) report.undoGeneration = undo->second;
+    }
     const int status =
         reportJobs(reports, {"write", dryRun, &built.bytes}, arguments.has("--json"), output);
+    // The record holds the whole site: the terminals not retried as before.
+    reports.insert(reports.end(), earlier.carried.begin(), earlier.carried.end());
     return saveRunReport(arguments, record, reports, status, output);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "backup_generations.h"
 #include "crash_point.h"
 #include "file_ops.h"
 #include "printable_text.h"
@@ -51,7 +52,7 @@ public:
             step();
             const bool betweenRenames = isMissing(folder_);
             if (betweenRenames ? !files::renameFolder(old_, folder_, error)
-                               : !files::removeTree(old_, error)) {
+                               : !retireOldSet(error)) {
                 return false;
             }
         }
@@ -110,10 +111,25 @@ public:
         files::syncDirectory(parent_);
         if (hadOldSet) {
             step();
-            std::string ignored;  // the new set is in place; the next run removes the old one
-            files::removeTree(old_, ignored);
+            std::string ignored;  // the new set is in place; the next run retires the old one
+            retireOldSet(ignored);
         }
         return true;
+    }
+
+    // An old set that is a backup is kept beside the folder as its
+    // generation; any other goes. Two folders never claim one generation:
+    // a name taken refuses, and nothing is lost.
+    bool retireOldSet(std::string& error) {
+        const int generation = generationOf(old_);
+        if (generation == kNoGeneration) return files::removeTree(old_, error);
+        const std::string kept = generationFolder(folder_, generation);
+        if (!isMissing(kept)) {
+            error = "both " + old_ + " and " + kept + " hold backup generation " +
+                    std::to_string(generation) + "; move one of them away";
+            return false;
+        }
+        return files::renameFolder(old_, kept, error);
     }
 
     bool removeStaging(std::string& error) {

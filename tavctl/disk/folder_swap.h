@@ -4,13 +4,14 @@
 //
 //   1. the new set is written into NAME.tavctl-new beside the folder;
 //   2. NAME becomes NAME.tavctl-old, then NAME.tavctl-new becomes NAME;
-//   3. NAME.tavctl-old is removed.
+//   3. NAME.tavctl-old is removed, or, when it is a backup, kept beside the
+//      folder as its earlier generation (backup_generations.h).
 //
 // A folder cannot replace another in one rename on Windows, so both systems
 // take the same two renames. Between them NAME is missing and
 // NAME.tavctl-old holds the complete old set; the next run for NAME puts it
-// back (the old set, always) before anything else, and removes what a kill
-// left of NAME.tavctl-new and NAME.tavctl-old.
+// back (the old set, always) before anything else, and retires what a kill
+// left of NAME.tavctl-old and removes what it left of NAME.tavctl-new.
 //
 // A folder that holds anything but tavctl's own files (an operator's notes,
 // a sub-folder) is refused rather than replaced: tavctl never moves or

@@ -8,24 +8,35 @@
 // the report that is not given now is left out.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
 #include "terminal_address.h"
+#include "terminal_report.h"
 
 namespace tavctl {
 
-// The largest report read: far above the report of the most terminals a
-// terminals file holds.
-constexpr size_t kLargestReport = 16u << 20;
+// What a retry takes over from REPORT: each retried terminal's undo
+// generation (by folderKey of its name), so that the retry's report still
+// names the backup taken before the terminal's first write of the rollout;
+// and REPORT's other terminals as it had them, so that the retry's report
+// holds the whole site and the next --only-failed can read it.
+struct EarlierRun {
+    std::map<std::string, int> undoGenerations;
+    std::vector<TerminalReport> carried;
+};
 
 // Without --only-failed, does nothing. With it, keeps in `terminals` those
-// not committed in REPORT, whose run must have been a `command` run that
-// wrote (not a dry run). False with a one-line `error` when REPORT cannot be
-// read or used.
+// that REPORT does not show committed (and, with --verify, verified); a
+// terminal committed but not verified is written again, its backup added as
+// a new generation. REPORT's run must have been a `command` run that wrote
+// (not a dry run). False with a one-line `error` when REPORT cannot be read
+// or used.
 bool keepOnlyFailed(const ParsedArguments& arguments, const std::string& command,
-                    std::vector<TerminalAddress>& terminals, std::string& error);
+                    std::vector<TerminalAddress>& terminals, std::string& error,
+                    EarlierRun* earlierRun = nullptr);
 
 // What the run says when --only-failed left no terminal.
 std::string nothingLeftLine(const ParsedArguments& arguments);

@@ -26,4 +26,10 @@ struct SavedPrompt {
 bool savePackage(const std::vector<uint8_t>& package, const std::string& directory,
                  std::vector<SavedPrompt>& saved, std::string& error);
 
+// The same as a terminal's newest backup (backup_generations.h): the backup
+// that `directory` held stays beside it as its generation, and the new one
+// says its own, `generation`.
+bool saveBackup(const std::vector<uint8_t>& package, const std::string& directory,
+                std::vector<SavedPrompt>& saved, int& generation, std::string& error);
+
 }  // namespace tavctl

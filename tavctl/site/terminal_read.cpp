@@ -59,7 +59,7 @@ AccessResult readCommittedPackage(device::TerminalDevice& device, const Terminal
 }
 
 ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
-                         const std::string& folder, unsigned busyWaitMs) {
+                         const std::string& folder, unsigned busyWaitMs, ReadInto into) {
     ReadOutcome outcome;
     TerminalReport& report = outcome.report;
     report = TerminalReport::of(terminal);
@@ -83,7 +83,10 @@ ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
         return outcome;
     }
     report.bytes = package.size();
-    if (!savePackage(package, folder, outcome.saved, error)) {
+    const bool saved = into == ReadInto::Backups
+                           ? saveBackup(package, folder, outcome.saved, outcome.generation, error)
+                           : savePackage(package, folder, outcome.saved, error);
+    if (!saved) {
         report.fail("save", error);
         return outcome;
     }

@@ -15,7 +15,12 @@ namespace tavctl {
 struct ReadOutcome {
     TerminalReport report;
     std::vector<SavedPrompt> saved;
+    int generation = -1;  // a backup's generation (backup_generations.h)
 };
+
+// What the read's folder is: a read's own, replaced, or a terminal's
+// backups, the newest added.
+enum class ReadInto { Folder, Backups };
 
 // The package `terminal` holds, read over `device` (nothing open yet); the
 // stage that failed ("connect", "read") in `stage`.
@@ -27,6 +32,7 @@ AccessResult readCommittedPackage(device::TerminalDevice& device, const Terminal
 // says "read" or the stage that failed ("connect", "read", "save"). A
 // terminal busy with another client is asked again for `busyWaitMs`.
 ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
-                         const std::string& folder, unsigned busyWaitMs);
+                         const std::string& folder, unsigned busyWaitMs,
+                         ReadInto into = ReadInto::Folder);
 
 }  // namespace tavctl

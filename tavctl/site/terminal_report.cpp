@@ -17,26 +17,52 @@ void TerminalReport::fail(const std::string& stage, const std::string& why) {
     reason = why;
 }
 
+void TerminalReport::failVerify(const std::string& why) {
+    fail("verify", why);
+    committedUnverified = true;
+}
+
+namespace {
+
+constexpr char kNotVerified[] = "committed, not verified";
+
+std::string earlierNote(const TerminalReport& report) {
+    return report.earlierReport.empty() ? ""
+                                        : "  (not retried; as in " + report.earlierReport + ")";
+}
+
+}  // namespace
+
 std::string reportLine(const TerminalReport& report) {
     std::string line = report.name + "  " + report.address + "  ";
     char figures[64];
     std::snprintf(figures, sizeof figures, "%llu bytes  %.2f s",
                   static_cast<unsigned long long>(report.bytes), report.seconds);
+    if (report.committedUnverified) {
+        return line + kNotVerified + ": " + report.reason + "  (" + figures + ")" +
+               earlierNote(report);
+    }
     if (!report.done) {
         return line + "FAILED at " + report.failedStage + ": " + report.reason + "  (" + figures +
-               ")";
+               ")" + earlierNote(report);
     }
     line += report.outcome;
     if (report.playFailed()) line += ": " + report.play;
     line += std::string("  ") + figures;
     if (!report.detail.empty()) line += "  " + report.detail;
-    return line;
+    return line + earlierNote(report);
 }
 
 namespace {
 
 // What a terminal whose job went well counts as.
 const char* doneWord(bool dryRun) { return dryRun ? "ready" : "committed"; }
+
+size_t unverifiedCount(const std::vector<TerminalReport>& reports) {
+    size_t count = 0;
+    for (const TerminalReport& report : reports) count += report.committedUnverified ? 1 : 0;
+    return count;
+}
 
 }  // namespace
 
@@ -47,25 +73,39 @@ size_t doneCount(const std::vector<TerminalReport>& reports) {
 }
 
 std::string countLine(const std::vector<TerminalReport>& reports, bool dryRun) {
-    return std::to_string(doneCount(reports)) + " of " + std::to_string(reports.size()) +
-           " terminals " + doneWord(dryRun);
+    std::string line = std::to_string(doneCount(reports)) + " of " +
+                       std::to_string(reports.size()) + " terminals " + doneWord(dryRun);
+    const size_t unverified = unverifiedCount(reports);
+    if (unverified > 0) line += "; " + std::to_string(unverified) + " " + kNotVerified;
+    return line;
 }
 
 void countMembers(JsonWriter& json, const std::vector<TerminalReport>& reports, bool dryRun) {
     const size_t done = doneCount(reports);
+    const size_t unverified = unverifiedCount(reports);
     json.key(doneWord(dryRun)).value(static_cast<uint64_t>(done));
-    json.key("failed").value(static_cast<uint64_t>(reports.size() - done));
+    if (unverified > 0) json.key("notVerified").value(static_cast<uint64_t>(unverified));
+    json.key("failed").value(static_cast<uint64_t>(reports.size() - done - unverified));
 }
 
 void writeReportMembers(JsonWriter& json, const TerminalReport& report) {
     json.key("name").value(report.name);
     json.key("address").value(report.address);
     json.key("ok").value(report.done);
-    json.key("outcome").value(report.done ? report.outcome : std::string("failed"));
+    json.key("outcome").value(report.done                  ? report.outcome
+                              : report.committedUnverified ? std::string(kNotVerified)
+                                                           : std::string("failed"));
     if (!report.done) {
         json.key("stage").value(report.failedStage);
         json.key("reason").value(report.reason);
     }
+    if (report.backupGeneration >= 0) {
+        json.key("backupGeneration").value(static_cast<uint64_t>(report.backupGeneration));
+    }
+    if (report.undoGeneration >= 0) {
+        json.key("undoGeneration").value(static_cast<uint64_t>(report.undoGeneration));
+    }
+    if (!report.earlierReport.empty()) json.key("earlier").value(report.earlierReport);
     if (!report.play.empty()) json.key("play").value(report.play);
     json.key("bytes").value(static_cast<uint64_t>(report.bytes));
     json.key("seconds").value(report.seconds, 2);

@@ -23,6 +23,17 @@ struct TerminalReport {
     double seconds = 0;
     std::string detail;        // e.g. where the package was saved
     std::string backupFolder;  // where write --backup saved the terminal's package
+    // The generation of that backup, and the one that undoes the rollout:
+    // taken before the terminal's first write of it, in this run or, with
+    // --only-failed, an earlier one (-1: none).
+    int backupGeneration = -1;
+    int undoGeneration = -1;
+    // Not done, yet committed: the write committed, then the read-back
+    // failed or found other bytes (stage "verify").
+    bool committedUnverified = false;
+    // Not of this run: carried from the earlier report it names, so that a
+    // retry's report still holds the whole site.
+    std::string earlierReport;
     // With a write's --play: "played", or why the play after the commit failed.
     std::string play;
     bool playFailed() const { return !play.empty() && play != kPlayed; }
@@ -31,6 +42,8 @@ struct TerminalReport {
 
     static TerminalReport of(const TerminalAddress& terminal);
     void fail(const std::string& stage, const std::string& why);
+    // The write committed; the read-back after it failed or differed.
+    void failVerify(const std::string& why);
 };
 
 // "gate-1  10.0.0.21:7420  read  393228 bytes  3.52 s  -> backup/gate-1"
@@ -39,9 +52,10 @@ struct TerminalReport {
 // s)"
 std::string reportLine(const TerminalReport& report);
 
-// The closing count of a run's reports: "2 of 3 terminals committed", or in
-// a dry run "... ready"; `countMembers` writes the same as JSON members
-// ("committed": 2, "failed": 1).
+// The closing count of a run's reports: "2 of 3 terminals committed", with
+// "; 1 committed, not verified" when there are such, or in a dry run
+// "... ready"; `countMembers` writes the same as JSON members
+// ("committed": 2, "notVerified": 1, "failed": 0).
 std::string countLine(const std::vector<TerminalReport>& reports, bool dryRun);
 void countMembers(JsonWriter& json, const std::vector<TerminalReport>& reports, bool dryRun);
 

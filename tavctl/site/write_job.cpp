@@ -82,14 +82,17 @@ bool backUp(const TerminalAddress& terminal, const WriteJob& job, TerminalReport
     }
     board.stage(line, kBackingUpWords);
     const std::string folder = job.backupRoot + "/" + terminal.name;
-    const ReadOutcome read = readTerminal(terminal, readTimeoutMs(job), folder, job.busyWaitMs);
+    const ReadOutcome read =
+        readTerminal(terminal, readTimeoutMs(job), folder, job.busyWaitMs, ReadInto::Backups);
     if (!read.report.done) {
         report.fail("backup",
                     read.report.failedStage + ": " + read.report.reason + "; nothing was written");
         return false;
     }
-    report.detail = "backup -> " + folder;
+    report.detail = "backup -> " + folder + " (generation " + std::to_string(read.generation) + ")";
     report.backupFolder = folder;
+    report.backupGeneration = read.generation;
+    report.undoGeneration = read.generation;
     return true;
 }
 

@@ -41,9 +41,9 @@ void verifyCommit(const TerminalAddress& terminal, const std::vector<uint8_t>& w
         return;
     }
     if (!result.ok()) {
-        report.fail("verify", "the package could not be read back: " + result.reason);
+        report.failVerify("the package could not be read back: " + result.reason);
     } else if (held != written) {
-        report.fail("verify", difference(written, held));
+        report.failVerify(difference(written, held));
     } else {
         report.outcome += ", verified";
     }

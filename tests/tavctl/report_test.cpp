@@ -150,9 +150,21 @@ TEST_F(TavctlReport, HoldsTheRunAndOnlyFailedWritesOnlyTheTerminalsNotCommitted)
              "prompt 6     " + prompts_[5] + "  " + std::to_string(fileBytes(prompts_[5]).size()) +
                  " bytes  sha256 " + tavctl::sha256Hex(fileBytes(prompts_[5])) + "\n",
              "\ngate-2  " + replaced.address() + "  committed  ",
-             std::string("\n1 of 1 terminals committed\n")}) {
+             // The terminals not retried, as the first run had them: the
+             // retry's record holds the whole site.
+             "\ngate-1  " + first.address() + "  committed  ",
+             "  (not retried; as in " + report + ")\n",
+             std::string("\n3 of 3 terminals committed\n")}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
     }
+    // So a retry's JSON record is one the next retry can go on from.
+    const std::string againJson = work_ + "/again.json";
+    EXPECT_EQ(write({"--terminals", fixedSite, "--only-failed", report, "--report", againJson}), 0)
+        << output_.out << output_.err;
+    EXPECT_EQ(write({"--terminals", fixedSite, "--only-failed", againJson}), 0)
+        << output_.out << output_.err;
+    EXPECT_EQ(output_.out,
+              "every terminal given committed in " + againJson + "; nothing to write\n");
 
     // Only the committed ones given: nothing to write.
     EXPECT_EQ(write({"--terminals", site("done.txt", {first.address() + " gate-1"}),

@@ -19,6 +19,7 @@
 #include "commands.h"
 #include "commit_package.h"
 #include "test_fixtures.h"
+#include "wav_fixtures.h"
 
 namespace {
 
@@ -216,6 +217,40 @@ TEST_F(TavctlSave, AKillAtAnyFileOperationLeavesTheEarlierOrTheNewSet) {
     EXPECT_LT(operation, kMostOperations) << "the save never finished";
     EXPECT_TRUE(killedBefore && replaced) << "kills fell on both sides of the swap";
     EXPECT_TRUE(killedBetweenRenames) << "one kill fell between the two renames";
+}
+
+// A backup killed at any file operation never loses the backup it found
+// (an unnumbered one, which becomes generation 0), and every command that
+// reads the backups sets them right first: a restore of the site goes ahead.
+TEST_F(TavctlSave, AKillDuringABackupLosesNoGenerationAndRestoreSetsItRight) {
+    const wavefix::PromptSet prompts =
+        wavefix::writePromptSet(work_, {400, 500, 300, 600, 700, 200}, 5);
+    const std::string siteFile = work_ + "/site.txt";
+    const std::string line = terminal_->address() + " gate\n";
+    ASSERT_TRUE(wavefix::writeFile(siteFile, wavefix::Bytes(line.begin(), line.end())));
+    std::vector<std::string> write = {"write", "--terminals", siteFile, "--backup", site_};
+    write.insert(write.end(), prompts.paths.begin(), prompts.paths.end());
+    const std::string earlier = oldSet_.at("package.bin");
+    unsigned operation = 1;
+    for (; operation < kMostOperations; ++operation) {
+        resetSite();
+        const int status = runTavctl(write, {std::to_string(operation), -1});
+        ASSERT_TRUE(status == 0 || status == kKilled)
+            << "operation " << operation << ": " << status;
+        output_ = tavctl::CommandOutput();
+        EXPECT_EQ(tavctl::runTavctl(
+                      {"restore", "--dry-run", "--terminals", siteFile, "--from", site_}, output_),
+                  0)
+            << "operation " << operation << ": " << output_.out << output_.err;
+        const bool kept = filesIn(folder_).count("package.bin") &&
+                          (filesIn(folder_).at("package.bin") == earlier ||
+                           filesIn(folder_ + "@0")["package.bin"] == earlier);
+        EXPECT_TRUE(kept) << "operation " << operation << ": the earlier backup is gone; "
+                          << names(filesIn(site_));
+        if (status == 0 || HasFailure()) break;
+    }
+    EXPECT_LT(operation, kMostOperations) << "the backup never finished";
+    EXPECT_EQ(names(filesIn(site_)), "gate gate@0 ");
 }
 
 }  // namespace

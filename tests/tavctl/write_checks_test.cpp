@@ -65,10 +65,12 @@ TEST_F(TavctlWriteChecks, VerifyReadsEachPackageBackAndFailsOneThatDiffers) {
         {"faithful", {}, "  committed, verified  "},
         {"altered",
          {"--store-altered"},
-         "  FAILED at verify: the terminal holds other bytes than were written (first at byte "},
+         "  committed, not verified: the terminal holds other bytes than were written (first at "
+         "byte "},
         {"unreadable",
          {"--refuse", "read:25"},
-         "  FAILED at verify: the package could not be read back: refused by the terminal"},
+         "  committed, not verified: the package could not be read back: refused by the "
+         "terminal"},
     };
     for (const char* command : {"write", "restore"}) {
         const size_t first = terminals_.size();
@@ -78,6 +80,9 @@ TEST_F(TavctlWriteChecks, VerifyReadsEachPackageBackAndFailsOneThatDiffers) {
             arguments.push_back(start(c.options).address());
         }
         EXPECT_EQ(run(command, arguments), 1) << command << ": " << output_.out << output_.err;
+        EXPECT_NE(output_.out.find("1 of 3 terminals committed; 2 committed, not verified\n"),
+                  std::string::npos)
+            << output_.out;
         for (size_t i = 0; i < std::size(cases); ++i) {
             EXPECT_NE(reportOf(terminals_[first + i]->address()).find(cases[i].report),
                       std::string::npos)

@@ -142,14 +142,16 @@ TEST_F(TavctlWrite, BacksUpThenWritesAndReportsAsJson) {
     const std::string name = "127.0.0.1-" + std::to_string(terminal.process().port());
     EXPECT_EQ(fileBytes(backup + "/" + name + "/package.bin"), previous);
     const std::string bytes = std::to_string(expected_.size());
-    EXPECT_EQ(output_.out.find(
-                  "{\"command\":\"write\",\"packageBytes\":" + bytes +
-                  ",\"terminals\":[{\"name\":\"" + name + "\",\"address\":\"" + terminal.address() +
-                  "\",\"ok\":true,\"outcome\":\"committed\",\"bytes\":" + bytes + ",\"seconds\":"),
+    EXPECT_EQ(output_.out.find("{\"command\":\"write\",\"packageBytes\":" + bytes +
+                               ",\"terminals\":[{\"name\":\"" + name + "\",\"address\":\"" +
+                               terminal.address() +
+                               "\",\"ok\":true,\"outcome\":\"committed\",\"backupGeneration\":1,"
+                               "\"undoGeneration\":1,\"bytes\":" +
+                               bytes + ",\"seconds\":"),
               0u)
         << output_.out;
     EXPECT_NE(output_.out.find(",\"detail\":\"backup -> " + backup + "/" + name +
-                               "\"}],\"committed\":1,\"failed\":0}\n"),
+                               " (generation 1)\"}],\"committed\":1,\"failed\":0}\n"),
               std::string::npos)
         << output_.out;
 }

@@ -171,12 +171,14 @@ TEST(TavctlWriteWine, BackupFoldersKeepTheirNamesApartAndAreReplacedWhole) {
     ASSERT_EQ(0, writeSite(gateLink + " " + com3.name + "\n", output)) << output.out << output.err;
     const std::string folder = root + "\\" + com3.name;
     EXPECT_EQ(asText(first), fileText(folder + "\\package.bin"));
-    EXPECT_EQ(3, entriesIn(folder));
+    EXPECT_EQ(4, entriesIn(folder));  // package.bin, two prompts, backup.txt
     // The second backup holds what the first write left, and nothing of the first.
     ASSERT_EQ(0, writeSite(gateLink + " " + com3.name + "\n", output)) << output.out << output.err;
     EXPECT_EQ(gate->readStoreFile("package.bin"), fileText(folder + "\\package.bin"));
-    EXPECT_EQ(7, entriesIn(folder));
-    EXPECT_EQ(1, entriesIn(root));
+    EXPECT_EQ(8, entriesIn(folder));
+    // The first backup is kept beside it, as its generation.
+    EXPECT_EQ(2, entriesIn(root));
+    EXPECT_EQ(asText(first), fileText(folder + "@1\\package.bin"));
 }
 
 // More terminals at once than one library object holds connections: each

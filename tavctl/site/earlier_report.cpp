@@ -1,0 +1,131 @@
+#include "earlier_report.h"
+
+#include <vector>
+
+#include "bounded_file.h"
+#include "terminal_name.h"
+
+namespace tavctl {
+namespace {
+
+bool readReport(const std::string& path, std::string& text, std::string& error) {
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    switch (readFileAtMost(path, kLargestReport, bytes, reason)) {
+        case BoundedRead::Unreadable:
+            error = "cannot be read (" + reason + ")";
+            return false;
+        case BoundedRead::TooLarge:
+            error = "is too large for a report (over " + std::to_string(kLargestReport) + " bytes)";
+            return false;
+        case BoundedRead::Read:
+            break;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+const std::string* stringMember(const JsonValue& object, const char* name) {
+    const JsonValue* member = object.member(name);
+    return member && member->kind == JsonValue::Kind::String ? &member->text : nullptr;
+}
+
+// The report's run: of `command`, not a dry run, with its terminals.
+bool checkRun(const JsonValue& report, const std::string& command, std::string& error) {
+    const std::string* ran = stringMember(report, "command");
+    const JsonValue* terminals = report.member("terminals");
+    const JsonValue* dryRun = report.member("dryRun");
+    if (ran == nullptr || terminals == nullptr || terminals->kind != JsonValue::Kind::Array) {
+        error = "is not a report of tavctl";
+    } else if (*ran != command) {
+        error = "is the report of a " + *ran + ", not of a " + command;
+    } else if (dryRun && dryRun->kind == JsonValue::Kind::Boolean && dryRun->boolean) {
+        error = "is the report of a dry run, which committed nothing";
+    } else {
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool loadEarlierReport(const std::string& path, const std::string& command, JsonValue& report,
+                       std::string& error) {
+    std::string text;
+    if (!readReport(path, text, error)) return false;
+    if (!parseJson(text, report, error)) {
+        error = "is not JSON: " + error;
+        return false;
+    }
+    return checkRun(report, command, error);
+}
+
+const JsonValue* reportedTerminal(const JsonValue& report, const std::string& name) {
+    for (const JsonValue& terminal : report.member("terminals")->items) {
+        const std::string* named = stringMember(terminal, "name");
+        if (named != nullptr && folderKey(*named) == folderKey(name)) return &terminal;
+    }
+    return nullptr;
+}
+
+bool reportedOk(const JsonValue& terminal) {
+    const JsonValue* ok = terminal.member("ok");
+    if (ok != nullptr && ok->kind == JsonValue::Kind::Boolean) return ok->boolean;
+    const std::string* outcome = stringMember(terminal, "outcome");
+    return outcome != nullptr && outcome->compare(0, 9, "committed") == 0;
+}
+
+int reportedUndoGeneration(const JsonValue& terminal) {
+    const JsonValue* generation = terminal.member("undoGeneration");
+    if (generation == nullptr || generation->kind != JsonValue::Kind::Number ||
+        generation->number < 0 || generation->number > 1e9) {
+        return -1;
+    }
+    return static_cast<int>(generation->number);
+}
+
+namespace {
+
+std::string textOf(const JsonValue& object, const char* name) {
+    const std::string* text = stringMember(object, name);
+    return text ? *text : "";
+}
+
+double numberOf(const JsonValue& object, const char* name) {
+    const JsonValue* member = object.member(name);
+    return member && member->kind == JsonValue::Kind::Number && member->number >= 0 ? member->number
+                                                                                    : 0;
+}
+
+int generationOf(const JsonValue& object, const char* name) {
+    const double number = numberOf(object, name);
+    return object.member(name) && number <= 1e9 ? static_cast<int>(number) : -1;
+}
+
+}  // namespace
+
+TerminalReport carriedReport(const JsonValue& terminal, const std::string& path) {
+    TerminalReport report;
+    report.name = textOf(terminal, "name");
+    report.address = textOf(terminal, "address");
+    report.done = reportedOk(terminal);
+    const std::string outcome = textOf(terminal, "outcome");
+    if (report.done) {
+        report.outcome = outcome;
+    } else {
+        report.committedUnverified = outcome == "committed, not verified";
+        report.failedStage = textOf(terminal, "stage");
+        report.reason = textOf(terminal, "reason");
+    }
+    report.play = textOf(terminal, "play");
+    report.bytes = static_cast<uint64_t>(numberOf(terminal, "bytes"));
+    report.seconds = numberOf(terminal, "seconds");
+    report.backupFolder = textOf(terminal, "backup");
+    report.backupGeneration = generationOf(terminal, "backupGeneration");
+    report.undoGeneration = generationOf(terminal, "undoGeneration");
+    report.earlierReport = textOf(terminal, "earlier");
+    if (report.earlierReport.empty()) report.earlierReport = path;
+    return report;
+}
+
+}  // namespace tavctl

@@ -1,0 +1,38 @@
+// An earlier run's JSON report (its --report FILE.json, or its --json
+// output), read back for --only-failed and for restore --undo: the run it
+// records and each terminal's outcome in it, found by name as the
+// terminals file names terminals (as Windows compares folder names).
+#pragma once
+
+#include <string>
+
+#include "json_reader.h"
+#include "terminal_report.h"
+
+namespace tavctl {
+
+// The largest report read: far above the report of the most terminals a
+// terminals file holds.
+constexpr size_t kLargestReport = 16u << 20;
+
+// REPORT read, parsed and checked to be of a `command` run that wrote (not a
+// dry run); false with a one-line `error` that follows the path.
+bool loadEarlierReport(const std::string& path, const std::string& command, JsonValue& report,
+                       std::string& error);
+
+// The report's object for the terminal named `name`; null when it holds none.
+const JsonValue* reportedTerminal(const JsonValue& report, const std::string& name);
+
+// Whether the terminal's object shows it committed and, with --verify,
+// verified ("ok"; reports without it: an outcome of "committed...").
+bool reportedOk(const JsonValue& terminal);
+
+// The terminal's "undoGeneration", -1 when it has none.
+int reportedUndoGeneration(const JsonValue& terminal);
+
+// The terminal's object as a report of this run carries it: its outcome as
+// REPORT at `path` had it, marked as from there (or from where REPORT had
+// it from).
+TerminalReport carriedReport(const JsonValue& terminal, const std::string& path);
+
+}  // namespace tavctl
