@@ -39,7 +39,9 @@ bool parseListen(const std::string& text, Options& options) {
 }
 
 // "read:19", "write:25", "command:29"; "read:19@2" for the second one only.
-bool parseRefusal(const std::string& text, Options& options) {
+// OP:N[@M] into one of the request sets of the faults.
+bool parseRequestFault(const std::string& text,
+                       std::set<std::tuple<std::string, uint32_t, unsigned>>& requests) {
     const size_t colon = text.find(':');
     if (colon == std::string::npos) return false;
     const std::string op = text.substr(0, colon);
@@ -51,8 +53,16 @@ bool parseRefusal(const std::string& text, Options& options) {
     if (at != std::string::npos && !setNumber(text.substr(at + 1), 1, 0xFFFFFFFFull, occurrence)) {
         return false;
     }
-    options.faults.refusals.insert({op, code, occurrence});
+    requests.insert({op, code, occurrence});
     return true;
+}
+
+bool parseRefusal(const std::string& text, Options& options) {
+    return parseRequestFault(text, options.faults.refusals);
+}
+
+bool parseMute(const std::string& text, Options& options) {
+    return parseRequestFault(text, options.faults.mutes);
 }
 
 // "N" damages both directions; "data:N" or "reply:N" only one.
@@ -129,6 +139,7 @@ const OptionRule kRules[] = {
      }},
     {"--play", [](const std::string& v, Options& o) { return !(o.playCommand = v).empty(); }},
     {"--refuse", parseRefusal},
+    {"--mute", parseMute},
     {"--drop-after",
      [](const std::string& v, Options& o) {
          return setNumber(v, 0, 0xFFFFFFFFull, o.faults.dropAfterBytes);
@@ -242,6 +253,8 @@ const char* usageText() {
            "Faults:\n"
            "  --refuse OP:N[@M]      refuse read:KIND, write:KIND or command:CODE (repeatable);\n"
            "                         with @M only the Mth such request, e.g. read:19@2\n"
+           "  --mute OP:N[@M]        carry such a request out but never answer it, nor its\n"
+           "                         repeats, e.g. command:28 (commits, the client hears nothing)\n"
            "  --drop-after BYTES     close the link after that many package bytes\n"
            "  --corrupt-every N      damage every Nth data frame received (each block at\n"
            "                         most once) and every Nth reply; data:N or reply:N\n"

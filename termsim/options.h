@@ -41,6 +41,10 @@ struct Faults {
     // ("read", 19, 0) refuses every read of kind 19; ("command", 129, 2) only
     // the second command 129, counted from the start.
     std::set<std::tuple<std::string, uint32_t, unsigned>> refusals;
+    // The same form: requests carried out whose answer is never sent (nor
+    // to the client's repeats), as when a reply is lost on a link that then
+    // fails: a write-end that committed without the client hearing it.
+    std::set<std::tuple<std::string, uint32_t, unsigned>> mutes;
     long long dropAfterBytes = -1;  // -1: never
     unsigned corruptDataEvery = 0;  // 0: never
     unsigned corruptReplyEvery = 0;

@@ -92,7 +92,7 @@ LinkAction Terminal::onRequest(const Frame& frame, Outbox& out) {
         frame.type == FrameType::Disconnect ? LinkAction::CloseAfterReplies : LinkAction::Keep;
     // The client lost the reply and asks again: answer again, act once.
     if (haveLast_ && frame.sequence == lastSequence_ && frame.type == lastType_) {
-        send(lastReply_, out);
+        if (!lastMuted_) send(lastReply_, out);
         return action;
     }
     using Handler = std::vector<uint8_t> (Terminal::*)(const Frame&, LogEntry&);
@@ -109,6 +109,7 @@ LinkAction Terminal::onRequest(const Frame& frame, Outbox& out) {
     };
     LogEntry entry = describe(frame);
     std::vector<uint8_t> payload;
+    counted_ = {};
     for (const Route& route : kRoutes) {
         if (route.type == frame.type) payload = (this->*route.handler)(frame, entry);
     }
@@ -117,7 +118,8 @@ LinkAction Terminal::onRequest(const Frame& frame, Outbox& out) {
     lastType_ = frame.type;
     lastSequence_ = frame.sequence;
     lastReply_ = proto::encodeFrame(proto::replyTypeFor(frame.type), frame.sequence, payload);
-    send(lastReply_, out);
+    lastMuted_ = mutesCounted();
+    if (!lastMuted_) send(lastReply_, out);
     return action;
 }
 
@@ -408,10 +410,24 @@ bool Terminal::damageThisFrame(uint32_t offset) {
     return true;
 }
 
+namespace {
+
+// Whether `faults` name the request: every such request, or its Nth.
+bool names(const std::set<std::tuple<std::string, uint32_t, unsigned>>& faults,
+           const std::tuple<std::string, uint32_t, unsigned>& request) {
+    const auto& [op, code, nth] = request;
+    return faults.count({op, code, 0}) != 0 || faults.count({op, code, nth}) != 0;
+}
+
+}  // namespace
+
 bool Terminal::refuses(const char* op, uint32_t code) {
-    const unsigned nth = ++requestsSeen_[{op, code}];
-    return faults_.refusals.count({op, code, 0}) != 0 ||
-           faults_.refusals.count({op, code, nth}) != 0;
+    counted_ = {op, code, ++requestsSeen_[{op, code}]};
+    return names(faults_.refusals, counted_);
+}
+
+bool Terminal::mutesCounted() const {
+    return !std::get<0>(counted_).empty() && names(faults_.mutes, counted_);
 }
 
 LogEntry Terminal::describe(const Frame& frame) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,8 @@ private:
 
     // Counts the request, then tells whether the faults refuse it.
     bool refuses(const char* op, uint32_t code);
+    // Whether the request last counted is one the faults leave unanswered.
+    bool mutesCounted() const;
     LogEntry describe(const proto::Frame& frame) const;
     void abandonWrite();
     uint32_t contiguousBytes() const { return staging_.firstMissing; }
@@ -129,6 +132,8 @@ private:
     Faults faults_;
     // Requests by op and kind or code, for refusals of the Nth one.
     std::map<std::pair<std::string, uint32_t>, unsigned> requestsSeen_;
+    // The request being handled, as counted: op ("" before it is), code, Nth.
+    std::tuple<std::string, uint32_t, unsigned> counted_;
     Store& store_;
     RequestLog& log_;
     const Player& player_;
@@ -143,6 +148,7 @@ private:
     proto::FrameType lastType_ = proto::FrameType::ReadRequest;
     uint32_t lastSequence_ = 0;
     std::vector<uint8_t> lastReply_;
+    bool lastMuted_ = false;  // the reply is never sent (--mute)
 };
 
 }  // namespace termsim

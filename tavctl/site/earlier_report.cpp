@@ -113,7 +113,7 @@ TerminalReport carriedReport(const JsonValue& terminal, const std::string& path)
     if (report.done) {
         report.outcome = outcome;
     } else {
-        report.committedUnverified = outcome == "committed, not verified";
+        if (outcome != "failed") report.uncertain = outcome;
         report.failedStage = textOf(terminal, "stage");
         report.reason = textOf(terminal, "reason");
     }

@@ -26,7 +26,7 @@ size_t rowsTaken(const std::vector<size_t>& widths, size_t columns) {
 }  // namespace
 
 std::string boardOutcome(const TerminalReport& report) {
-    if (report.committedUnverified) return "committed, not verified";
+    if (!report.uncertain.empty()) return report.uncertain;
     return report.done ? report.outcome : "FAILED at " + report.failedStage;
 }
 

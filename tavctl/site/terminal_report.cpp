@@ -17,14 +17,29 @@ void TerminalReport::fail(const std::string& stage, const std::string& why) {
     reason = why;
 }
 
-void TerminalReport::failVerify(const std::string& why) {
-    fail("verify", why);
-    committedUnverified = true;
+void TerminalReport::failUncertain(const std::string& stage, const char* outcome,
+                                   const std::string& why) {
+    fail(stage, why);
+    uncertain = outcome;
 }
 
 namespace {
 
-constexpr char kNotVerified[] = "committed, not verified";
+// Each uncertain outcome, as the count line and the JSON count name it.
+struct UncertainCount {
+    const char* outcome;
+    const char* member;
+};
+const UncertainCount kUncertainCounts[] = {
+    {TerminalReport::kNotVerified, "notVerified"},
+    {TerminalReport::kMayHaveCommitted, "mayHaveCommitted"},
+};
+
+size_t countOf(const std::vector<TerminalReport>& reports, const char* outcome) {
+    size_t count = 0;
+    for (const TerminalReport& report : reports) count += report.uncertain == outcome ? 1 : 0;
+    return count;
+}
 
 std::string earlierNote(const TerminalReport& report) {
     return report.earlierReport.empty() ? ""
@@ -38,8 +53,8 @@ std::string reportLine(const TerminalReport& report) {
     char figures[64];
     std::snprintf(figures, sizeof figures, "%llu bytes  %.2f s",
                   static_cast<unsigned long long>(report.bytes), report.seconds);
-    if (report.committedUnverified) {
-        return line + kNotVerified + ": " + report.reason + "  (" + figures + ")" +
+    if (!report.uncertain.empty()) {
+        return line + report.uncertain + ": " + report.reason + "  (" + figures + ")" +
                earlierNote(report);
     }
     if (!report.done) {
@@ -58,12 +73,6 @@ namespace {
 // What a terminal whose job went well counts as.
 const char* doneWord(bool dryRun) { return dryRun ? "ready" : "committed"; }
 
-size_t unverifiedCount(const std::vector<TerminalReport>& reports) {
-    size_t count = 0;
-    for (const TerminalReport& report : reports) count += report.committedUnverified ? 1 : 0;
-    return count;
-}
-
 }  // namespace
 
 size_t doneCount(const std::vector<TerminalReport>& reports) {
@@ -75,26 +84,31 @@ size_t doneCount(const std::vector<TerminalReport>& reports) {
 std::string countLine(const std::vector<TerminalReport>& reports, bool dryRun) {
     std::string line = std::to_string(doneCount(reports)) + " of " +
                        std::to_string(reports.size()) + " terminals " + doneWord(dryRun);
-    const size_t unverified = unverifiedCount(reports);
-    if (unverified > 0) line += "; " + std::to_string(unverified) + " " + kNotVerified;
+    for (const UncertainCount& kind : kUncertainCounts) {
+        const size_t count = countOf(reports, kind.outcome);
+        if (count > 0) line += "; " + std::to_string(count) + " " + kind.outcome;
+    }
     return line;
 }
 
 void countMembers(JsonWriter& json, const std::vector<TerminalReport>& reports, bool dryRun) {
-    const size_t done = doneCount(reports);
-    const size_t unverified = unverifiedCount(reports);
-    json.key(doneWord(dryRun)).value(static_cast<uint64_t>(done));
-    if (unverified > 0) json.key("notVerified").value(static_cast<uint64_t>(unverified));
-    json.key("failed").value(static_cast<uint64_t>(reports.size() - done - unverified));
+    size_t counted = doneCount(reports);
+    json.key(doneWord(dryRun)).value(static_cast<uint64_t>(counted));
+    for (const UncertainCount& kind : kUncertainCounts) {
+        const size_t count = countOf(reports, kind.outcome);
+        if (count > 0) json.key(kind.member).value(static_cast<uint64_t>(count));
+        counted += count;
+    }
+    json.key("failed").value(static_cast<uint64_t>(reports.size() - counted));
 }
 
 void writeReportMembers(JsonWriter& json, const TerminalReport& report) {
     json.key("name").value(report.name);
     json.key("address").value(report.address);
     json.key("ok").value(report.done);
-    json.key("outcome").value(report.done                  ? report.outcome
-                              : report.committedUnverified ? std::string(kNotVerified)
-                                                           : std::string("failed"));
+    json.key("outcome").value(report.done                 ? report.outcome
+                              : !report.uncertain.empty() ? report.uncertain
+                                                          : std::string("failed"));
     if (!report.done) {
         json.key("stage").value(report.failedStage);
         json.key("reason").value(report.reason);

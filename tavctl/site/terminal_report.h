@@ -28,9 +28,10 @@ struct TerminalReport {
     // --only-failed, an earlier one (-1: none).
     int backupGeneration = -1;
     int undoGeneration = -1;
-    // Not done, yet committed: the write committed, then the read-back
-    // failed or found other bytes (stage "verify").
-    bool committedUnverified = false;
+    // Not done, yet not known to keep its old package: kNotVerified (the
+    // write committed, then the read-back failed or found other bytes) or
+    // kMayHaveCommitted (the write-end got no answer); "" for neither.
+    std::string uncertain;
     // Not of this run: carried from the earlier report it names, so that a
     // retry's report still holds the whole site.
     std::string earlierReport;
@@ -39,11 +40,13 @@ struct TerminalReport {
     bool playFailed() const { return !play.empty() && play != kPlayed; }
 
     static constexpr const char* kPlayed = "played";
+    static constexpr const char* kNotVerified = "committed, not verified";
+    static constexpr const char* kMayHaveCommitted = "may have committed";
 
     static TerminalReport of(const TerminalAddress& terminal);
     void fail(const std::string& stage, const std::string& why);
-    // The write committed; the read-back after it failed or differed.
-    void failVerify(const std::string& why);
+    // Not done at `stage`, with the `uncertain` outcome (kNotVerified, kMayHaveCommitted).
+    void failUncertain(const std::string& stage, const char* outcome, const std::string& why);
 };
 
 // "gate-1  10.0.0.21:7420  read  393228 bytes  3.52 s  -> backup/gate-1"
@@ -53,9 +56,10 @@ struct TerminalReport {
 std::string reportLine(const TerminalReport& report);
 
 // The closing count of a run's reports: "2 of 3 terminals committed", with
-// "; 1 committed, not verified" when there are such, or in a dry run
-// "... ready"; `countMembers` writes the same as JSON members
-// ("committed": 2, "notVerified": 1, "failed": 0).
+// "; 1 committed, not verified" and "; 1 may have committed" when there are
+// such, or in a dry run "... ready"; `countMembers` writes the same as JSON
+// members ("committed": 2, "notVerified": 1, "mayHaveCommitted": 1,
+// "failed": 0).
 std::string countLine(const std::vector<TerminalReport>& reports, bool dryRun);
 void countMembers(JsonWriter& json, const std::vector<TerminalReport>& reports, bool dryRun);
 

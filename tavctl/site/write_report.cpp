@@ -73,6 +73,14 @@ void reportWrite(const transfer::WriteOutcome& outcome, const TerminalAddress& t
                  uint64_t packageBytes, TerminalReport& report) {
     // The write-end command commits; a play after it leaves the package in.
     const bool committed = outcome.succeeded() || outcome.stage == WriteStage::Play;
+    // A write-end that got no answer may have committed before the link
+    // failed; one the terminal refused did not.
+    if (outcome.stage == WriteStage::WriteEnd && outcome.cause == WriteCause::Failed) {
+        report.failUncertain(
+            "write-end", TerminalReport::kMayHaveCommitted,
+            writeFailureReason(outcome, terminal) + "; check what it holds (tavctl read)");
+        return;
+    }
     if (!committed) {
         report.fail(writeStageName(outcome.stage), writeFailureReason(outcome, terminal));
         return;

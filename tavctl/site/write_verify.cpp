@@ -41,9 +41,10 @@ void verifyCommit(const TerminalAddress& terminal, const std::vector<uint8_t>& w
         return;
     }
     if (!result.ok()) {
-        report.failVerify("the package could not be read back: " + result.reason);
+        report.failUncertain("verify", TerminalReport::kNotVerified,
+                             "the package could not be read back: " + result.reason);
     } else if (held != written) {
-        report.failVerify(difference(written, held));
+        report.failUncertain("verify", TerminalReport::kNotVerified, difference(written, held));
     } else {
         report.outcome += ", verified";
     }

@@ -112,6 +112,35 @@ TEST_F(TavctlWriteChecks, ASilentTerminalFailsWithinTheTimeoutGiven) {
     }
 }
 
+// A write-end whose answer never comes may have committed: it is said so,
+// counted apart, and --only-failed writes the terminal again.
+TEST_F(TavctlWriteChecks, AWriteEndWithoutAnAnswerMayHaveCommitted) {
+    // It commits the first write-end and never answers it.
+    termsim::TerminalUnderTest& terminal = start({"--mute", "command:28@1"});
+    const std::string report = work_ + "/run.json";
+    EXPECT_EQ(
+        run("write", {"--terminal", terminal.address(), "--timeout", "300", "--report", report}),
+        1);
+    EXPECT_NE(reportOf(terminal.address())
+                  .find("  may have committed: the terminal did not answer in time"),
+              std::string::npos)
+        << output_.out;
+    EXPECT_NE(output_.out.find("check what it holds (tavctl read)"), std::string::npos)
+        << output_.out;
+    EXPECT_NE(output_.out.find("0 of 1 terminals committed; 1 may have committed\n"),
+              std::string::npos)
+        << output_.out;
+    EXPECT_EQ(fileBytes(terminal.storePath("package.bin")), expected_);
+    EXPECT_NE(termsim::readWholeFile(report).find("\"outcome\":\"may have committed\",\"stage\":"
+                                                  "\"write-end\""),
+              std::string::npos);
+
+    EXPECT_EQ(run("write",
+                  {"--terminal", terminal.address(), "--timeout", "300", "--only-failed", report}),
+              0)
+        << output_.out << output_.err;
+}
+
 TEST_F(TavctlWriteChecks, AnUnreachableTerminalReadsTheSameWithAndWithoutABackup) {
     termsim::TerminalUnderTest& closed = start({});
     closed.process().stop();
