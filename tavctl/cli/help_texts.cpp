@@ -289,7 +289,10 @@ whose package reads back as written is "committed, verified"; one that
 holds other bytes, or cannot be read back, is "committed, not verified"
 and counted apart ("47 of 50 terminals committed; 1 committed, not
 verified"): it took the write, so it is not a terminal that kept its old
-package, and its exit status is 1 as for a failure.
+package, and its exit status is 1 as for a failure. A terminal whose
+write-end got no answer (a silent or broken link after the package went
+out) "may have committed" and is counted apart too: check what it holds
+with "tavctl read"; --only-failed writes it again.
 
 With --backup, each terminal's report (and --report) names the backup's
 generation ("backupGeneration") and the generation that undoes the rollout
