@@ -9,7 +9,8 @@
 // must open for reading, and its whole length is judged by the slot's rule.
 unsigned long WaveSizeOfPath(const std::string& path) {
     if (path.empty()) return 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe would hold the open until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return 0;
     struct stat info;
     const bool known = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);

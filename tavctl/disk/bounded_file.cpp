@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "input_file.h"
 #include "utf8_path.h"
 
 namespace tavctl {
@@ -13,6 +14,8 @@ namespace tavctl {
 BoundedRead readFileAtMost(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
                            std::string& reason) {
     bytes.clear();
+    reason = notAFile(path);
+    if (!reason.empty()) return BoundedRead::Unreadable;
     errno = 0;
     std::ifstream file(files::utf8Path(path), std::ios::binary);
     if (!file) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "pcm_layout.h"
+#include "input_file.h"
 #include "prompt_advice.h"
 #include "path_package.h"
 #include "prompt_convert.h"
@@ -136,6 +137,12 @@ bool stopsWrite(const PromptFlag& flag) {
 PromptCheck checkPrompt(const std::string& path) {
     PromptCheck check;
     check.path = path;
+    const std::string notFile = notAFile(path);
+    if (!notFile.empty()) {
+        check.flags.push_back(
+            {"unreadable", "is " + notFile + "; the dialog refuses it. Give a WAV file."});
+        return check;
+    }
     check.size = WaveSizeOfPath(path);
     check.accepted = IsAcceptedWaveSize(check.size);
     readRecording(check);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_signature.h"
+#include "input_file.h"
 #include "prompt_converter.h"
 #include "prompt_level_report.h"
 #include "recording_reader.h"
@@ -189,6 +190,8 @@ uint64_t promptLengthOf(const WaveLayout& wave, uint64_t fileSize) {
 }
 
 ConvertOutcome convertPrompt(const ConvertRequest& request) {
+    const std::string notFile = notAFile(request.input);
+    if (!notFile.empty()) return failed("is " + notFile);
     std::ifstream file(files::utf8Path(request.input), std::ios::binary);
     if (!file) return failed("cannot be read");
     const WaveLayout wave = readWaveLayout(readerOf(file));

@@ -130,7 +130,7 @@ bool readTerminalsFile(const std::string& path, std::vector<TerminalAddress>& ou
     std::string reason;
     switch (readFileAtMost(path, kMostFileBytes, bytes, reason)) {
         case BoundedRead::Unreadable:
-            error = path + ": cannot be read";
+            error = path + ": cannot be read (" + reason + ")";
             return false;
         case BoundedRead::TooLarge:
             error = path + ": larger than 1 MiB, which no list of terminals is";

@@ -177,10 +177,11 @@ TEST(TavctlTerminals, AFileThatCannotBeAListIsNamedInOneLine) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"/nonexistent/terminals.txt", "/nonexistent/terminals.txt: cannot be read"},
+        {"/nonexistent/terminals.txt",
+         "/nonexistent/terminals.txt: cannot be read (No such file or directory)"},
         {tooLarge, tooLarge + ": larger than 1 MiB, which no list of terminals is"},
 #ifndef _WIN32
-        {"/dev/zero", "/dev/zero: larger than 1 MiB, which no list of terminals is"},
+        {"/dev/zero", "/dev/zero: cannot be read (a device, not a file)"},
 #endif
     };
     for (const Case& c : cases) {
