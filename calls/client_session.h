@@ -38,8 +38,8 @@ public:
     // `capacity`: then nothing more is read and the result is ZQ_ERR_ARGUMENT.
     // The pieces must agree on the package's length and CRC-32 and the whole
     // must match that CRC-32, else ZQ_ERR_BAD_REPLY. Each piece waits at most
-    // `timeoutMs`, and the whole read ends with ZQ_ERR_READ_BOUND once it has
-    // taken readBoundMs (read_bound.h). Defined in package_read.cpp.
+    // `timeoutMs`, and the read ends with ZQ_ERR_READ_BOUND once it falls
+    // behind the pace of readBoundMs (read_bound.h). Defined in package_read.cpp.
     long readPackage(uint8_t* out, uint32_t capacity, uint32_t blockSize, uint32_t* length,
                      uint16_t* status, unsigned timeoutMs);
 

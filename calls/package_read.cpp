@@ -33,19 +33,19 @@ long ClientSession::readPackage(uint8_t* out, uint32_t capacity, uint32_t blockS
     const unsigned timeout = timeoutMs == 0 ? kDefaultTimeoutMs : timeoutMs;
     const uint32_t bitsPerSecond = pump_.link().bitsPerSecond();
     const Clock::time_point start = Clock::now();
-    auto endFor = [&](uint32_t packageBytes) {
-        return start +
-               std::chrono::milliseconds(readBoundMs(timeout, packageBytes, block, bitsPerSecond));
+    // When the piece that takes the read through `bytes` is due (read_bound.h).
+    auto dueFor = [&](uint32_t bytes) {
+        return start + std::chrono::milliseconds(readBoundMs(timeout, bytes, block, bitsPerSecond));
     };
-    Clock::time_point end = endFor(0);
     BlockReadRequest request;
     request.kind = kDataWavePackage;
     request.capacity = block;
     BlockReadReply first;
     uint32_t offset = 0;
     do {
-        // A piece waits its time-out, but never past the whole read's end.
-        const unsigned wait = std::min(timeout, remainingMs(end));
+        // A piece waits its time-out, but never past the time it is due.
+        const uint32_t through = offset == 0 ? block : std::min(offset + block, first.total);
+        const unsigned wait = std::min(timeout, remainingMs(dueFor(through)));
         if (wait == 0) return ZQ_ERR_READ_BOUND;
         request.offset = offset;
         Frame reply;
@@ -56,10 +56,7 @@ long ClientSession::readPackage(uint8_t* out, uint32_t capacity, uint32_t blockS
         if (!decode(reply.payload, piece)) return ZQ_ERR_BAD_REPLY;
         if (status) *status = piece.status;
         if (piece.status != static_cast<uint16_t>(Status::Ok)) return ZQ_ERR_REFUSED;
-        if (offset == 0) {
-            first = piece;
-            end = endFor(piece.total);
-        }
+        if (offset == 0) first = piece;
         if (!pieceFits(piece, first, offset, block)) return ZQ_ERR_BAD_REPLY;
         if (length) *length = piece.total;
         if (piece.total > capacity) return ZQ_ERR_ARGUMENT;

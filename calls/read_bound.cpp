@@ -28,7 +28,7 @@ unsigned readBoundMs(unsigned timeoutMs, uint32_t packageBytes, uint32_t blockSi
     const uint64_t block = std::max<uint32_t>(blockSize, 1);
     const uint64_t pieces = (bytes + block - 1) / block;
     const uint64_t wireBytes = bytes + pieces * pieceOverhead();
-    const uint64_t rate = bitsPerSecond == 0 ? kTcpReferenceBitsPerSecond : bitsPerSecond;
+    const uint64_t rate = bitsPerSecond == 0 ? kTcpFloorBitsPerSecond : bitsPerSecond;
     const uint64_t lineMs = (wireBytes * kBitTimesPerByte * 1000 + rate - 1) / rate;
     const uint64_t bound = timeoutMs + kReadBoundMargin * lineMs;
     return static_cast<unsigned>(std::min<uint64_t>(bound, std::numeric_limits<unsigned>::max()));

@@ -18,7 +18,7 @@ constexpr ResultText kResultTexts[] = {
     {ZQ_ERR_SETTINGS, "invalid link settings"},
     {ZQ_ERR_BUSY, "a call on this connection is already under way"},
     {ZQ_ERR_RESOLVE, "the host name could not be resolved"},
-    {ZQ_ERR_READ_BOUND, "the whole read took longer than its bound"},
+    {ZQ_ERR_READ_BOUND, "the read fell behind the pace a read must keep"},
 };
 
 }  // namespace

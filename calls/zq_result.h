@@ -14,7 +14,7 @@ enum ZqResult : long {
     ZQ_ERR_SETTINGS = -7,     // the link settings are invalid
     ZQ_ERR_BUSY = -8,         // a call on this connection is already under way (re-entry)
     ZQ_ERR_RESOLVE = -9,      // the host name has no IPv4 address (or none came in time)
-    ZQ_ERR_READ_BOUND = -10,  // a package read went on longer than its whole bound (read_bound.h)
+    ZQ_ERR_READ_BOUND = -10,  // a package read fell behind its pace (read_bound.h)
 };
 
 // A short English text for any result code, for traces and test output.

@@ -129,8 +129,8 @@ public:
     // package gives ZQ_ERR_ARGUMENT with that length in `*count` and nothing
     // copied. A terminal that cannot send its package back answers
     // bad-request (2): ZQ_ERR_REFUSED. Each piece waits at most `timeoutMs`;
-    // the whole read gives ZQ_ERR_READ_BOUND once it has taken the time-out
-    // plus twice its frames' time on the line (read_bound.h).
+    // the read gives ZQ_ERR_READ_BOUND once it falls behind the time-out
+    // plus twice its frames' time so far on the line (read_bound.h).
     long FV_ReadDataFromZQ(long index, long kind, void* buffer, unsigned long length,
                            unsigned long reserved, unsigned short* status, unsigned long* count,
                            unsigned long timeoutMs, HWND hwnd);

@@ -163,10 +163,15 @@ Options:
                        reported "busy with another client"
   --json               the report as one JSON document on standard output
 
-The whole read is bounded as well: it fails once it has taken the time-out
-plus twice the time its frames need on the line (a serial line at its baud
-rate, TCP counted at 256000 bit/s), for the largest package 3 s + 32 s over
-TCP and 3 s + 71 s at 115200 baud with the default time-out.
+The read must also keep pace: the piece that takes it through N bytes is
+due within the time-out plus twice the time the frames of those N bytes
+need on the line (a serial line at its baud rate, TCP at 9600 bit/s, the
+slowest line a terminal is reached over, also behind a serial device
+server). A slow but steady terminal (a long round trip, a slow line behind
+a device server) reads to the end, the largest package within
+3 s + 857 s over TCP and 3 s + 71 s at 115200 baud with the default
+time-out; one that answers each piece just inside the time-out, slower
+than half that pace, is stopped within a few pieces.
 
 The report says where the package went, its size and the time taken, or the
 stage that failed (connect, read, save) and why. A terminal whose software

@@ -1,7 +1,6 @@
 #include "terminal_read.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include "busy_retry.h"
 #include "folder_swap.h"
@@ -16,18 +15,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The whole read's bound as the session applied it: a device object of its
-// own reads in pieces of the default block size, over a serial line at its
-// baud rate, over TCP at the reference rate.
-std::string boundText(const TerminalAddress& terminal, unsigned timeoutMs,
-                      unsigned long packageBytes) {
-    const uint32_t bitsPerSecond =
-        terminal.kind == TerminalAddress::Kind::Serial ? static_cast<uint32_t>(terminal.baud) : 0;
-    const unsigned boundMs = proto::readBoundMs(timeoutMs, static_cast<uint32_t>(packageBytes),
-                                                proto::kDefaultBlockSize, bitsPerSecond);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", boundMs / 1000.0);
-    return text;
+// The pace the session held the read to: a device object of its own reads
+// in pieces of the default block size, over a serial line at its baud rate,
+// over TCP at the floor.
+std::string paceText(const TerminalAddress& terminal) {
+    const std::string line = terminal.kind == TerminalAddress::Kind::Serial
+                                 ? std::to_string(terminal.baud) + " baud"
+                                 : std::to_string(proto::kTcpFloorBitsPerSecond) + " bit/s";
+    return "each piece due within the time-out plus twice its frames' time at " + line;
 }
 
 }  // namespace
@@ -51,8 +46,7 @@ AccessResult readCommittedPackage(device::TerminalDevice& device, const Terminal
                                              &status, timeoutMs);
         package.resize(read == ZQ_OK ? count : 0);
         result = describeResult(read, status);
-        if (read == ZQ_ERR_READ_BOUND)
-            result.reason += " (" + boundText(terminal, timeoutMs, count) + ")";
+        if (read == ZQ_ERR_READ_BOUND) result.reason += " (" + paceText(terminal) + ")";
     }
     if (index > 0) device.disconnect(index);
     return result;

@@ -3,6 +3,7 @@
 // bounded by the caller's buffer, and refused like any other read.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -121,6 +122,39 @@ TEST_F(PackageRead, AVanishedTerminalIsALinkFailure) {
     long result = 0;
     EXPECT_TRUE(read(16, result).empty());
     EXPECT_EQ(result, ZQ_ERR_LINK) << ZQ_ResultText(result);
+}
+
+// The read keeps pace with the floor on the line's speed (read_bound.h),
+// piece by piece: a slow but steady terminal (100 ms a piece, far slower
+// than the 256 kbit/s a TCP link was once held to) reads to the end, while
+// one that answers each piece just inside the time-out, slower than half the
+// floor, is stopped within a few pieces instead of after all of them.
+TEST_F(PackageRead, ASteadySlowReadEndsAndADrippingOneIsStoppedEarly) {
+    constexpr uint32_t kBlock = 64;
+    constexpr unsigned kPieceTimeoutMs = 1000;
+    const std::vector<uint8_t> package = makePackage({500, 0, 482, 0, 0, 0}, 4);  // 16 pieces
+    struct Case {
+        const char* delayMs;
+        long result;
+        unsigned longestMs;
+    };
+    const Case cases[] = {{"100", ZQ_OK, 3000}, {"400", ZQ_ERR_READ_BOUND, 16 * 400 / 2}};
+    for (const Case& c : cases) {
+        start({});
+        commit(package);
+        start({"--delay-ms", c.delayMs});
+        std::vector<uint8_t> out(wavepkg::kMaxPackage);
+        uint32_t length = 0;
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_EQ(session_->readPackage(out.data(), static_cast<uint32_t>(out.size()), kBlock,
+                                        &length, nullptr, kPieceTimeoutMs),
+                  c.result)
+            << c.delayMs;
+        const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - begun)
+                                .count();
+        EXPECT_LT(tookMs, c.longestMs) << c.delayMs;
+    }
 }
 
 }  // namespace

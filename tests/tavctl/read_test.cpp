@@ -142,30 +142,27 @@ TEST_F(TavctlRead, AHostNameIsResolved) {
 }
 
 // Every piece comes inside the time-out, 250 ms early so that a loaded
-// machine does not miss it, so only the whole read's bound can stop it: at
-// 350 ms a piece the 24 pieces would take 8.4 s.
-TEST_F(TavctlRead, AReadAnsweredJustInTimeStopsAtItsBound) {
+// machine does not miss it, so only the read's pace can stop it: at 3.75 s a
+// piece, far slower than the floor's 2.2 s, it falls behind within a few of
+// the 24 pieces, which would take 90 s.
+TEST_F(TavctlRead, AReadAnsweredJustInTimeStopsOnceItFallsBehind) {
     start({});
     const std::vector<uint8_t> package = termsim::makePackage({12000, 12000, 0, 0, 0, 0}, 6);
     commit(package);
-    restart({"--delay-ms", "350"});
-    const unsigned boundMs =
-        proto::readBoundMs(600, static_cast<uint32_t>(package.size()), 1024, 0);
-    ASSERT_GT(24 * 350u, 3 * boundMs) << "the pieces' sum must be far beyond the bound";
-    char boundText[64];
-    std::snprintf(boundText, sizeof boundText, "took longer than its bound (%.1f s)",
-                  boundMs / 1000.0);
+    restart({"--delay-ms", "3750"});
 
     const std::string folder = work_ + "/out";
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(read(folder, {"--timeout", "600"}), 1) << output_.out;
+    EXPECT_EQ(read(folder, {"--timeout", "4000"}), 1) << output_.out;
     const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();
-    EXPECT_NE(output_.out.find(std::string("FAILED at read: the whole read ") + boundText),
+    EXPECT_NE(output_.out.find("FAILED at read: the read fell behind the pace a read must keep "
+                               "(each piece due within the time-out plus twice its frames' "
+                               "time at 9600 bit/s)"),
               std::string::npos)
         << output_.out;
-    EXPECT_LT(tookMs, 2 * boundMs);
+    EXPECT_LT(tookMs, 6 * 3750);
     EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing is saved";
 }
 
@@ -177,7 +174,7 @@ TEST_F(TavctlRead, HelpStatesTheBoundOfTheLargestPackage) {
                std::to_string((proto::readBoundMs(3000, 0, 1024, bitsPerSecond) - 3000) / 1000) +
                " s";
     };
-    EXPECT_NE(output_.out.find(std::to_string(proto::kTcpReferenceBitsPerSecond) + " bit/s"),
+    EXPECT_NE(output_.out.find(std::to_string(proto::kTcpFloorBitsPerSecond) + " bit/s"),
               std::string::npos)
         << output_.out;
     EXPECT_NE(output_.out.find(beyondTimeOut(0) + " over"), std::string::npos) << output_.out;

@@ -15,7 +15,6 @@
 #include "comm_settings.h"
 #include "commands.h"
 #include "library_commit.h"
-#include "read_bound.h"
 #include "serial_pair.h"
 #include "temp_dir.h"
 #include "termsim_process.h"
@@ -102,35 +101,42 @@ TEST(TavctlReadWine, AHostWithoutAnAddressCannotBeResolved) {
         << output.out;
 }
 
-// The library's package read has the session's whole bound: pieces that each
-// come inside the time-out (24 of them at 350 ms) cannot hold it longer.
-TEST(TavctlReadWine, AReadAnsweredJustInTimeStopsAtItsBound) {
+// The library's package read keeps the session's pace: pieces that each come
+// inside the time-out, at 3.75 s far slower than the floor, are stopped
+// within a few of the 24.
+TEST(TavctlReadWine, AReadAnsweredJustInTimeStopsOnceItFallsBehind) {
     std::string error;
-    auto sim = TermsimProcess::start({"--delay-ms", "350"}, error);
-    ASSERT_TRUE(sim) << error;
+    auto first = TermsimProcess::start({}, error);
+    ASSERT_TRUE(first) << error;
     const std::string settings = "TavctlReadWineBound.ini";
-    termsim_fixture::writeTcpSettings(settings, sim->port());
+    termsim_fixture::writeTcpSettings(settings, first->port());
     std::vector<uint8_t> bytes(wavepkg::kHeaderSize + 24000, 0x80);
     wavepkg::Header header;
     header.present[0] = header.present[1] = true;
     header.length[0] = header.length[1] = 12000;
     wavepkg::encodeHeader(header, bytes.data());
     commit(settings, bytes);
+    first->stop();
+    termsim_fixture::TempDir slowDir("tavctl-slow");
+    ASSERT_TRUE(slowDir.valid());
+    auto sim = TermsimProcess::startIn(
+        slowDir.unixPath(),
+        {"--listen", "127.0.0.1:0", "--store", first->storeUnixPath(), "--delay-ms", "3750"},
+        error);
+    ASSERT_TRUE(sim) << error;
 
     termsim_fixture::TempDir out("tavctl");
     ASSERT_TRUE(out.valid());
     tavctl::CommandOutput output;
     const std::string folder = out.localFile("crawl");
-    const unsigned boundMs =
-        proto::readBoundMs(600, static_cast<uint32_t>(bytes.size()), ZQ_DEFAULT_BLOCK_SIZE, 0);
     const DWORD started = GetTickCount();
     EXPECT_EQ(1,
               tavctl::runTavctl({"read", "--terminal", "127.0.0.1:" + std::to_string(sim->port()),
-                                 "--timeout", "600", folder},
+                                 "--timeout", "4000", folder},
                                 output));
-    EXPECT_LT(GetTickCount() - started, 2 * boundMs);
+    EXPECT_LT(GetTickCount() - started, 6u * 3750);
     EXPECT_NE(std::string::npos,
-              output.out.find("FAILED at read: the whole read took longer than its bound ("))
+              output.out.find("FAILED at read: the read fell behind the pace a read must keep ("))
         << output.out;
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.c_str())) << "nothing is saved";
 }
