@@ -10,6 +10,8 @@ PACKAGES=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick
   fonts-wqy-zenhei locales socat espeak-ng sox zip unzip python3
+  # The live board is tested in a real console.
+  tmux
   # The host build resamples prompts with libsoxr.
   pkg-config libsoxr-dev
   # Its tests hold the loudness meter against libebur128.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace tavctl {
 namespace {
@@ -59,7 +60,7 @@ std::string jobLine(const JobView& job, size_t nameWidth) {
     return line + "  " + job.text;
 }
 
-std::string summaryLine(const std::vector<JobView>& jobs, double elapsedSeconds) {
+std::string summaryLine(const std::vector<JobView>& jobs, const BoardClock& clock, size_t width) {
     uint64_t moved = 0;
     uint64_t total = 0;
     for (const JobView& job : jobs) {
@@ -67,32 +68,41 @@ std::string summaryLine(const std::vector<JobView>& jobs, double elapsedSeconds)
         total += job.bytesTotal;
     }
     const ByteUnit& unit = unitFor(total);
-    std::string line = std::to_string(count(jobs, JobPhase::Done)) + " done, " +
-                       std::to_string(count(jobs, JobPhase::Failed)) + " failed, " +
-                       std::to_string(count(jobs, JobPhase::Running)) + " running, " +
-                       std::to_string(count(jobs, JobPhase::Waiting)) + " waiting; " +
-                       inUnit(moved, unit) + " of " + inUnit(total, unit) + " " + unit.name + "; " +
-                       clockTime(elapsedSeconds) + " elapsed";
+    const std::string counts = std::to_string(count(jobs, JobPhase::Done)) + " done, " +
+                               std::to_string(count(jobs, JobPhase::Failed)) + " failed, " +
+                               std::to_string(count(jobs, JobPhase::Running)) + " running, " +
+                               std::to_string(count(jobs, JobPhase::Waiting)) + " waiting";
     const bool unfinished = count(jobs, JobPhase::Running) + count(jobs, JobPhase::Waiting) > 0;
-    if (unfinished && moved > 0 && moved < total) {
-        const double left =
-            elapsedSeconds * static_cast<double>(total - moved) / static_cast<double>(moved);
-        line += ", about " + clockTime(left) + " left";
+    const bool estimated = unfinished && clock.leftSeconds >= 0;
+    const std::string left = estimated ? clockTime(clock.leftSeconds) + " left" : "";
+    const std::string elapsed = clockTime(clock.elapsedSeconds);
+    const std::string forms[] = {
+        counts + "; " + inUnit(moved, unit) + " of " + inUnit(total, unit) + " " + unit.name +
+            "; " + elapsed + " elapsed" + (estimated ? ", about " + left : ""),
+        counts + "; " + inUnit(moved, unit) + "/" + inUnit(total, unit) + " " + unit.name + "; " +
+            elapsed + (estimated ? ", " + left : ""),
+        counts + (estimated ? "; " + left : ""),
+    };
+    for (const std::string& form : forms) {
+        if (form.size() <= width) return form;
     }
-    return line;
+    return cut(forms[std::size(forms) - 1], width);
 }
 
 std::vector<std::string> boardLines(const std::vector<JobView>& jobs, size_t nameWidth,
-                                    double elapsedSeconds, ConsoleSize size) {
+                                    const BoardClock& clock, ConsoleSize size,
+                                    const std::string& notice) {
     const size_t room = std::max(size.rows, kFewestRows) - 1;
     const size_t width = std::max(size.columns, kFewestColumns) - 1;
-    std::vector<std::string> lines = {cut(summaryLine(jobs, elapsedSeconds), width)};
-    const size_t slots = room - 1;
+    std::vector<std::string> lines = {summaryLine(jobs, clock, width)};
+    if (!notice.empty() && lines.size() < room) lines.push_back(cut(notice, width));
+    const size_t slots = room - lines.size();
     const size_t running = count(jobs, JobPhase::Running);
     if (slots == 0 || running == 0) return lines;
     const size_t shown = running <= slots ? running : slots - 1;
+    const size_t before = lines.size();
     for (const JobView& job : jobs) {
-        if (lines.size() > shown) break;
+        if (lines.size() - before >= shown) break;
         if (job.phase == JobPhase::Running) lines.push_back(cut(jobLine(job, nameWidth), width));
     }
     if (shown < running) {

@@ -29,15 +29,27 @@ struct JobView {
 // "gate-1  committed": the name padded to `nameWidth`, then the text.
 std::string jobLine(const JobView& job, size_t nameWidth);
 
-// "3 done, 1 failed, 8 running, 38 waiting; 1.2 of 19.7 MB; 0:42 elapsed,
-// about 4:10 left". The estimate holds the rate of the bytes moved so far.
-std::string summaryLine(const std::vector<JobView>& jobs, double elapsedSeconds);
+// The run's time: how long it has run and, when there is an estimate
+// (time_left.h), how long it has left.
+struct BoardClock {
+    double elapsedSeconds = 0;
+    double leftSeconds = -1;  // negative: no estimate
+};
 
-// The summary, then the running jobs in order. The cursor's own line stays
-// free, so the board takes at most one row less than the console; when the
-// running jobs do not all fit, its last line says how many more run. Each
-// line is cut one column short of the width, so that none wraps.
+// "3 done, 1 failed, 8 running, 38 waiting; 1.2 of 19.7 MB; 0:42 elapsed,
+// about 4:10 left", or where that is wider than `width` the shortest form
+// that fits: "...; 1.2/19.7 MB; 0:42, 4:10 left", then without the bytes
+// and the time elapsed; only a console narrower than that cuts it.
+std::string summaryLine(const std::vector<JobView>& jobs, const BoardClock& clock,
+                        size_t width = static_cast<size_t>(-1));
+
+// The summary, `notice` under it when there is one (that Ctrl-C was seen),
+// then the running jobs in order. The cursor's own line stays free, so the
+// board takes at most one row less than the console; when the running jobs
+// do not all fit, its last line says how many more run. Each line is cut
+// one column short of the width, so that none wraps.
 std::vector<std::string> boardLines(const std::vector<JobView>& jobs, size_t nameWidth,
-                                    double elapsedSeconds, ConsoleSize size);
+                                    const BoardClock& clock, ConsoleSize size,
+                                    const std::string& notice = "");
 
 }  // namespace tavctl

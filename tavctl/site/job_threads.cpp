@@ -103,6 +103,7 @@ bool awaitWorkers(Run& run, std::unique_lock<std::mutex>& lock) {
         run.changed.wait_for(lock, kPressPoll);
         const int presses = std::min(InterruptGuard::presses(), 2);
         while (acknowledged < presses) run.board.note(acknowledgement(++acknowledged));
+        run.board.tick();
         if (presses >= 2 && giveUpAt == Clock::time_point::max()) {
             giveUpAt = Clock::now() + std::chrono::milliseconds(kSecondCtrlCWaitMs);
         }

@@ -13,6 +13,9 @@ constexpr char kWaiting[] = "waiting";
 // When the console cannot say its size, the size consoles open with.
 constexpr ConsoleSize kUsualSize = {24, 80};
 
+// The shortest time between two redraws that only move a job on.
+constexpr auto kRedrawEvery = std::chrono::milliseconds(250);
+
 // The rows `widths` take on a console `columns` wide: one that rewraps its
 // lines on a resize may have made one line two. Counting a line too many
 // only redraws over a line that stays above the board; one too few would
@@ -64,7 +67,7 @@ void ProgressBoard::stage(size_t index, const std::string& text) {
         std::fflush(stream_);
         return;
     }
-    redraw({});
+    redrawSoon();
 }
 
 void ProgressBoard::percent(size_t index, int value) {
@@ -74,7 +77,7 @@ void ProgressBoard::percent(size_t index, int value) {
     if (!live_ || closed_) return;
     job.text = "writing " + std::to_string(value) + "%";
     job.phase = JobPhase::Running;
-    redraw({});
+    redrawSoon();
 }
 
 void ProgressBoard::ended(size_t index, const TerminalReport& report) {
@@ -89,6 +92,7 @@ void ProgressBoard::note(const std::string& text) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
     if (live_) {
+        notice_ = text;
         redraw({text});
         return;
     }
@@ -101,32 +105,55 @@ std::string ProgressBoard::lastStage(size_t index) {
     return stages_[index];
 }
 
+void ProgressBoard::tick() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_ && live_ && !closed_ && Clock::now() - lastDrawn_ >= kRedrawEvery) redraw({});
+}
+
 void ProgressBoard::close() {
     const std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
 }
 
-// The board ends just above the cursor: go up to its first line, erase it
-// and all below, write the lasting lines there and the board under them.
-// One write, so that the console never shows half a board.
+void ProgressBoard::redrawSoon() {
+    pending_ = true;
+    if (Clock::now() - lastDrawn_ >= kRedrawEvery) redraw({});
+}
+
+// The board ends just above the cursor: go up to its first line and write
+// the lasting lines and the board over it, each line ending with an erase
+// to its end; what is left of a longer board before is erased line by line
+// and the cursor taken back under the new one. One write, so that the
+// console never shows half a board.
 void ProgressBoard::redraw(const std::vector<std::string>& lasting) {
     ConsoleSize size = consoleSize(stream_);
     if (size.rows == 0 || size.columns == 0) size = kUsualSize;
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const std::vector<std::string> lines = boardLines(jobs_, nameWidth_, elapsed, size);
+    const Clock::time_point now = Clock::now();
+    BoardClock clock;
+    clock.elapsedSeconds = std::chrono::duration<double>(now - start_).count();
+    uint64_t moved = 0, total = 0;
+    for (const JobView& job : jobs_) moved += job.bytesMoved, total += job.bytesTotal;
+    clock.leftSeconds = timeLeft_.update(clock.elapsedSeconds, moved, total);
+    const std::vector<std::string> lines = boardLines(jobs_, nameWidth_, clock, size, notice_);
     std::string out;
     const size_t up = rowsTaken(drawn_, size.columns);
     if (up > 0) out += "\033[" + std::to_string(up) + "A";
-    out += "\r\033[J";
-    for (const std::string& line : lasting) out += line + "\n";
+    out += "\r";
+    for (const std::string& line : lasting) out += line + "\033[K\n";
     drawn_.clear();
     for (const std::string& line : lines) {
-        out += line + "\n";
+        out += line + "\033[K\n";
         drawn_.push_back(line.size());
+    }
+    const size_t written = lasting.size() + lines.size();
+    if (up > written) {
+        for (size_t row = written; row < up; ++row) out += "\033[K\n";
+        out += "\033[" + std::to_string(up - written) + "A";
     }
     std::fwrite(out.data(), 1, out.size(), stream_);
     std::fflush(stream_);
+    lastDrawn_ = now;
+    pending_ = false;
 }
 
 }  // namespace tavctl

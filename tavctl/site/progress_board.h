@@ -1,10 +1,14 @@
 // The progress of many terminals' jobs at once. On a console the board is a
 // summary line (done, failed, running, waiting; bytes; time) with a line per
 // running terminal below it, redrawn in place within the console's size as it
-// is at each redraw; a terminal that ends, and a note, become a line of their
-// own above it, which stays. Elsewhere (a pipe, a log file, TERM=dumb) each
-// change of stage is a plain line of its own, and percents are left out so
-// that logs stay short. Safe to call from the jobs' threads.
+// is at each redraw, at most a few times a second, each line written over
+// the one before and never the screen cleared (a console that keeps a
+// cleared screen in its history would fill it with copies); a terminal that
+// ends, and a note, become a line of their own above it, which stays, and
+// the note stays on the board too until the run ends. Elsewhere (a pipe, a
+// log file, TERM=dumb) each change of stage is a plain line of its own, and
+// percents are left out so that logs stay short. Safe to call from the
+// jobs' threads.
 #pragma once
 
 #include <chrono>
@@ -16,6 +20,7 @@
 
 #include "board_layout.h"
 #include "terminal_report.h"
+#include "time_left.h"
 
 namespace tavctl {
 
@@ -38,8 +43,12 @@ public:
     void percent(size_t index, int value);
     // Terminal `index`'s job has ended as `report` says.
     void ended(size_t index, const TerminalReport& report);
-    // A line of its own above the board, e.g. that Ctrl-C was seen.
+    // A line of its own above the board, e.g. that Ctrl-C was seen, which
+    // the board also shows until the run ends.
     void note(const std::string& text);
+    // Draws what changed since the last redraw, once its time has come; the
+    // run calls it while it waits for its jobs.
+    void tick();
     // The last text given to stage() for terminal `index`, "waiting" before any.
     std::string lastStage(size_t index);
     // The run is over and its report follows: nothing more is drawn, so that
@@ -47,6 +56,10 @@ public:
     void close();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // A redraw now when the last was long enough ago, else at a later tick.
+    void redrawSoon();
     void redraw(const std::vector<std::string>& lasting);
 
     std::mutex mutex_;
@@ -56,7 +69,11 @@ private:
     std::FILE* stream_;
     bool live_;
     bool closed_ = false;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point lastDrawn_ = Clock::time_point::min();
+    bool pending_ = false;  // a change not drawn yet
+    std::string notice_;
+    TimeLeft timeLeft_;
     std::vector<size_t> drawn_;  // the widths of the board's lines now on the console
 };
 

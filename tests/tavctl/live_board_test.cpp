@@ -143,7 +143,11 @@ TEST_F(LiveBoard, AnInterruptedRunEndsAsTheReportSays) {
     const std::string summary = std::to_string(committed) + " done, " +
                                 std::to_string(kTerminals - committed) +
                                 " failed, 0 running, 0 waiting; ";
-    EXPECT_EQ(screen.back().rfind(summary, 0), 0u) << screen.back() << "\n" << result.report;
+    // The acknowledgement stays on the board, under its summary, to the end.
+    ASSERT_GE(screen.size(), 2u);
+    EXPECT_EQ(screen[screen.size() - 2].rfind(summary, 0), 0u) << screen[screen.size() - 2] << "\n"
+                                                               << result.report;
+    EXPECT_EQ(screen.back().rfind("Ctrl-C: ", 0), 0u) << screen.back();
     const std::vector<std::string> all = console.everything();
     expectAgreesWithReport(all, result.report);
     EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const std::string& line) {
