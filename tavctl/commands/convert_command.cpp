@@ -35,9 +35,10 @@ bool conversions(const ParsedArguments& arguments, std::vector<ConvertRequest>& 
     }
     const std::filesystem::path folder = files::utf8Path(operands.back());
     for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+        // All six are made before any is written: six or none.
         requests.push_back({operands[static_cast<size_t>(slot)],
                             files::utf8Text(folder / kSlotNames[slot].fileName), fit, normalize,
-                            trim});
+                            trim, true});
     }
     return true;
 }
@@ -83,8 +84,9 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
         }
     }
     int status = kExitOk;
+    std::vector<ConvertOutcome> held;
     for (const ConvertRequest& request : requests) {
-        const ConvertOutcome outcome = convertPrompt(request);
+        ConvertOutcome outcome = convertPrompt(request);
         if (outcome.ok) {
             output.out += outcome.message + "\n";
             for (const std::string& warning : outcome.warnings) {
@@ -92,6 +94,19 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
             }
         } else {
             output.err += "tavctl: convert: " + request.input + ": " + outcome.message + "\n";
+            status = kExitFlagged;
+        }
+        if (request.hold) held.push_back(std::move(outcome));
+    }
+    if (held.empty()) return status;
+    if (status != kExitOk) {
+        output.err += "tavctl: convert --slots: no prompt was written; the six are made "
+                      "together or not at all\n";
+        return status;
+    }
+    for (size_t slot = 0; slot < held.size(); ++slot) {
+        if (!writeWholeFile(requests[slot].output, held[slot].file, error)) {
+            output.err += "tavctl: convert: " + error + "\n";
             status = kExitFlagged;
         }
     }

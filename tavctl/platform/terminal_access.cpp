@@ -21,7 +21,11 @@ AccessResult describeResult(long result, uint16_t status) {
         out.reason = "busy with another client";
         return out;
     }
-    out.reason = std::string("refused by the terminal (") + proto::statusName(status) + ")";
+    out.reason = "refused by the terminal";
+    // Its status says more than that, unless it only says "refused".
+    if (status != static_cast<uint16_t>(proto::Status::Refused)) {
+        out.reason += std::string(" (") + proto::statusName(status) + ")";
+    }
     // A terminal that knows only the record read takes a piece read for a
     // malformed request.
     if (status == static_cast<uint16_t>(proto::Status::BadRequest)) {

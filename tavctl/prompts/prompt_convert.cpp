@@ -68,7 +68,7 @@ audio::PcmLayout layoutOf(const WaveFormat& format) {
     return layout;
 }
 
-ConvertOutcome failed(const std::string& message) { return {false, message, {}}; }
+ConvertOutcome failed(const std::string& message) { return {false, message, {}, {}}; }
 
 bool rateTaken(uint32_t rate) { return rate >= kLowestRate && rate <= kHighestRate; }
 
@@ -121,10 +121,9 @@ std::string notDecoded(std::istream& file, const WaveFormat& wave,
 // The next block of frames into `bytes`; zero at the end.
 using NextFrames = std::function<size_t(std::vector<uint8_t>& bytes)>;
 
-// The prompt as an 8000 Hz, 8-bit, mono WAV file, written whole or not at all.
-bool writeWhole(const std::string& path, const std::vector<uint8_t>& samples, std::string& error) {
-    return writeWholeFile(
-        path, wavfile::makeWav(samples.data(), samples.size(), wavfile::WavFormat{}), error);
+// The prompt as an 8000 Hz, 8-bit, mono WAV file.
+std::vector<uint8_t> promptFile(const std::vector<uint8_t>& samples) {
+    return wavfile::makeWav(samples.data(), samples.size(), wavfile::WavFormat{});
 }
 
 // Streams the frames `next` gives through the conversion core and writes the
@@ -137,10 +136,9 @@ ConvertOutcome convertFrames(const ConvertRequest& request, const audio::PcmLayo
         for (size_t frames; (frames = next(block)) > 0;) converter.push(block.data(), frames);
         const audio::ConvertedPrompt prompt = converter.finish();
         if (prompt.cut && !request.fit) return failed(tooLong(prompt.fullLength));
+        std::vector<uint8_t> file = promptFile(prompt.samples);
         std::string error;
-        if (!writeWhole(request.output, prompt.samples, error)) {
-            return failed(error);
-        }
+        if (!request.hold && !writeWholeFile(request.output, file, error)) return failed(error);
         std::string report = request.input + " -> " + request.output + ": " +
                              secondsAndSamples(prompt.samples.size()) + " from " + source +
                              levelNote(prompt, request.normalize, request.trim);
@@ -148,7 +146,7 @@ ConvertOutcome convertFrames(const ConvertRequest& request, const audio::PcmLayo
             report +=
                 "; cut from " + secondsAndSamples(prompt.fullLength) + " with a 50 ms fade-out";
         }
-        return {true, report, levelWarnings(prompt)};
+        return {true, report, levelWarnings(prompt), request.hold ? file : std::vector<uint8_t>()};
     } catch (const std::exception& failure) {
         return failed(failure.what());
     }

@@ -17,12 +17,14 @@ struct ConvertRequest {
     bool fit = false;        // cut a longer result instead of refusing it
     bool normalize = false;  // bring the loudness to the common level
     bool trim = false;       // take the silence off before and after the words
+    bool hold = false;       // keep the prompt file in the outcome; the caller writes it
 };
 
 struct ConvertOutcome {
     bool ok = false;
     std::string message;                // the report line when ok, else why it failed
     std::vector<std::string> warnings;  // made, but worth a look
+    std::vector<uint8_t> file;          // with `hold`: the prompt file's bytes
 };
 
 ConvertOutcome convertPrompt(const ConvertRequest& request);

@@ -134,7 +134,8 @@ std::vector<TerminalReport> runJobs(const std::vector<TerminalJob>& jobs, size_t
         if (run->states[i] == JobState::Done) continue;
         reports[i] = TerminalReport::of(jobs[i].terminal);
         if (run->states[i] == JobState::NotStarted) {
-            reports[i].fail("not started", "interrupted (Ctrl-C); the terminal keeps its package");
+            reports[i].fail(TerminalReport::kNotStarted,
+                            "interrupted (Ctrl-C); the terminal keeps its package");
         } else {
             reportCutJob(run->board.lastStage(i), reports[i]);
         }

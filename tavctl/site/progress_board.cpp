@@ -30,7 +30,7 @@ size_t rowsTaken(const std::vector<size_t>& widths, size_t columns) {
 
 std::string boardOutcome(const TerminalReport& report) {
     if (!report.uncertain.empty()) return report.uncertain;
-    return report.done ? report.outcome : "FAILED at " + report.failedStage;
+    return report.done ? report.outcome : failedAs(report);
 }
 
 ProgressBoard::ProgressBoard(std::vector<std::string> names,

@@ -48,6 +48,11 @@ std::string earlierNote(const TerminalReport& report) {
 
 }  // namespace
 
+std::string failedAs(const TerminalReport& report) {
+    if (report.failedStage == TerminalReport::kNotStarted) return TerminalReport::kNotStarted;
+    return "FAILED at " + report.failedStage;
+}
+
 std::string reportLine(const TerminalReport& report) {
     std::string line = report.name + "  " + report.address + "  ";
     char figures[64];
@@ -58,8 +63,8 @@ std::string reportLine(const TerminalReport& report) {
                earlierNote(report);
     }
     if (!report.done) {
-        return line + "FAILED at " + report.failedStage + ": " + report.reason + "  (" + figures +
-               ")" + earlierNote(report);
+        return line + failedAs(report) + ": " + report.reason + "  (" + figures + ")" +
+               earlierNote(report);
     }
     line += report.outcome;
     if (report.playFailed()) line += ": " + report.play;

@@ -42,12 +42,17 @@ struct TerminalReport {
     static constexpr const char* kPlayed = "played";
     static constexpr const char* kNotVerified = "committed, not verified";
     static constexpr const char* kMayHaveCommitted = "may have committed";
+    // The stage of a job that Ctrl-C kept from starting.
+    static constexpr const char* kNotStarted = "not started";
 
     static TerminalReport of(const TerminalAddress& terminal);
     void fail(const std::string& stage, const std::string& why);
     // Not done at `stage`, with the `uncertain` outcome (kNotVerified, kMayHaveCommitted).
     void failUncertain(const std::string& stage, const char* outcome, const std::string& why);
 };
+
+// How a failed job's line begins: "FAILED at open", or "not started".
+std::string failedAs(const TerminalReport& report);
 
 // "gate-1  10.0.0.21:7420  read  393228 bytes  3.52 s  -> backup/gate-1"
 // "gate-3  10.0.0.23:7420  committed, play failed: refused by the terminal ...  25533 bytes  0.10

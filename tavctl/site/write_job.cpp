@@ -113,9 +113,9 @@ void writePackage(const TerminalAddress& terminal, const WriteJob& job, Progress
         if (isBusy(outcome)) board.stage(line, kAskingAgainWords);
         return isBusy(outcome);
     });
-    reportWrite(outcome, terminal, job.package->size(), report);
+    reportWrite(outcome, terminal, job.package->size(),
+                job.package->size() * static_cast<uint64_t>(sink.lastPercent()) / 100, report);
     if (report.done) return;
-    report.bytes = job.package->size() * sink.lastPercent() / 100;
     if (device.stop() == device::StoppableDevice::Stop::Cut) {
         report.reason = cutReason(report.failedStage);
     } else if (device.stop() == device::StoppableDevice::Stop::BeforeWrite) {
@@ -133,7 +133,7 @@ TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& jo
     if (job.backupRoot.empty() || backUp(terminal, job, report, board, line)) {
         if (InterruptGuard::interrupted()) {
             report.fail(
-                job.backupRoot.empty() ? "not started" : "backup",
+                job.backupRoot.empty() ? TerminalReport::kNotStarted : "backup",
                 std::string("interrupted (Ctrl-C); nothing was written") + kKeepsItsPackage);
         } else {
             writePackage(terminal, job, board, line, report);

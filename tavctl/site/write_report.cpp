@@ -43,7 +43,7 @@ bool isConnectFailure(const transfer::WriteOutcome& outcome) {
 }  // namespace
 
 std::string writeFailureReason(const transfer::WriteOutcome& outcome,
-                               const TerminalAddress& terminal) {
+                               const TerminalAddress& terminal, uint64_t bytesSent) {
     const std::string dialogText =
         std::string(" (the dialog shows \"") + transfer::resultText(outcome) + "\")";
     switch (outcome.cause) {
@@ -56,6 +56,9 @@ std::string writeFailureReason(const transfer::WriteOutcome& outcome,
                                                  : "refused by the terminal") +
                    dialogText;
         case WriteCause::Failed:
+            if (outcome.stage == WriteStage::WritePackage && outcome.libraryResult == ZQ_ERR_LINK) {
+                return "the link broke after " + std::to_string(bytesSent) + " bytes" + dialogText;
+            }
             return (isConnectFailure(outcome) ? connectFailure(terminal, outcome.libraryResult)
                                               : describeResult(outcome.libraryResult, 0).reason) +
                    dialogText;
@@ -70,7 +73,8 @@ std::string writeFailureReason(const transfer::WriteOutcome& outcome,
 }
 
 void reportWrite(const transfer::WriteOutcome& outcome, const TerminalAddress& terminal,
-                 uint64_t packageBytes, TerminalReport& report) {
+                 uint64_t packageBytes, uint64_t bytesSent, TerminalReport& report) {
+    report.bytes = bytesSent;
     // The write-end command commits; a play after it leaves the package in.
     const bool committed = outcome.succeeded() || outcome.stage == WriteStage::Play;
     // A write-end that got no answer may have committed before the link
@@ -82,7 +86,8 @@ void reportWrite(const transfer::WriteOutcome& outcome, const TerminalAddress& t
         return;
     }
     if (!committed) {
-        report.fail(writeStageName(outcome.stage), writeFailureReason(outcome, terminal));
+        report.fail(writeStageName(outcome.stage),
+                    writeFailureReason(outcome, terminal, bytesSent));
         return;
     }
     report.done = true;

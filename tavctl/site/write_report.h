@@ -14,15 +14,18 @@ namespace tavctl {
 const char* writeStageName(transfer::WriteStage stage);
 
 // Why a run on `terminal` ended where it did, for the operator, in the
-// words "read" uses for the same failure, and what the dialog shows then.
+// words "read" uses for the same failure, and what the dialog shows then;
+// a link that broke during the package write says after how many of its
+// bytes, `bytesSent`.
 std::string writeFailureReason(const transfer::WriteOutcome& outcome,
-                               const TerminalAddress& terminal);
+                               const TerminalAddress& terminal, uint64_t bytesSent = 0);
 
-// Fills `report` from a finished run; `packageBytes` is the whole package sent.
+// Fills `report` from a finished run; `packageBytes` is the whole package,
+// `bytesSent` what of it had gone when the run ended.
 // A run that committed counts as committed also when the play after it
 // failed: the terminal holds the new package; the report says why it did
 // not play.
 void reportWrite(const transfer::WriteOutcome& outcome, const TerminalAddress& terminal,
-                 uint64_t packageBytes, TerminalReport& report);
+                 uint64_t packageBytes, uint64_t bytesSent, TerminalReport& report);
 
 }  // namespace tavctl

@@ -312,14 +312,15 @@ TEST_F(TavctlConvert, SlotsMakeTheSixPromptsNamedAfterTheSlots) {
     EXPECT_NE(output_.out.find("Bell: " + folder + "/6-bell.wav"), std::string::npos);
     EXPECT_NE(output_.out.find("6 files, none flagged"), std::string::npos);
 
-    // One recording refused: the other five are made, the failure is one line.
+    // One recording refused: the six are made together or not at all.
     arguments[6] = make("odd.wav", format(0x2222, 8, 1, 8000), 0.1, wavmake::silence());
     fs::remove_all(folder);
     EXPECT_EQ(run(arguments), 1);
-    EXPECT_EQ(std::count(output_.err.begin(), output_.err.end(), '\n'), 1) << output_.err;
+    EXPECT_EQ(std::count(output_.err.begin(), output_.err.end(), '\n'), 2) << output_.err;
     EXPECT_NE(output_.err.find("odd.wav: is 8000 Hz, 8-bit"), std::string::npos);
-    EXPECT_FALSE(fs::exists(folder + "/4-reverify.wav"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
+    EXPECT_NE(output_.err.find("no prompt was written; the six are made together or not at all"),
+              std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 0);
 }
 
 // The output judged as the file system sees it: another spelling of the

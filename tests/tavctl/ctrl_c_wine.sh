@@ -59,7 +59,7 @@ tavctl_pid=
 
 grep -q "^127.0.0.1-[0-9]*  127.0.0.1:[0-9]*  committed  " "$work/report" ||
     fail "the terminal being written did not commit: $(cat "$work/report")"
-[ "$(grep -c "FAILED at not started: interrupted" "$work/report")" = 2 ] ||
+[ "$(grep -c "  not started: interrupted" "$work/report")" = 2 ] ||
     fail "the other two are not reported as not started: $(cat "$work/report")"
 grep -q '"op":"command","code":129,"arg":1' "$work/store1/requests.jsonl" ||
     fail "the first terminal's link was not closed by its closing calls"

@@ -212,7 +212,7 @@ TEST_F(TavctlRead, FailuresNameTheStageAndTheReason) {
          false,
          false,
          nullptr,
-         "FAILED at read: refused by the terminal (refused)"},
+         "FAILED at read: refused by the terminal  ("},
         {"silent", {"--silent"}, false, false, nullptr, "FAILED at read: "},
         {"not there", {}, true, false, nullptr, "FAILED at connect: cannot connect to 127.0.0.1:"},
         {"busy", {}, false, true, nullptr, "FAILED at read: busy with another client"},

@@ -141,6 +141,15 @@ TEST_F(TavctlWriteChecks, AWriteEndWithoutAnAnswerMayHaveCommitted) {
         << output_.out << output_.err;
 }
 
+// A link that breaks during the package write says after how many bytes.
+TEST_F(TavctlWriteChecks, ALinkBrokenMidWriteSaysAfterHowManyBytes) {
+    termsim::TerminalUnderTest& terminal = start({"--drop-after", "2000", "--offer-features", "0"});
+    EXPECT_EQ(run("write", {"--terminal", terminal.address(), "--timeout", "500"}), 1);
+    const std::string line = reportOf(terminal.address());
+    EXPECT_NE(line.find("  FAILED at write: the link broke after "), std::string::npos) << line;
+    EXPECT_NE(line.find(" bytes (the dialog shows \""), std::string::npos) << line;
+}
+
 TEST_F(TavctlWriteChecks, AnUnreachableTerminalReadsTheSameWithAndWithoutABackup) {
     termsim::TerminalUnderTest& closed = start({});
     closed.process().stop();

@@ -241,7 +241,7 @@ TEST_F(TavctlWrite, CtrlCLetsTheRunningWriteEndAndStartsNoOther) {
     EXPECT_NE(output_.out.find(slow.address() + "  committed  "), std::string::npos) << output_.out;
     EXPECT_EQ(fileBytes(slow.storePath("package.bin")), expected_);
     for (termsim::TerminalUnderTest* untouched : {&second, &third}) {
-        EXPECT_NE(output_.out.find(untouched->address() + "  FAILED at not started: interrupted"),
+        EXPECT_NE(output_.out.find(untouched->address() + "  not started: interrupted"),
                   std::string::npos)
             << output_.out;
         EXPECT_EQ(fileBytes(untouched->storePath("package.bin")), previous);
@@ -325,7 +325,7 @@ TEST_F(TavctlWrite, ASecondCtrlCStopsWaitingForAJobInsideACall) {
     EXPECT_NE(output_.out.find(paced.address() + "  FAILED at backup: cut by a second Ctrl-C"),
               std::string::npos)
         << output_.out;
-    EXPECT_NE(output_.out.find(next.address() + "  FAILED at not started: interrupted"),
+    EXPECT_NE(output_.out.find(next.address() + "  not started: interrupted"),
               std::string::npos)
         << output_.out;
     EXPECT_NE(progress.text().find("Ctrl-C again: no longer waiting"), std::string::npos)
