@@ -76,6 +76,7 @@ void PromptConverter::trim(ConvertedPrompt& result) {
     const bool wholeSeen = length_ == kept_.size();
     const size_t end = wholeSeen ? span.end : kept_.size();
     result.trimmedLead = span.begin;
+    result.trimmedTail = kept_.size() - end;
     result.fullLength = length_ - span.begin - (kept_.size() - end);
     kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(end), kept_.end());
     kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(span.begin));

@@ -39,6 +39,7 @@ struct ConvertedPrompt {
     bool heldByPeaks = false;   // --normalize stopped short of the target
     uint64_t clippedRuns = 0;   // in the recording
     uint64_t trimmedLead = 0;   // samples taken off the front by --trim
+    uint64_t trimmedTail = 0;   // and off the end
     bool allNoise = false;      // --trim found no words and took nothing off
     double noiseFloorDb = 0.0;  // as --trim found it
 };

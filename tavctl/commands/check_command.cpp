@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "file_signature.h"
 #include "json_writer.h"
 #include "prompt_check.h"
 #include "slot_names.h"
@@ -16,6 +17,17 @@ const char* slotLabel(size_t index, size_t count) {
 
 std::string details(const PromptCheck& check) {
     char text[256];
+    // Another format's bytes hold no data tag of a WAV file: what the dialog
+    // sends of them is noise, whatever they hold.
+    if (!isWaveFile(check.kind)) {
+        if (!check.tagFound) {
+            return "  " + notAWaveFile(check.kind) + "; the dialog sends the slot empty\n";
+        }
+        std::snprintf(text, sizeof text,
+                      "  %s; the dialog sends %lu of its bytes, heard as noise\n",
+                      notAWaveFile(check.kind).c_str(), static_cast<unsigned long>(check.sent));
+        return text;
+    }
     if (!check.tagFound) {
         std::snprintf(text, sizeof text, "  no data tag, nothing sent; format %s\n",
                       describeFormat(check.format).c_str());

@@ -100,8 +100,9 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
     }
     if (held.empty()) return status;
     if (status != kExitOk) {
-        output.err += "tavctl: convert --slots: no prompt was written; the six are made "
-                      "together or not at all\n";
+        output.err +=
+            "tavctl: convert --slots: no prompt was written; the six are made "
+            "together or not at all\n";
         return status;
     }
     for (size_t slot = 0; slot < held.size(); ++slot) {

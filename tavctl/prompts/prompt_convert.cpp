@@ -1,7 +1,10 @@
 #include "prompt_convert.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -146,7 +149,8 @@ ConvertOutcome convertFrames(const ConvertRequest& request, const audio::PcmLayo
             report +=
                 "; cut from " + secondsAndSamples(prompt.fullLength) + " with a 50 ms fade-out";
         }
-        return {true, report, levelWarnings(prompt), request.hold ? file : std::vector<uint8_t>()};
+        return {true, report, levelWarnings(prompt, request.normalize),
+                request.hold ? file : std::vector<uint8_t>()};
     } catch (const std::exception& failure) {
         return failed(failure.what());
     }
@@ -190,8 +194,20 @@ uint64_t promptLengthOf(const WaveLayout& wave, uint64_t fileSize) {
 ConvertOutcome convertPrompt(const ConvertRequest& request) {
     const std::string notFile = notAFile(request.input);
     if (!notFile.empty()) return failed("is " + notFile);
+    std::error_code failure;
+    if (std::filesystem::is_directory(files::utf8Path(request.output), failure)) {
+        return failed(request.output + " is a folder; name the prompt file to make in it (" +
+                      request.output + (request.output.back() == '/' ? "" : "/") + "NAME.wav)");
+    }
+    errno = 0;
     std::ifstream file(files::utf8Path(request.input), std::ios::binary);
-    if (!file) return failed("cannot be read");
+    if (!file) {
+        return failed(std::string("cannot be read (") +
+                      (errno != 0 ? std::strerror(errno) : "it does not open") + ")");
+    }
+    if (file.peek() == std::char_traits<char>::eof())
+        return failed("is empty: it holds no recording");
+    file.clear();
     const WaveLayout wave = readWaveLayout(readerOf(file));
     if (!ownFormat(wave.format)) return convertDecoded(request, file, wave.format);
     const std::string refused = refusal(wave.format);

@@ -30,6 +30,8 @@ std::string levelNote(const audio::ConvertedPrompt& prompt, bool normalize, bool
     if (trim && !prompt.allNoise) {
         note += formatted(", %.2f s of silence trimmed in front",
                           static_cast<double>(prompt.trimmedLead) / audio::kPromptRate);
+        note += formatted(" and %.2f s at the end",
+                          static_cast<double>(prompt.trimmedTail) / audio::kPromptRate);
     }
     if (normalize) note += ", loudness " + loudnessText(prompt.loudness);
     if (prompt.heldByPeaks) {
@@ -39,15 +41,19 @@ std::string levelNote(const audio::ConvertedPrompt& prompt, bool normalize, bool
     return note;
 }
 
-std::vector<std::string> levelWarnings(const audio::ConvertedPrompt& prompt) {
+std::vector<std::string> levelWarnings(const audio::ConvertedPrompt& prompt, bool normalized) {
     std::vector<std::string> warnings;
     if (prompt.clippedRuns > 0) {
         warnings.push_back("the recording is clipped (" + std::to_string(prompt.clippedRuns) +
                            " runs of samples at full scale); record it again at a lower level");
     }
     if (!(prompt.loudness >= kQuietLoudness)) {
-        warnings.push_back("the prompt is quiet (" + loudnessText(prompt.loudness) +
-                           "), near the 8-bit noise floor");
+        std::string warning = "the prompt is quiet (" + loudnessText(prompt.loudness) +
+                              "), near the 8-bit noise floor";
+        if (!normalized && std::isfinite(prompt.loudness)) {
+            warning += formatted("; --normalize brings it to %g LUFS", audio::kTargetLoudness);
+        }
+        warnings.push_back(warning);
     }
     if (prompt.allNoise) {
         warnings.push_back(

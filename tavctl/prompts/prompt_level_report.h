@@ -14,6 +14,7 @@ std::string levelNote(const audio::ConvertedPrompt& prompt, bool normalize, bool
 
 // One line each (without the file's name): clipping in the recording, a
 // result near the 8-bit noise floor, nothing to trim.
-std::vector<std::string> levelWarnings(const audio::ConvertedPrompt& prompt);
+// A quiet prompt made without --normalize is told that it would fix it.
+std::vector<std::string> levelWarnings(const audio::ConvertedPrompt& prompt, bool normalized);
 
 }  // namespace tavctl

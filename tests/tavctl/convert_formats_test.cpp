@@ -123,7 +123,8 @@ TEST_F(TavctlConvertFormats, WhatOnlyLooksLikeARecordingIsRefusedInOneLine) {
     std::ofstream(text) << "Bell: ring twice, then say the door is open.\n";
     const std::string empty = work_.localFile("empty.flac");
     std::ofstream(empty).close();
-    for (const std::string& in : {cut, text, empty}) expectOneLineRefusal(in, "tavctl converts");
+    for (const std::string& in : {cut, text}) expectOneLineRefusal(in, "tavctl converts");
+    expectOneLineRefusal(empty, "is empty: it holds no recording");
 }
 
 TEST_F(TavctlConvertFormats, WhatOnlyLooksLikeOggOrAiffIsRefusedByWhatItLooksLike) {

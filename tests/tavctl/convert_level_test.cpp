@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -194,7 +196,13 @@ TEST_F(TavctlConvertLevel, TrimTakesTheNoiseBeforeTheWordsOff) {
         // The second of noise after them is gone too, but for 0.2 s.
         EXPECT_LT(static_cast<double>(prompt.size()) / 8000,
                   static_cast<double>(words.size()) / kRate + 0.3);
-        EXPECT_NE(output_.out.find("of silence trimmed in front"), std::string::npos);
+        // Both ends are said: the lead but 0.1 s, and about the second after the words.
+        char trimmed[96];
+        std::snprintf(trimmed, sizeof trimmed, "%.1f", c.lead - 0.1);
+        EXPECT_NE(output_.out.find(std::string(", ") + trimmed), std::string::npos) << output_.out;
+        EXPECT_TRUE(std::regex_search(
+            output_.out, std::regex(R"(trimmed in front and (0\.[89]|1\.[0-4])\d s at the end)")))
+            << output_.out;
     }
 }
 
@@ -252,6 +260,10 @@ TEST_F(TavctlConvertLevel, ClippingAndAQuietResultAreWarnedOfOneLineEach) {
         EXPECT_EQ(output_.out.find(clipped) != std::string::npos, c.clipped > 0) << output_.out;
         const std::string quiet = in + ": warning: the prompt is quiet (";
         EXPECT_EQ(output_.out.find(quiet) != std::string::npos, c.quiet) << output_.out;
+        // What to do about it, when it was not levelled.
+        EXPECT_EQ(output_.out.find("; --normalize brings it to -18 LUFS\n") != std::string::npos,
+                  c.quiet)
+            << output_.out;
         const size_t lines = 1 + (c.clipped > 0) + c.quiet;
         EXPECT_EQ(std::count(output_.out.begin(), output_.out.end(), '\n'), lines) << output_.out;
     }

@@ -353,7 +353,10 @@ TEST_F(TavctlConvert, NeverWritesOverTheRecordingAndSaysAFailureOnce) {
          {"convert", "--slots", in, in, path("site/3-verify-ok.wav"), in, in, in, path("site")},
          path("site/3-verify-ok.wav") + ": is also the output " + path("site") +
              "/3-verify-ok.wav" + never},
-        {"a folder", {"convert", in, path("site/")}, in + ": cannot write " + path("site/")},
+        {"a folder",
+         {"convert", in, path("site/")},
+         in + ": " + path("site/") + " is a folder; name the prompt file to make in it (" +
+             path("site/") + "NAME.wav)"},
     };
     const size_t inputs =
         std::distance(fs::recursive_directory_iterator(work_), fs::recursive_directory_iterator());
