@@ -29,20 +29,6 @@ const SettingsKey kKeys[] = {
     {"Trace", &LinkSettingsText::traceFile, ""},
 };
 
-struct FieldMessage {
-    SettingsField field;
-    const char* text;
-};
-
-const FieldMessage kFieldMessages[] = {
-    {SettingsField::Link, "Choose TCP/IP or serial as the link."},
-    {SettingsField::Host,
-     "Enter the terminal's host name or IP address (letters, digits, dots and hyphens)."},
-    {SettingsField::Port, "The port must be a number from 1 to 65535."},
-    {SettingsField::ComPort, "The COM port must be a number from 1 to 256."},
-    {SettingsField::BaudRate, "Choose one of the listed baud rates."},
-};
-
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return std::string();
@@ -120,13 +106,6 @@ void saveLinkSettings(const std::string& settingsFile, const LinkSettings& setti
     WritePrivateProfileStringA(kSection, "ComPort", std::to_string(settings.comPort).c_str(), file);
     WritePrivateProfileStringA(kSection, "BaudRate", std::to_string(settings.baudRate).c_str(),
                                file);
-}
-
-const char* settingsFieldMessage(SettingsField field) {
-    for (const FieldMessage& entry : kFieldMessages) {
-        if (entry.field == field) return entry.text;
-    }
-    return "";
 }
 
 const char* linkKindName(LinkKind kind) { return kind == LinkKind::Serial ? "serial" : "tcp"; }

@@ -48,9 +48,6 @@ LinkSettings linkSettingsFor(const calls::LinkAddress& address);
 // Writes the link keys of section COMM; any other key (Trace) is left alone.
 void saveLinkSettings(const std::string& settingsFile, const LinkSettings& settings);
 
-// What the operator is told about a field that failed its check.
-const char* settingsFieldMessage(SettingsField field);
-
 // "tcp" or "serial", as the Link key holds it.
 const char* linkKindName(LinkKind kind);
 

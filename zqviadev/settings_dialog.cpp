@@ -10,19 +10,21 @@
 
 namespace {
 
-constexpr char kCaption[] = "Communication Settings";
 constexpr int kTextCapacity = 512;
 
 struct FieldControl {
     SettingsField field;
     int control;
+    int message;  // what the operator is told of it
 };
 
 // Where the operator is sent back to when a field fails its check.
 constexpr FieldControl kFieldControls[] = {
-    {SettingsField::Link, IDC_ZQ_LINK_TCP},      {SettingsField::Host, IDC_ZQ_HOST},
-    {SettingsField::Port, IDC_ZQ_PORT},          {SettingsField::ComPort, IDC_ZQ_COM_PORT},
-    {SettingsField::BaudRate, IDC_ZQ_BAUD_RATE},
+    {SettingsField::Link, IDC_ZQ_LINK_TCP, IDS_ZQ_BAD_LINK},
+    {SettingsField::Host, IDC_ZQ_HOST, IDS_ZQ_BAD_HOST},
+    {SettingsField::Port, IDC_ZQ_PORT, IDS_ZQ_BAD_PORT},
+    {SettingsField::ComPort, IDC_ZQ_COM_PORT, IDS_ZQ_BAD_COM_PORT},
+    {SettingsField::BaudRate, IDC_ZQ_BAUD_RATE, IDS_ZQ_BAD_BAUD_RATE},
 };
 
 struct TextControl {
@@ -81,10 +83,19 @@ LinkSettingsText readSettings(HWND dialog) {
     return text;
 }
 
+// A string of this module's table in the language the loader picks, as it
+// picked the dialog's template.
+std::wstring moduleString(int id) {
+    wchar_t text[kTextCapacity] = L"";
+    LoadStringW(thisModule(), static_cast<UINT>(id), text, kTextCapacity);
+    return text;
+}
+
 void refuseField(HWND dialog, SettingsField field) {
-    MessageBoxA(dialog, settingsFieldMessage(field), kCaption, MB_OK | MB_ICONWARNING);
     for (const FieldControl& entry : kFieldControls) {
         if (entry.field != field) continue;
+        MessageBoxW(dialog, moduleString(entry.message).c_str(),
+                    moduleString(IDS_ZQ_CAPTION).c_str(), MB_OK | MB_ICONWARNING);
         HWND control = GetDlgItem(dialog, entry.control);
         SetFocus(control);
         SendMessageA(control, EM_SETSEL, 0, -1);

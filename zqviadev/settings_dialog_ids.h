@@ -10,3 +10,12 @@
 #define IDC_ZQ_PORT 1004
 #define IDC_ZQ_COM_PORT 1005
 #define IDC_ZQ_BAUD_RATE 1006
+
+// Its caption and what it tells of a field that fails its check, in the
+// languages of its template.
+#define IDS_ZQ_CAPTION 200
+#define IDS_ZQ_BAD_LINK 201
+#define IDS_ZQ_BAD_HOST 202
+#define IDS_ZQ_BAD_PORT 203
+#define IDS_ZQ_BAD_COM_PORT 204
+#define IDS_ZQ_BAD_BAUD_RATE 205

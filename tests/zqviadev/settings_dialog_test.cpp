@@ -1,5 +1,6 @@
 // The library's communication settings dialog on the real dialog under Wine:
 // what it shows, what OK saves, what Cancel leaves, what it refuses.
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -165,6 +166,29 @@ TEST_F(SettingsDialogTest, InvalidValuesAreRefusedAndTheDialogStaysOpen) {
     EXPECT_TRUE(savedAtLast);
     EXPECT_EQ(ZQ_OK, result);
     EXPECT_EQ("9000", readCommSetting(settingsFile_, "Port"));
+}
+
+// Run once per user language (ctest sets TAVROLIN_EXPECTED_VARIANT and the
+// language): the resource loader picks the dialog and its messages in it.
+TEST_F(SettingsDialogTest, SpeaksTheUserLanguage) {
+    const char* expected = std::getenv("TAVROLIN_EXPECTED_VARIANT");
+    ASSERT_NE(expected, nullptr) << "run through ctest, which names the expected variant";
+    const bool chinese = std::string(expected) == "zh";
+    std::string caption, cancel;
+    uidriver::MessageBoxInfo box;
+    runDialog(dev_, [&](uidriver::Driver& ui) {
+        caption = ui.Caption();
+        cancel = ui.Text(IDCANCEL);
+        enter(ui, {IDC_ZQ_LINK_TCP, "127.0.0.1", "0", "1", "115200"});
+        ui.Click(IDOK);
+        box = ui.AnswerMessageBox();
+        ui.Click(IDCANCEL);
+    });
+    EXPECT_EQ(caption, chinese ? "通信设置" : "Communication Settings");
+    EXPECT_EQ(cancel, chinese ? "取消" : "Cancel");
+    EXPECT_EQ(box.caption, caption);
+    EXPECT_EQ(box.text, chinese ? "端口必须是 1 到 65535 之间的数字。"
+                                : "The port must be a number from 1 to 65535.");
 }
 
 }  // namespace
