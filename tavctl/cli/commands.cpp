@@ -69,7 +69,7 @@ const std::vector<Command>& allCommands() {
          {flagOption("--json")},
          &runCheck},
         {"convert",
-         "make prompts the terminal plays from any PCM or float WAV recording",
+         "make prompts the terminal plays from WAV, MP3, M4A, FLAC, Ogg, Opus or AIFF recordings",
          kConvertHelp,
          {flagOption("--slots"), flagOption("--fit"), flagOption("--normalize"),
           flagOption("--trim")},
