@@ -40,7 +40,8 @@ struct Run {
           function(function),
           board(std::move(names), packageSizes, stderr, ProgressBoard::isConsole(stderr)),
           reports(given.size()),
-          states(given.size(), JobState::NotStarted) {
+          states(given.size(), JobState::NotStarted),
+          started(given.size()) {
         keepPackages();
     }
 
@@ -53,6 +54,7 @@ struct Run {
     std::condition_variable changed;
     std::vector<TerminalReport> reports;
     std::vector<JobState> states;
+    std::vector<Clock::time_point> started;  // when each job began
     size_t next = 0;
     size_t workersLeft = 0;
 
@@ -82,6 +84,7 @@ void work(const std::shared_ptr<Run>& run) {
     while (!InterruptGuard::interrupted() && run->next < run->jobs.size()) {
         const size_t index = run->next++;
         run->states[index] = JobState::Running;
+        run->started[index] = Clock::now();
         lock.unlock();
         const TerminalJob& job = run->jobs[index];
         TerminalReport report = run->function(job.terminal, job.job, run->board, index);
@@ -138,6 +141,10 @@ std::vector<TerminalReport> runJobs(const std::vector<TerminalJob>& jobs, size_t
                             "interrupted (Ctrl-C); the terminal keeps its package");
         } else {
             reportCutJob(run->board.lastStage(i), reports[i]);
+            // What it had done when it was left: the board's count of its bytes.
+            reports[i].bytes = run->board.bytesMoved(i);
+            reports[i].seconds =
+                std::chrono::duration<double>(Clock::now() - run->started[i]).count();
         }
         run->board.ended(i, reports[i]);
     }

@@ -105,6 +105,11 @@ std::string ProgressBoard::lastStage(size_t index) {
     return stages_[index];
 }
 
+uint64_t ProgressBoard::bytesMoved(size_t index) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_[index].bytesMoved;
+}
+
 void ProgressBoard::tick() {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (pending_ && live_ && !closed_ && Clock::now() - lastDrawn_ >= kRedrawEvery) redraw({});

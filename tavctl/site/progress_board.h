@@ -51,6 +51,8 @@ public:
     void tick();
     // The last text given to stage() for terminal `index`, "waiting" before any.
     std::string lastStage(size_t index);
+    // The bytes of its package write that terminal `index` has acknowledged.
+    uint64_t bytesMoved(size_t index);
     // The run is over and its report follows: nothing more is drawn, so that
     // a job the second Ctrl-C left behind cannot draw over the report.
     void close();

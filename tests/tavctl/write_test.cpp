@@ -325,8 +325,13 @@ TEST_F(TavctlWrite, ASecondCtrlCStopsWaitingForAJobInsideACall) {
     EXPECT_NE(output_.out.find(paced.address() + "  FAILED at backup: cut by a second Ctrl-C"),
               std::string::npos)
         << output_.out;
-    EXPECT_NE(output_.out.find(next.address() + "  not started: interrupted"),
+    // The time it ran until it was left, not nothing.
+    const size_t pacedLine = output_.out.find(paced.address() + "  FAILED");
+    EXPECT_EQ(output_.out.substr(pacedLine, output_.out.find('\n', pacedLine) - pacedLine)
+                  .find("  0.00 s)"),
               std::string::npos)
+        << output_.out;
+    EXPECT_NE(output_.out.find(next.address() + "  not started: interrupted"), std::string::npos)
         << output_.out;
     EXPECT_NE(progress.text().find("Ctrl-C again: no longer waiting"), std::string::npos)
         << progress.text();
