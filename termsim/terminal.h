@@ -81,6 +81,7 @@ private:
         uint32_t packageTotal = 0;
         uint32_t packageCrc = 0;
         wavepkg::Header header;
+        proto::SlotDigests digests{};  // the offer's, which the package built must have
         std::vector<uint8_t> data;
         std::vector<bool> have;      // per byte
         std::set<uint32_t> damaged;  // offsets of blocks the data fault has hit
@@ -107,6 +108,7 @@ private:
     bool buildOfferedPackage();
     bool allDataArrived() const;
     bool inflateReceived();
+    bool isOfferedPackage(const std::vector<uint8_t>& package) const;
     std::vector<uint8_t> onCommand(const proto::Frame& frame, LogEntry& entry);
     std::vector<uint8_t> onDisconnect(const proto::Frame& frame, LogEntry& entry);
     proto::Status commitStaged(const proto::CommandRequest& request);

@@ -24,6 +24,7 @@ proto::OfferReply Terminal::stageOffer(const proto::WriteOffer& offer, uint32_t 
     staging_.held = reply.held;
     staging_.packageCrc = offer.packageCrc;
     staging_.header = offer.header;
+    staging_.digests = offer.digests;
     staging_.streamLength = proto::streamLength(offer.header, reply.held);
     staging_.heldBytes = request.total - staging_.streamLength;
     // Nothing to send is sent as nothing, compressed or not.
@@ -117,8 +118,22 @@ bool Terminal::inflateReceived() {
     return true;
 }
 
+// Whether `package` is the one offered: its header, and each present slot's
+// SHA-256. A CRC-32 alone proves nothing against a sender who chose the
+// bytes: any prefix can be given any CRC-32, so kept bytes of a broken write
+// (sent by anyone on the network) could otherwise make other audio pass.
+bool Terminal::isOfferedPackage(const std::vector<uint8_t>& package) const {
+    proto::SlotDigests digests;
+    if (!proto::slotDigests(package.data(), package.size(), digests)) return false;
+    uint8_t offered[wavepkg::kHeaderSize];
+    wavepkg::encodeHeader(staging_.header, offered);
+    return std::equal(offered, offered + wavepkg::kHeaderSize, package.begin()) &&
+           digests == staging_.digests;
+}
+
 // The package from the held parts and the stream, in the package's order.
-// Only one whose length and CRC-32 are those offered is staged.
+// Only one whose length, CRC-32, header and slot digests are those offered
+// is staged.
 bool Terminal::buildOfferedPackage() {
     std::vector<uint8_t> package;
     package.reserve(staging_.packageTotal);
@@ -133,7 +148,8 @@ bool Terminal::buildOfferedPackage() {
         package.insert(package.end(), held.begin(), held.end());
     }
     if (package.size() != staging_.packageTotal ||
-        proto::crc32(package.data(), package.size()) != staging_.packageCrc) {
+        proto::crc32(package.data(), package.size()) != staging_.packageCrc ||
+        !isOfferedPackage(package)) {
         return false;
     }
     staging_.data = std::move(package);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "client_session.h"
+#include "crc32.h"
 #include "data_trace.h"
+#include "forged_prefix.h"
 #include "messages.h"
 #include "slot_packages.h"
 #include "termsim_session.h"
@@ -182,6 +184,36 @@ TEST_F(ResumedWrite, OnlyTheSameStreamIsResumed) {
         EXPECT_GE(again.firstOffset, package.size() / 2);
         commitAndCheck(package);
     }
+}
+
+// A peer offers the write the operator's next one will send, hands the
+// terminal 16384 bytes in which 0.6 s of the first prompt is silence, with
+// four bytes chosen so that the CRC-32 is the true one's, and breaks off.
+// The real write that follows resumes from those bytes, and its package
+// would pass a check of length and CRC-32 alone; the terminal holds it to
+// the offer's slot digests, finds another package and says so, and the
+// library writes the whole package plainly: what is committed is the real
+// package, byte for byte.
+TEST_F(ResumedWrite, AForgedPrefixWithTheRightCrcIsNeverCommitted) {
+    constexpr size_t kPrefix = 16384;
+    const std::vector<uint8_t> package = packageOf(kSpeech);
+    startOnEmptyStore({"--offer-features", "5"});
+    const std::vector<uint8_t> forgedPrefix = forged::silencedWithSameCrc(
+        std::vector<uint8_t>(package.begin(), package.begin() + kPrefix), 200, 200 + 4800);
+    ASSERT_EQ(proto::crc32(forgedPrefix.data(), kPrefix), proto::crc32(package.data(), kPrefix));
+    {
+        forged::ForgingLink forging(*link_, forgedPrefix);
+        proto::ClientSession peer(forging);
+        EXPECT_NE(peer.writeData(proto::kDataWavePackage, package.data(),
+                                 static_cast<uint32_t>(package.size()), kBlockSize, nullptr,
+                                 kTimeoutMs, nullptr),
+                  ZQ_OK);
+    }
+    const Attempt real = attempt(package);
+    EXPECT_EQ(real.result, ZQ_OK) << requests();
+    EXPECT_EQ(resumedCounts(requests()), std::vector<uint32_t>{kPrefix}) << "it did resume";
+    EXPECT_NE(requests().find("\"status\":\"mismatch\""), std::string::npos) << requests();
+    commitAndCheck(package);
 }
 
 }  // namespace
