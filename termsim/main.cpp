@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
                          files::CrashPoint::fromEnvironment("TERMSIM_KILL_AT_FILE_OP"));
     std::vector<uint8_t> committed;
     if (!store.open(committed, error)) return fail(error);
-    termsim::RequestLog log(store.path("requests.jsonl"));
+    termsim::RequestLog log(store.path("requests.jsonl"), options.logLimitBytes);
     if (!log.isOpen()) return fail(log.openError());
     const termsim::Player player(store, options.wav, options.playCommand);
     termsim::Terminal terminal(options.device, options.faults, store, log, player,

@@ -151,6 +151,8 @@ const OptionRule kRules[] = {
      [](const std::string& v, Options& o) { return setNumber(v, 50, 10000000, o.lineRate); }},
     {"--idle-timeout",
      [](const std::string& v, Options& o) { return setNumber(v, 0, 86400, o.idleTimeoutSeconds); }},
+    {"--log-limit", [](const std::string& v,
+                       Options& o) { return setNumber(v, 4096, 1ull << 40, o.logLimitBytes); }},
 };
 
 // Options without a value: each sets one switch.
@@ -222,6 +224,8 @@ const char* usageText() {
            "  --idle-timeout SECONDS close a TCP client that sends no whole request for\n"
            "                         that long (default 60; 0: never); stray bytes and\n"
            "                         frames never finished do not count\n"
+           "  --log-limit BYTES      start requests.jsonl anew past this size, the lines\n"
+           "                         before kept as requests.jsonl.1 (default 16 MiB)\n"
            "\n"
            "Store:\n"
            "  --store DIR            committed package, slot files, requests.jsonl\n"

@@ -74,6 +74,10 @@ struct Options {
     // A TCP client that sends nothing for this long, while termsim owes it
     // nothing, is closed so that the next one can be served. 0: never.
     unsigned idleTimeoutSeconds = 60;
+    // requests.jsonl is started anew past this many bytes, the lines before
+    // kept as requests.jsonl.1, so that a client flooding it with requests
+    // cannot fill the disk (--log-limit).
+    uint64_t logLimitBytes = 16ull << 20;
 };
 
 enum class ParseOutcome { Run, Help, Error };

@@ -59,7 +59,23 @@ std::string toJson(const LogEntry& entry, uint64_t sequence) {
 
 // Binary, so that the lines end the same way on every platform; never
 // through a link planted under the log's name.
-RequestLog::RequestLog(const std::string& path) : file_(files::openForAppend(path, openError_)) {}
+RequestLog::RequestLog(const std::string& path, uint64_t limitBytes)
+    : path_(path), limit_(limitBytes), file_(files::openForAppend(path, openError_)) {
+    if (file_ && std::fseek(file_, 0, SEEK_END) == 0) {
+        const long at = std::ftell(file_);
+        size_ = at > 0 ? static_cast<uint64_t>(at) : 0;
+    }
+}
+
+void RequestLog::startAnewIfFull(size_t nextLine) {
+    if (!file_ || size_ == 0 || size_ + nextLine <= limit_) return;
+    std::fclose(file_);
+    std::string error;
+    if (!files::replaceFile(path_, path_ + ".1", error)) note("termsim: " + error);
+    file_ = files::openForAppend(path_, error);
+    if (!file_) note("termsim: the request log cannot be started anew: " + error);
+    size_ = 0;
+}
 
 RequestLog::~RequestLog() {
     if (file_) std::fclose(file_);
@@ -67,9 +83,12 @@ RequestLog::~RequestLog() {
 
 void RequestLog::record(const LogEntry& entry) {
     ++counter_;
+    const std::string line = toJson(entry, counter_) + "\n";
+    startAnewIfFull(line.size());
     if (file_) {
-        std::fprintf(file_, "%s\n", toJson(entry, counter_).c_str());
+        std::fwrite(line.data(), 1, line.size(), file_);
         std::fflush(file_);
+        size_ += line.size();
     }
     note(summary(entry, counter_));
 }

@@ -28,9 +28,12 @@ struct LogEntry {
     std::vector<PlayedSlot> played;
 };
 
+// The file is bounded: past `limitBytes` it is started anew, the lines
+// before kept as PATH.1 (replacing an older one), so that it never holds
+// much more than twice the limit, however many requests come.
 class RequestLog {
 public:
-    explicit RequestLog(const std::string& path);
+    RequestLog(const std::string& path, uint64_t limitBytes);
     ~RequestLog();
     RequestLog(const RequestLog&) = delete;
     RequestLog& operator=(const RequestLog&) = delete;
@@ -44,8 +47,13 @@ public:
     static void note(const std::string& text);
 
 private:
+    void startAnewIfFull(size_t nextLine);
+
+    std::string path_;
+    uint64_t limit_;
     std::string openError_;
     FILE* file_;
+    uint64_t size_ = 0;
     uint64_t counter_ = 0;
 };
 

@@ -35,7 +35,7 @@ public:
     TerminalWorld()
         : folder_(makeScratchFolder()),
           store_(folder_, format_),
-          log_("/dev/null"),
+          log_("/dev/null", 1ull << 40),
           player_(store_, format_, "") {
         std::string error;
         std::vector<uint8_t> committed;  // a new folder: none

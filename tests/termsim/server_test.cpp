@@ -231,4 +231,30 @@ TEST_F(TermsimServer, RepliesToAClientThatNeverReadsStayBounded) {
     EXPECT_EQ(readInfo(*next), ZQ_OK);
 }
 
+// A client that sends request after request cannot make the request log
+// grow without bound: past its limit it starts anew, the lines before kept
+// once, and the numbering goes on.
+TEST_F(TermsimServer, TheRequestLogStaysWithinItsLimit) {
+    constexpr uint64_t kLimit = 16384;
+    ASSERT_NO_FATAL_FAILURE(start({"--log-limit", std::to_string(kLimit)}));
+    std::unique_ptr<proto::Link> link = connect();
+    ASSERT_TRUE(link);
+    proto::ClientSession session(*link);
+    constexpr int kRequests = 1500;  // some 100 KB of lines
+    for (int i = 0; i < kRequests; ++i) {
+        uint8_t record[kDeviceRecordSize];
+        ASSERT_EQ(session.readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, nullptr,
+                                   kTimeoutMs),
+                  ZQ_OK);
+    }
+    const std::string log = terminal_->storePath("requests.jsonl");
+    EXPECT_LE(std::filesystem::file_size(log), kLimit);
+    EXPECT_LE(std::filesystem::file_size(log + ".1"), kLimit);
+    const std::string text = termsim::readWholeFile(log);
+    const size_t last = text.rfind("{\"seq\":");
+    ASSERT_NE(last, std::string::npos);
+    const std::string lastSeq = "{\"seq\":" + std::to_string(kRequests) + ",";
+    EXPECT_EQ(text.compare(last, lastSeq.size(), lastSeq), 0) << text.substr(last);
+}
+
 }  // namespace
