@@ -1,8 +1,11 @@
 // The terminal's 48-byte information record as the write sequence reads it:
-// three fields, little-endian; the other bytes are the library's.
+// three fields, little-endian, and the serial number that tells one terminal
+// from another; the other bytes are the library's.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "byte_order.h"
 #include "messages.h"
@@ -15,6 +18,13 @@ struct DeviceRecord {
     uint16_t hwRevision() const { return proto::getU16(bytes + 0); }
     uint16_t hwKind() const { return proto::getU16(bytes + 12); }
     uint8_t hwWaveSupport() const { return bytes[42]; }
+    // Bytes 2..11 up to the first NUL, trailing spaces dropped.
+    std::string serialNumber() const {
+        std::string serial(reinterpret_cast<const char*>(bytes + 2), 10);
+        serial.resize(std::min(serial.find('\0'), serial.size()));
+        while (!serial.empty() && serial.back() == ' ') serial.pop_back();
+        return serial;
+    }
 };
 
 }  // namespace device

@@ -125,6 +125,14 @@ const OptionRule kRules[] = {
     {"--rx-window", parseReceiveWindow},
     {"--hw-revision",
      [](const std::string& v, Options& o) { return setNumber(v, 0, 0xFFFF, o.device.hwRevision); }},
+    {"--serial-number",
+     [](const std::string& v, Options& o) {
+         const bool printable =
+             std::all_of(v.begin(), v.end(), [](char c) { return c > ' ' && c < 127; });
+         if (v.empty() || v.size() > 10 || !printable) return false;
+         o.device.serialNumber = v;
+         return true;
+     }},
     {"--hw-kind",
      [](const std::string& v, Options& o) { return setNumber(v, 0, 0xFFFF, o.device.hwKind); }},
     {"--wave-support",
@@ -238,6 +246,7 @@ const char* usageText() {
            "Device information (decimal or 0x hex):\n"
            "  --hw-revision N        (default 0x0102)\n"
            "  --hw-kind N            (default 0x0101)\n"
+           "  --serial-number TEXT   up to 10 characters (default TS00000001)\n"
            "  --wave-support N       (default 2)\n"
            "  --rx-window F[:BYTES]  frames and bytes of a write it holds in flight, stated\n"
            "                         in its answer to a write's begin (default 128:524288;\n"

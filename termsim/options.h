@@ -18,6 +18,9 @@ namespace termsim {
 using wavfile::WavFormat;
 
 struct DeviceIdentity {
+    // What the record states at bytes 2..11 (--serial-number): up to ten
+    // characters, the rest of the field NUL.
+    std::string serialNumber = "TS00000001";
     uint16_t hwRevision = 0x0102;
     uint16_t hwKind = 0x0101;
     uint8_t waveSupport = 2;

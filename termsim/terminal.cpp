@@ -480,7 +480,7 @@ void Terminal::abandonWrite() {
 std::vector<uint8_t> Terminal::deviceRecord() const {
     std::vector<uint8_t> record(proto::kDeviceRecordSize, 0);
     proto::putU16(&record[0], device_.hwRevision);
-    std::memcpy(&record[2], "TS00000001", 10);  // serial number
+    std::copy(device_.serialNumber.begin(), device_.serialNumber.end(), record.begin() + 2);
     proto::putU16(&record[12], device_.hwKind);
     const char firmware[] = "termsim 1.0";
     std::memcpy(&record[14], firmware, sizeof firmware - 1);

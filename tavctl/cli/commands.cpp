@@ -83,7 +83,7 @@ const std::vector<Command>& allCommands() {
         {"write", "write six prompts to many terminals, as the dialog's Write does", kWriteHelp,
          jobOptions({textOption("--backup"), flagOption("--force")}), &runWrite},
         {"restore", "write a saved package.bin back to terminals, byte for byte", kRestoreHelp,
-         jobOptions({textOption("--from"), textOption("--undo"),
+         jobOptions({textOption("--from"), textOption("--undo"), flagOption("--any-terminal"),
                      numberOption("--generation", {0, 999999999, ""}, -1)}),
          &runRestore},
     };

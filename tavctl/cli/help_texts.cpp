@@ -350,6 +350,15 @@ backups of the new prompts; a terminal REPORT shows no backup for was not
 written by it and is left out with a line saying so. A backup that a kill
 left half swapped is set right before it is read.
 
+A backup keeps in its backup.txt the terminal it was taken of (the serial
+number and hardware of its device record) and its package.bin's SHA-256.
+A backup is refused for a terminal that states another serial number or
+hardware (at stage "identity", before anything is written to it), and a
+package.bin that is not the one the backup took is refused before any
+terminal is touched; --any-terminal writes them all the same. A folder
+saved by "tavctl read", or by a tavctl that kept no identity, is written
+as it is.
+
 Every package.bin is read and checked before any terminal is touched. A
 missing folder or file, or a file that is not a well-formed package (a
 header whose slots and lengths add up to exactly the bytes that follow),
@@ -371,6 +380,9 @@ Options:
   --generation G       with --from: each terminal's backup generation G
   --undo REPORT        with --from: each terminal's backup taken before the
                        rollout of REPORT (a write's JSON report) wrote to it
+  --any-terminal       write a backup also into a terminal other than the
+                       one it was taken of, or a package.bin other than the
+                       one it took
   --play               have each terminal play its prompts once committed
   --jobs N             terminals written at the same time, 1 to 64 (default 8)
   --busy-wait MS       how long a terminal busy with another client is asked

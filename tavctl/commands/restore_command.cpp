@@ -12,6 +12,8 @@
 #include "bounded_file.h"
 #include "folder_swap.h"
 #include "report_file.h"
+#include "sha256.h"
+#include "terminal_identity.h"
 #include "terminal_probe.h"
 #include "wave_package.h"
 
@@ -39,6 +41,21 @@ bool loadPackage(const std::string& folder, std::vector<uint8_t>& bytes, std::st
         return false;
     }
     return true;
+}
+
+// A backup's package.bin is the package its backup.txt names, when it names
+// one: a package.bin swapped by hand would go into another terminal.
+bool isTheBackupsPackage(const std::string& folder, const std::vector<uint8_t>& package,
+                         std::string& error) {
+    const std::string note = backupNote(folder);
+    const size_t at = note.find(kPackageDigestKey);
+    if (at == std::string::npos) return true;
+    const size_t from = at + std::string(kPackageDigestKey).size();
+    if (note.compare(from, note.find('\n', from) - from, sha256Hex(package)) == 0) return true;
+    error = folder + "/" + kPackageFileName +
+            " is not the package that backup took (its backup.txt names another SHA-256); "
+            "--any-terminal writes it all the same";
+    return false;
 }
 
 // The backup in `latest` (generation G of it, when G >= 0), once what a kill
@@ -154,7 +171,9 @@ int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
     }
     std::vector<std::vector<uint8_t>> packages(folders.size());
     for (size_t i = 0; i < folders.size(); ++i) {
-        if (!loadPackage(folders[i], packages[i], error)) {
+        if (!loadPackage(folders[i], packages[i], error) ||
+            (!arguments.has("--any-terminal") &&
+             !isTheBackupsPackage(folders[i], packages[i], error))) {
             return usageError(output, "restore: " + error + "; nothing was written");
         }
         record.packages.push_back(recordOf(folders[i] + "/" + kPackageFileName, packages[i]));
@@ -169,6 +188,8 @@ int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
         job.busyWaitMs = options.busyWaitMs;
         job.timeoutMs = options.timeoutMs;
         job.verify = options.verify;
+        job.expected = identityFromLines(backupNote(folders[i]));
+        job.anyTerminal = arguments.has("--any-terminal");
         jobs.push_back({options.terminals[i], job});
     }
     const bool dryRun = arguments.has("--dry-run");

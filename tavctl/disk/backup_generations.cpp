@@ -47,21 +47,26 @@ void splitFolder(const std::string& latest, std::string& parent, std::string& na
 
 }  // namespace
 
-std::vector<uint8_t> generationFileBytes(int generation) {
+std::vector<uint8_t> generationFileBytes(int generation, const std::string& about) {
     const std::string text =
-        "tavctl backup\n" + std::string(kGenerationKey) + std::to_string(generation) + "\n";
+        "tavctl backup\n" + std::string(kGenerationKey) + std::to_string(generation) + "\n" + about;
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-int generationOf(const std::string& folder) {
+std::string backupNote(const std::string& folder) {
     const std::string path = folder + files::kPathSeparator + kGenerationFileName;
-    if (files::entryKind(path) != files::EntryKind::File) return kNoGeneration;
+    if (files::entryKind(path) != files::EntryKind::File) return "";
     std::vector<uint8_t> bytes;
     std::string ignored;
     if (!files::readFileBytes(path, bytes, ignored) || bytes.size() > kLargestGenerationFile) {
-        return kNoGeneration;
+        return "";
     }
-    const std::string text(bytes.begin(), bytes.end());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+int generationOf(const std::string& folder) {
+    const std::string text = backupNote(folder);
+    if (text.empty()) return kNoGeneration;
     const size_t at = text.find(kGenerationKey);
     if (at == std::string::npos || (at != 0 && text[at - 1] != '\n')) return kNoGeneration;
     const size_t from = at + sizeof kGenerationKey - 1;

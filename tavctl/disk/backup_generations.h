@@ -20,8 +20,12 @@ constexpr const char* kGenerationFileName = "backup.txt";
 constexpr int kKeptGenerations = 10;
 constexpr int kNoGeneration = -1;
 
-// The bytes of backup.txt for `generation`.
-std::vector<uint8_t> generationFileBytes(int generation);
+// The bytes of backup.txt for `generation`, with the lines `about` (what
+// else a backup keeps of itself) after it.
+std::vector<uint8_t> generationFileBytes(int generation, const std::string& about = "");
+
+// The text of `folder`'s backup.txt; "" when it has none.
+std::string backupNote(const std::string& folder);
 
 // The generation that `folder`'s backup.txt states; kNoGeneration when it
 // has none or the file says no number.

@@ -3,6 +3,7 @@
 #include "backup_generations.h"
 #include "file_ops.h"
 #include "folder_swap.h"
+#include "sha256.h"
 #include "slot_names.h"
 #include "wav_writer.h"
 #include "wave_package.h"
@@ -69,7 +70,8 @@ bool savePackage(const std::vector<uint8_t>& package, const std::string& directo
 }
 
 bool saveBackup(const std::vector<uint8_t>& package, const std::string& directory,
-                std::vector<SavedPrompt>& saved, int& generation, std::string& error) {
+                const std::string& about, std::vector<SavedPrompt>& saved, int& generation,
+                std::string& error) {
     saved.clear();
     std::vector<FolderFile> files;
     std::vector<SavedPrompt> prompts;
@@ -78,7 +80,9 @@ bool saveBackup(const std::vector<uint8_t>& package, const std::string& director
         return false;
     }
     const int next = nextGeneration(directory);
-    files.push_back({kGenerationFileName, generationFileBytes(next)});
+    files.push_back(
+        {kGenerationFileName,
+         generationFileBytes(next, about + kPackageDigestKey + sha256Hex(package) + "\n")});
     if (!replaceFolder(directory, files, ownNames(), error)) return false;
     // The new backup is in; generations past the kept ones go when they can.
     std::string ignored;

@@ -13,6 +13,8 @@
 namespace tavctl {
 
 constexpr const char* kPackageFileName = "package.bin";
+// The line of a backup's backup.txt that names its package.bin's SHA-256.
+constexpr const char* kPackageDigestKey = "package sha256 ";
 
 struct SavedPrompt {
     int slot = 0;  // 0 to 5
@@ -28,8 +30,9 @@ bool savePackage(const std::vector<uint8_t>& package, const std::string& directo
 
 // The same as a terminal's newest backup (backup_generations.h): the backup
 // that `directory` held stays beside it as its generation, and the new one
-// says its own, `generation`.
+// says its own, `generation`, and the lines `about` of the terminal.
 bool saveBackup(const std::vector<uint8_t>& package, const std::string& directory,
-                std::vector<SavedPrompt>& saved, int& generation, std::string& error);
+                const std::string& about, std::vector<SavedPrompt>& saved, int& generation,
+                std::string& error);
 
 }  // namespace tavctl

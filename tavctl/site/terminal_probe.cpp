@@ -37,6 +37,15 @@ bool askIfBusy(device::TerminalDevice& device, long index, unsigned long& held,
     return false;
 }
 
+// A restore's package goes back only into the terminal it was backed up from.
+bool isTheTerminalOf(const WriteJob& job, const TerminalIdentity& found, TerminalReport& report) {
+    if (!job.expected.known || job.anyTerminal || isSameIdentity(job.expected, found)) return true;
+    report.fail("identity", "the backup is of another terminal (" + identityText(job.expected) +
+                                "; this one is " + identityText(found) +
+                                "); --any-terminal writes it all the same");
+    return false;
+}
+
 std::string hardware(const device::DeviceRecord& info, unsigned long held) {
     char text[96];
     std::snprintf(text, sizeof text, "hardware 0x%04X, wave support %u, holds %lu bytes",
@@ -57,6 +66,7 @@ void probeOpen(device::TerminalDevice& device, long index, const TerminalAddress
                     describeResult(read, 0).reason);
         return;
     }
+    if (!isTheTerminalOf(job, identityOf(info), report)) return;
     const transfer::WriteOutcome fit = transfer::checkBeforeWrite(info, job.dataTotal);
     if (!fit.succeeded()) {
         report.fail(writeStageName(fit.stage), writeFailureReason(fit, terminal));

@@ -29,7 +29,7 @@ std::string paceText(const TerminalAddress& terminal) {
 
 AccessResult readCommittedPackage(device::TerminalDevice& device, const TerminalAddress& terminal,
                                   unsigned timeoutMs, std::vector<uint8_t>& package,
-                                  std::string& stage) {
+                                  std::string& stage, TerminalIdentity* identity) {
     const long index = device.takeConnection();
     const long opened = index > 0 ? device.openPort(index) : index;
     AccessResult result;
@@ -39,6 +39,11 @@ AccessResult readCommittedPackage(device::TerminalDevice& device, const Terminal
         result.reason = connectFailure(terminal, opened);
     } else {
         stage = "read";
+        device::DeviceRecord record;
+        if (identity != nullptr &&
+            device.readDeviceInfo(index, record, nullptr, nullptr) == ZQ_OK) {
+            *identity = identityOf(record);
+        }
         package.assign(wavepkg::kMaxPackage, 0);
         unsigned long count = 0;
         uint16_t status = 0;
@@ -67,8 +72,10 @@ ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
     std::vector<uint8_t> package;
     std::string stage;
     AccessResult result;
+    TerminalIdentity identity;
     retryWhileBusy(busyWaitMs, [&]() {
-        result = readCommittedPackage(*deviceFor(terminal), terminal, timeoutMs, package, stage);
+        result = readCommittedPackage(*deviceFor(terminal), terminal, timeoutMs, package, stage,
+                                      into == ReadInto::Backups ? &identity : nullptr);
         return result.result == ZQ_ERR_REFUSED && isBusyStatus(result.status);
     });
     report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -78,7 +85,8 @@ ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
     }
     report.bytes = package.size();
     const bool saved = into == ReadInto::Backups
-                           ? saveBackup(package, folder, outcome.saved, outcome.generation, error)
+                           ? saveBackup(package, folder, identityLines(identity), outcome.saved,
+                                        outcome.generation, error)
                            : savePackage(package, folder, outcome.saved, error);
     if (!saved) {
         report.fail("save", error);

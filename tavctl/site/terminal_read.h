@@ -8,6 +8,7 @@
 #include "package_files.h"
 #include "terminal_access.h"
 #include "terminal_address.h"
+#include "terminal_identity.h"
 #include "terminal_report.h"
 
 namespace tavctl {
@@ -23,10 +24,11 @@ struct ReadOutcome {
 enum class ReadInto { Folder, Backups };
 
 // The package `terminal` holds, read over `device` (nothing open yet); the
-// stage that failed ("connect", "read") in `stage`.
+// stage that failed ("connect", "read") in `stage`. With `identity`, its
+// device record is read first for it (left not known when that fails).
 AccessResult readCommittedPackage(device::TerminalDevice& device, const TerminalAddress& terminal,
                                   unsigned timeoutMs, std::vector<uint8_t>& package,
-                                  std::string& stage);
+                                  std::string& stage, TerminalIdentity* identity = nullptr);
 
 // Reads the package of `terminal` and saves it into `folder`; the report
 // says "read" or the stage that failed ("connect", "read", "save"). A

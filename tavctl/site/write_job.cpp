@@ -6,6 +6,7 @@
 #include "interrupt_guard.h"
 #include "step_words.h"
 #include "terminal_access.h"
+#include "terminal_probe.h"
 #include "terminal_read.h"
 #include "timed_device.h"
 #include "terminal_waits.h"
@@ -128,6 +129,11 @@ void writePackage(const TerminalAddress& terminal, const WriteJob& job, Progress
 
 TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& job,
                              ProgressBoard& board, size_t line) {
+    // A restore first makes sure that this is the terminal of the backup.
+    if (job.expected.known && !job.anyTerminal) {
+        TerminalReport probed = probeTerminal(terminal, job, board, line);
+        if (!probed.done) return probed;
+    }
     TerminalReport report = TerminalReport::of(terminal);
     const Clock::time_point start = Clock::now();
     if (job.backupRoot.empty() || backUp(terminal, job, report, board, line)) {

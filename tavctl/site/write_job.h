@@ -11,6 +11,7 @@
 #include "busy_retry.h"
 #include "progress_board.h"
 #include "terminal_address.h"
+#include "terminal_identity.h"
 #include "terminal_report.h"
 
 namespace tavctl {
@@ -23,6 +24,10 @@ struct WriteJob {
     unsigned busyWaitMs = kDefaultBusyWaitMs;  // how long a busy terminal is asked again
     unsigned timeoutMs = 0;                    // each answer's wait; 0: the dialog's waits
     bool verify = false;                       // read the package back after the commit
+    // restore: the terminal the package was backed up from; another one is
+    // refused at "identity" unless `anyTerminal`.
+    TerminalIdentity expected;
+    bool anyTerminal = false;
 };
 
 // Runs the job for `terminal`, shown as line `line` of `board`. After the

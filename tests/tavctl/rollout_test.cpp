@@ -146,4 +146,46 @@ TEST_F(TavctlRollout, BackupsAreKeptByGenerationAndRestoredByNumber) {
         << output_.err;
 }
 
+// A backup knows its terminal: put back into another one (names moved in
+// the terminals file) it is refused there, and a package.bin swapped by hand
+// is refused before any terminal is touched, unless told otherwise.
+TEST_F(TavctlRollout, ABackupGoesBackOnlyIntoTheTerminalItWasTakenOf) {
+    const Bytes first = original(0), second = original(1);
+    termsim::TerminalUnderTest& a =
+        startTerminal("a", LinkKind::Tcp, {"--serial-number", "TS-A"}, &first);
+    termsim::TerminalUnderTest& b =
+        startTerminal("b", LinkKind::Tcp, {"--serial-number", "TS-B"}, &second);
+    const std::string backup = work_ + "/backup";
+    const std::string site =
+        writeSiteFile("site.txt", a.address() + " gate-a\n" + b.address() + " gate-b\n");
+    ASSERT_EQ(runWrite({"--terminals", site, "--backup", backup}), 0) << output_.out;
+    EXPECT_NE(termsim::readWholeFile(backup + "/gate-a/backup.txt").find("serial TS-A\n"),
+              std::string::npos);
+
+    const std::string moved =
+        writeSiteFile("moved.txt", b.address() + " gate-a\n" + a.address() + " gate-b\n");
+    EXPECT_EQ(runTavctl({"restore", "--terminals", moved, "--from", backup}), 1);
+    EXPECT_NE(output_.out.find("FAILED at identity: the backup is of another terminal (serial "
+                               "TS-A, hardware 0x0102 kind 0x0101; this one is serial TS-B"),
+              std::string::npos)
+        << output_.out;
+    EXPECT_EQ(fileBytes(a.storePath("package.bin")), expected_);
+    EXPECT_EQ(fileBytes(b.storePath("package.bin")), expected_);
+
+    std::filesystem::rename(backup + "/gate-a/package.bin", work_ + "/swap.bin");
+    std::filesystem::rename(backup + "/gate-b/package.bin", backup + "/gate-a/package.bin");
+    std::filesystem::rename(work_ + "/swap.bin", backup + "/gate-b/package.bin");
+    EXPECT_EQ(runTavctl({"restore", "--terminals", site, "--from", backup}), 2);
+    EXPECT_NE(output_.err.find("gate-a/package.bin is not the package that backup took"),
+              std::string::npos)
+        << output_.err;
+    EXPECT_EQ(fileBytes(a.storePath("package.bin")), expected_) << "nothing was written";
+
+    // Told so, the swapped packages go where the operator says.
+    EXPECT_EQ(runTavctl({"restore", "--any-terminal", "--terminals", site, "--from", backup}), 0)
+        << output_.out << output_.err;
+    EXPECT_EQ(fileBytes(a.storePath("package.bin")), second);
+    EXPECT_EQ(fileBytes(b.storePath("package.bin")), first);
+}
+
 }  // namespace
