@@ -58,7 +58,10 @@ std::string asJson(const std::vector<TerminalReport>& reports, const RunSummary&
 
 std::string asText(const std::vector<TerminalReport>& reports, const RunSummary& summary) {
     std::string text;
-    for (const TerminalReport& report : reports) text += reportLine(report) + "\n";
+    const ReportColumns columns = reportColumns(reports);
+    for (const TerminalReport& report : reports) {
+        text += reportLine(report, columns.name, columns.address) + "\n";
+    }
     return text + countLine(reports, summary.dryRun) +
            (summary.dryRun ? "; nothing was written\n" : "\n");
 }

@@ -105,8 +105,9 @@ std::string runReportText(const RunRecord& record, const std::vector<TerminalRep
     }
     if (!record.prompts.empty()) text += fileLine("package      ", record.package);
     text += "\n";
+    const ReportColumns columns = reportColumns(reports);
     for (size_t i = 0; i < reports.size(); ++i) {
-        text += reportLine(reports[i]) + "\n";
+        text += reportLine(reports[i], columns.name, columns.address) + "\n";
         // A committed terminal's line names its backup already.
         if (!reports[i].done && !reports[i].backupFolder.empty()) {
             text += "    backup   " + reports[i].backupFolder + "\n";

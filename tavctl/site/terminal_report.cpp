@@ -1,5 +1,6 @@
 #include "terminal_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tavctl {
@@ -53,8 +54,20 @@ std::string failedAs(const TerminalReport& report) {
     return "FAILED at " + report.failedStage;
 }
 
-std::string reportLine(const TerminalReport& report) {
-    std::string line = report.name + "  " + report.address + "  ";
+ReportColumns reportColumns(const std::vector<TerminalReport>& reports) {
+    ReportColumns columns;
+    for (const TerminalReport& report : reports) {
+        columns.name = std::max(columns.name, report.name.size());
+        columns.address = std::max(columns.address, report.address.size());
+    }
+    return columns;
+}
+
+std::string reportLine(const TerminalReport& report, size_t nameWidth, size_t addressWidth) {
+    std::string name = report.name, address = report.address;
+    name.resize(std::max(nameWidth, name.size()), ' ');
+    address.resize(std::max(addressWidth, address.size()), ' ');
+    std::string line = name + "  " + address + "  ";
     char figures[64];
     std::snprintf(figures, sizeof figures, "%llu bytes  %.2f s",
                   static_cast<unsigned long long>(report.bytes), report.seconds);

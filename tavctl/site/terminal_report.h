@@ -58,7 +58,16 @@ std::string failedAs(const TerminalReport& report);
 // "gate-3  10.0.0.23:7420  committed, play failed: refused by the terminal ...  25533 bytes  0.10
 // s" "gate-2  10.0.0.22:7420  FAILED at connect: cannot connect to 10.0.0.22:7420  (0 bytes  0.00
 // s)"
-std::string reportLine(const TerminalReport& report);
+// The name and the address are padded to `nameWidth` and `addressWidth`, so
+// that the lines of one run stand in columns.
+std::string reportLine(const TerminalReport& report, size_t nameWidth = 0, size_t addressWidth = 0);
+
+// The widths that put the lines of `reports` in columns.
+struct ReportColumns {
+    size_t name = 0;
+    size_t address = 0;
+};
+ReportColumns reportColumns(const std::vector<TerminalReport>& reports);
 
 // The closing count of a run's reports: "2 of 3 terminals committed", with
 // "; 1 committed, not verified" and "; 1 may have committed" when there are

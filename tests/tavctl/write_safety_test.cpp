@@ -4,6 +4,7 @@
 // and a backup folder is written back byte for byte by "restore".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -155,9 +156,13 @@ TEST_F(TavctlWriteSafety, DryRunReportsEachTerminalAndWritesNothing) {
         write({"--dry-run", "--jobs", "2", "--busy-wait", "500", "--terminals", siteFile(lines)}),
         1)
         << output_.out << output_.err;
+    // The lines stand in columns: each address padded to the longest.
+    size_t widest = 0;
+    for (const auto& terminal : terminals_) widest = std::max(widest, terminal->address().size());
     for (size_t i = 0; i < std::size(site); ++i) {
-        EXPECT_NE(reportOf(site[i].name).find(terminals_[i]->address() + "  " + site[i].report),
-                  std::string::npos)
+        std::string address = terminals_[i]->address();
+        address.resize(widest, ' ');
+        EXPECT_NE(reportOf(site[i].name).find(address + "  " + site[i].report), std::string::npos)
             << site[i].name << ": " << output_.out;
         EXPECT_EQ(fileBytes(terminals_[i]->storePath("package.bin")), previous) << site[i].name;
         for (const std::string& request : terminals_[i]->requestSummaries()) {
