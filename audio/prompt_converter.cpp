@@ -1,6 +1,7 @@
 #include "prompt_converter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "frame_decoder.h"
 #include "loudness_level.h"
@@ -25,6 +26,7 @@ PromptConverter::PromptConverter(const PcmLayout& layout, const ConvertOptions& 
 
 void PromptConverter::keep(const std::vector<float>& block) {
     length_ += block.size();
+    for (float sample : block) resampledEnergy_ += static_cast<double>(sample) * sample;
     const size_t most = options_.trim ? kTrimWindowSamples : kPromptMaxSamples;
     const size_t room = most - std::min<size_t>(kept_.size(), most);
     kept_.insert(kept_.end(), block.begin(),
@@ -39,9 +41,21 @@ void PromptConverter::push(const uint8_t* bytes, size_t frames) {
         keep(decoded_);
         return;
     }
+    for (float sample : decoded_) recordedEnergy_ += static_cast<double>(sample) * sample;
+    recordedFrames_ += decoded_.size();
     resampled_.clear();
     resampler_->push(decoded_.data(), decoded_.size(), resampled_);
     keep(resampled_);
+}
+
+double PromptConverter::bandLossDb() const {
+    // Silence loses nothing; a rate left as it is neither.
+    constexpr double kSilence = 1e-12;
+    if (!resampler_ || recordedFrames_ == 0 || length_ == 0) return 0.0;
+    const double recorded = recordedEnergy_ / static_cast<double>(recordedFrames_);
+    const double resampled = resampledEnergy_ / static_cast<double>(length_);
+    if (recorded < kSilence) return 0.0;
+    return 10.0 * std::log10(recorded / std::max(resampled, kSilence));
 }
 
 ConvertedPrompt PromptConverter::finish() {
@@ -52,6 +66,7 @@ ConvertedPrompt PromptConverter::finish() {
     }
     ConvertedPrompt result;
     result.fullLength = length_;
+    result.bandLossDb = bandLossDb();
     result.clippedRuns = clips_.runs();
     // The low end goes first: a DC offset or rumble would hide the silence
     // from the trim and spend the headroom the level is set by.

@@ -42,7 +42,15 @@ struct ConvertedPrompt {
     uint64_t trimmedTail = 0;   // and off the end
     bool allNoise = false;      // --trim found no words and took nothing off
     double noiseFloorDb = 0.0;  // as --trim found it
+    // How much weaker the prompt's sound is than the recording's, in dB, as
+    // the mean power of each: what lay above 4000 Hz, which 8000 samples a
+    // second cannot carry, is gone. 0 when the rate needed no change.
+    double bandLossDb = 0.0;
 };
+
+// A band loss this large means most of the recording's sound lay above
+// what the terminal plays: what is left is not the recording.
+constexpr double kMostlyAboveBandDb = 10.0;
 
 class PromptConverter {
 public:
@@ -58,6 +66,7 @@ public:
 private:
     void keep(const std::vector<float>& block);
     void trim(ConvertedPrompt& result);
+    double bandLossDb() const;
 
     PcmLayout layout_;
     ConvertOptions options_;
@@ -67,6 +76,10 @@ private:
     std::vector<float> kept_;
     ClipCounter clips_;
     uint64_t length_ = 0;
+    // The power of the recording and of what its resampling made, summed.
+    double recordedEnergy_ = 0.0;
+    uint64_t recordedFrames_ = 0;
+    double resampledEnergy_ = 0.0;
 };
 
 // The length in samples at 8000 Hz that `frames` frames at `rate` make.

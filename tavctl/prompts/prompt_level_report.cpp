@@ -47,7 +47,13 @@ std::vector<std::string> levelWarnings(const audio::ConvertedPrompt& prompt, boo
         warnings.push_back("the recording is clipped (" + std::to_string(prompt.clippedRuns) +
                            " runs of samples at full scale); record it again at a lower level");
     }
-    if (!(prompt.loudness >= kQuietLoudness)) {
+    if (prompt.bandLossDb >= audio::kMostlyAboveBandDb) {
+        // Quiet or not, its trouble is what the terminal cannot play.
+        warnings.push_back(
+            "most of the recording's sound lies above 4000 Hz, which the "
+            "terminal cannot play: the prompt keeps what lies below, " +
+            formatted("%.0f dB weaker", prompt.bandLossDb) + "; record the words themselves");
+    } else if (!(prompt.loudness >= kQuietLoudness)) {
         std::string warning = "the prompt is quiet (" + loudnessText(prompt.loudness) +
                               "), near the 8-bit noise floor";
         if (!normalized && std::isfinite(prompt.loudness)) {

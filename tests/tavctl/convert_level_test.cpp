@@ -269,4 +269,15 @@ TEST_F(TavctlConvertLevel, ClippingAndAQuietResultAreWarnedOfOneLineEach) {
     }
 }
 
+// A recording whose sound lies above 4000 Hz (a whistle, a high chime) loses
+// it on the way to 8000 samples a second: said as that, not as quiet.
+TEST_F(TavctlConvertLevel, SoundAboveWhatTheTerminalPlaysIsSaidSo) {
+    const std::string in = record("chime.wav", 1.0, wavmake::sine(6000, 0.5, kRate));
+    ASSERT_EQ(run({"convert", in, path("out.wav")}), 0) << output_.err;
+    EXPECT_NE(output_.out.find(in + ": warning: most of the recording's sound lies above 4000 Hz"),
+              std::string::npos)
+        << output_.out;
+    EXPECT_EQ(output_.out.find("is quiet"), std::string::npos) << output_.out;
+}
+
 }  // namespace
