@@ -214,7 +214,9 @@ A terminal without a name is named after its address (COM3@9600 is
 letters A to Z, digits, spaces (then in double quotes), '.', '_' and '-';
 it neither starts nor ends with '.' or a space and is no Windows device name
 (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9). Two names only case apart,
-or one address given twice, are refused. FILE is UTF-8 text of at most
+or one address given twice, also as two host names of one address
+("127.0.0.1" and "localhost"; the hosts are looked up for at most 3 s),
+are refused. FILE is UTF-8 text of at most
 1 MiB; save it as UTF-8, not UTF-16.
 
 Options:

@@ -2,6 +2,7 @@
 
 #include "busy_retry.h"
 #include "json_writer.h"
+#include "same_host.h"
 #include "terminal_name.h"
 #include "terminals_file.h"
 
@@ -71,6 +72,15 @@ std::string asText(const std::vector<TerminalReport>& reports, const RunSummary&
 bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::string& error) {
     options.terminals.clear();
     if (!collectTerminals(arguments, options.terminals, error)) return false;
+    size_t first = 0, second = 0;
+    if (findOneTerminalTwice(options.terminals, first, second)) {
+        error = "\"" + options.terminals[first].name + "\" (" +
+                formatTerminalAddress(options.terminals[first]) + ") and \"" +
+                options.terminals[second].name + "\" (" +
+                formatTerminalAddress(options.terminals[second]) +
+                ") are one terminal: their hosts are one address";
+        return false;
+    }
     options.busyWaitMs = static_cast<unsigned>(arguments.number("--busy-wait"));
     options.timeoutMs = static_cast<unsigned>(arguments.number("--timeout"));
     options.jobs = arguments.number("--jobs");

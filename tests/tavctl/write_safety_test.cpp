@@ -249,4 +249,28 @@ TEST_F(TavctlWriteSafety, RestoreRefusesABadFolderBeforeTouchingAnyTerminal) {
     EXPECT_TRUE(untouched(other));
 }
 
+// One terminal under two spellings of its host would be written twice at
+// once: refused before any terminal is touched, given either way.
+TEST_F(TavctlWriteSafety, OneTerminalUnderTwoSpellingsIsRefused) {
+    const Bytes previous = termsim::makePackage({300, 0, 200, 0, 0, 100}, 9);
+    termsim::TerminalUnderTest& terminal = start("gate", LinkKind::Tcp, {}, previous);
+    const std::string port = std::to_string(terminal.process().port());
+    for (const char* other : {"localhost", "127.1"}) {
+        EXPECT_EQ(write({"--terminal", "127.0.0.1:" + port, "--terminal",
+                         std::string(other) + ":" + port}),
+                  2)
+            << other << ": " << output_.out;
+        EXPECT_NE(output_.err.find(") are one terminal: their hosts are one address"),
+                  std::string::npos)
+            << output_.err;
+        const std::string site =
+            siteFile("127.0.0.1:" + port + " gate-a\n" + other + ":" + port + " gate-b\n");
+        EXPECT_EQ(write({"--terminals", site}), 2) << other << ": " << output_.out;
+        EXPECT_NE(output_.err.find("\"gate-a\" (127.0.0.1:" + port + ") and \"gate-b\""),
+                  std::string::npos)
+            << output_.err;
+    }
+    EXPECT_TRUE(untouched(terminal));
+}
+
 }  // namespace
