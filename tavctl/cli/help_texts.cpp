@@ -253,7 +253,11 @@ Options:
   --dry-run            do everything short of writing: check the prompts,
                        build the package, open each terminal and read its
                        information (hardware revision, wave support, busy),
-                       then close it; no backup is read, nothing changes
+                       then close it; no backup is read, nothing changes;
+                       each ready terminal's line says its round trip and
+                       about how long its backup, write and read-back will
+                       take on its line, and warns where its reads come too
+                       slowly for the pace a read must keep
   --json               the report as one JSON document on standard output
   --report FILE        also save the run's record in FILE, whole, when the
                        run ends (also after a failure or Ctrl-C): the UTC

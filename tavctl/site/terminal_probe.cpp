@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "busy_retry.h"
+#include "line_estimate.h"
 #include "terminal_access.h"
 #include "terminal_waits.h"
 #include "timed_device.h"
@@ -60,7 +61,9 @@ void probeOpen(device::TerminalDevice& device, long index, const TerminalAddress
     unsigned long held = 0;
     if (!askIfBusy(device, index, held, report, busy)) return;
     device::DeviceRecord info;
+    const Clock::time_point asked = Clock::now();
     const long read = device.readDeviceInfo(index, info, nullptr, nullptr);
+    const double roundTrip = std::chrono::duration<double>(Clock::now() - asked).count();
     if (read != ZQ_OK) {
         report.fail(writeStageName(transfer::WriteStage::ReadInformation),
                     describeResult(read, 0).reason);
@@ -75,7 +78,11 @@ void probeOpen(device::TerminalDevice& device, long index, const TerminalAddress
     report.done = true;
     report.outcome = "ready";
     report.bytes = job.package->size();
-    report.detail = hardware(info, held);
+    const uint32_t bitsPerSecond =
+        terminal.kind == TerminalAddress::Kind::Serial ? static_cast<uint32_t>(terminal.baud) : 0;
+    report.detail = hardware(info, held) + "; " +
+                    lineEstimateText(roundTrip, estimateLine(roundTrip, bitsPerSecond, held,
+                                                             job.package->size()));
 }
 
 // One probe, from taking the connection to its disconnect.

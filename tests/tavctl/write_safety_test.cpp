@@ -171,6 +171,9 @@ TEST_F(TavctlWriteSafety, DryRunReportsEachTerminalAndWritesNothing) {
     }
     EXPECT_NE(reportOf("gate-1").find("hardware 0x0102, wave support 2"), std::string::npos)
         << output_.out;
+    // A ready terminal's line foresees its steps on its line.
+    EXPECT_NE(reportOf("gate-1").find("; round trip "), std::string::npos) << output_.out;
+    EXPECT_NE(reportOf("gate-1").find(" ms: backup about "), std::string::npos) << output_.out;
     EXPECT_NE(output_.out.find("\n2 of 5 terminals ready; nothing was written\n"),
               std::string::npos)
         << output_.out;
