@@ -69,6 +69,7 @@ public:
 
     const audio::PcmLayout& layout() const override { return layout_; }
     const std::string& description() const override { return description_; }
+    uint64_t statedFrames() const override { return stated_; }
     size_t next(std::vector<uint8_t>& bytes) override;
 
 private:
@@ -89,6 +90,7 @@ private:
     bool rf64_ = false;
     audio::PcmLayout layout_;
     std::string description_;
+    uint64_t stated_ = 0;
 };
 
 std::string FfmpegReader::openContainer() {
@@ -142,6 +144,14 @@ std::string FfmpegReader::openCodec() {
     layout_.sampleRate = static_cast<uint32_t>(codec_->sample_rate);
     description_ = describeRecording(container, codecText, layout_.sampleRate,
                                      static_cast<unsigned>(channels));
+    // A duration guessed from the bit rate and the file's size says nothing
+    // of a file cut short; one its headers state does.
+    const AVStream* stream = format_->streams[stream_];
+    if (format_->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE &&
+        stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        stated_ = static_cast<uint64_t>(
+            av_rescale_q(stream->duration, stream->time_base, AVRational{1, codec_->sample_rate}));
+    }
     return "";
 }
 

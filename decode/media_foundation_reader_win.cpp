@@ -64,16 +64,32 @@ public:
 
     const audio::PcmLayout& layout() const override { return layout_; }
     const std::string& description() const override { return description_; }
+    uint64_t statedFrames() const override { return stated_; }
     size_t next(std::vector<uint8_t>& bytes) override;
 
 private:
     std::string askForFloat();
+    void readStatedDuration();
 
     MediaFoundation platform_;
     ComPtr<IMFSourceReader> reader_;  // released before the platform shuts down
     audio::PcmLayout layout_;
     std::string description_;
+    uint64_t stated_ = 0;
 };
+
+// The duration the media source states, in 100 ns units, as frames.
+void MediaFoundationReader::readStatedDuration() {
+    constexpr uint64_t kUnitsPerSecond = 10000000;
+    PROPVARIANT duration;
+    PropVariantInit(&duration);
+    if (SUCCEEDED(reader_->GetPresentationAttribute(
+            static_cast<DWORD>(MF_SOURCE_READER_MEDIASOURCE), MF_PD_DURATION, &duration)) &&
+        duration.vt == VT_UI8) {
+        stated_ = duration.uhVal.QuadPart * layout_.sampleRate / kUnitsPerSecond;
+    }
+    PropVariantClear(&duration);
+}
 
 std::string MediaFoundationReader::askForFloat() {
     ComPtr<IMFMediaType> wanted;
@@ -94,6 +110,7 @@ std::string MediaFoundationReader::askForFloat() {
     layout_.containerBits = 32;
     layout_.channels = static_cast<uint16_t>(channels);
     layout_.sampleRate = rate;
+    readStatedDuration();
     return "";
 }
 

@@ -33,6 +33,11 @@ public:
     // "MP3, 44100 Hz, stereo": what the recording is, for the report line.
     virtual const std::string& description() const = 0;
 
+    // The frames the recording states it holds (its container's duration,
+    // not a guess from its bit rate); 0 when it states none. A recording cut
+    // short decodes fewer.
+    virtual uint64_t statedFrames() const { return 0; }
+
     // The next frames, layout().frameBytes() each, into `bytes` (resized to
     // fit); zero frames at the end. Throws DecodeError when the recording
     // breaks off in a way the decoder cannot pass over.

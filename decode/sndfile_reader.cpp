@@ -103,6 +103,7 @@ public:
 
     const audio::PcmLayout& layout() const override { return layout_; }
     const std::string& description() const override { return description_; }
+    uint64_t statedFrames() const override { return stated_; }
     size_t next(std::vector<uint8_t>& bytes) override;
 
 private:
@@ -112,6 +113,7 @@ private:
     audio::PcmLayout layout_;
     std::string description_;
     std::vector<float> samples_;
+    uint64_t stated_ = 0;
 };
 
 bool SndfileReader::open() {
@@ -130,6 +132,7 @@ bool SndfileReader::open() {
     layout_.sampleRate = static_cast<uint32_t>(info.samplerate);
     description_ = describeRecording(container, codec == nullptr ? container : codec,
                                      layout_.sampleRate, layout_.channels);
+    stated_ = info.frames > 0 ? static_cast<uint64_t>(info.frames) : 0;
     return true;
 }
 

@@ -156,6 +156,22 @@ ConvertOutcome convertFrames(const ConvertRequest& request, const audio::PcmLayo
     }
 }
 
+// Less than this share of what a recording states decoding means its end is
+// missing; encoders' padding and delay cost far less.
+constexpr double kWholeShare = 0.95;
+
+// The warning for a recording that decodes to less than it states, "" for
+// one that decodes whole (or states nothing).
+std::string cutShort(uint64_t stated, uint64_t decoded, uint32_t rate) {
+    if (stated == 0 || rate == 0 || static_cast<double>(decoded) >= kWholeShare * stated) return "";
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "the recording states %.2f s but only %.2f s of it decode: it is cut short; "
+                  "convert a whole copy",
+                  static_cast<double>(stated) / rate, static_cast<double>(decoded) / rate);
+    return text;
+}
+
 // A recording in any other format, decoded by the build's decoder.
 ConvertOutcome convertDecoded(const ConvertRequest& request, std::istream& file,
                               const WaveFormat& wave) {
@@ -165,16 +181,20 @@ ConvertOutcome convertDecoded(const ConvertRequest& request, std::istream& file,
     if (!rateTaken(reader.layout().sampleRate)) {
         return failed("is " + reader.description() + "; tavctl converts 8000 to 192000 Hz");
     }
-    bool started = false;
-    return convertFrames(request, reader.layout(), reader.description(),
-                         [&reader, &started](std::vector<uint8_t>& bytes) {
-                             const size_t frames = reader.next(bytes);
-                             if (frames == 0 && !started) {
-                                 throw decode::DecodeError("holds no sound: not one frame decodes");
-                             }
-                             started = true;
-                             return frames;
-                         });
+    uint64_t decoded = 0;
+    ConvertOutcome outcome =
+        convertFrames(request, reader.layout(), reader.description(),
+                      [&reader, &decoded](std::vector<uint8_t>& bytes) {
+                          const size_t frames = reader.next(bytes);
+                          if (frames == 0 && decoded == 0) {
+                              throw decode::DecodeError("holds no sound: not one frame decodes");
+                          }
+                          decoded += frames;
+                          return frames;
+                      });
+    const std::string cut = cutShort(reader.statedFrames(), decoded, reader.layout().sampleRate);
+    if (outcome.ok && !cut.empty()) outcome.warnings.push_back(cut);
+    return outcome;
 }
 
 // PCM and float WAV files, read by tavctl itself.
