@@ -88,16 +88,15 @@ bool undoGenerations(const ParsedArguments& arguments, std::vector<TerminalAddre
     const std::string path = arguments.valueOf("--undo");
     JsonValue report;
     if (!loadEarlierReport(path, "write", report, error)) {
-        error = "--undo: " + path + " " + error;
+        error = "--undo: " + error;
         return false;
     }
     std::vector<TerminalAddress> undone;
     generations.clear();
     for (const TerminalAddress& terminal : terminals) {
-        const JsonValue* earlier = reportedTerminal(report, terminal.name);
+        const JsonValue* earlier = reportedTerminal(report, path, terminal.name, error);
         if (earlier == nullptr) {
-            error = "--undo: " + path + " does not hold the terminal \"" + terminal.name +
-                    "\"; is it the report of another site?";
+            error = "--undo: " + error;
             return false;
         }
         const int generation = reportedUndoGeneration(*earlier);

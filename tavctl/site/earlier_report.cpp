@@ -52,19 +52,25 @@ bool checkRun(const JsonValue& report, const std::string& command, std::string& 
 bool loadEarlierReport(const std::string& path, const std::string& command, JsonValue& report,
                        std::string& error) {
     std::string text;
-    if (!readReport(path, text, error)) return false;
-    if (!parseJson(text, report, error)) {
-        error = "is not JSON: " + error;
-        return false;
+    std::string why;
+    bool loaded = readReport(path, text, why);
+    if (loaded && !parseJson(text, report, why)) {
+        why = "is not JSON: " + why;
+        loaded = false;
     }
-    return checkRun(report, command, error);
+    if (loaded && checkRun(report, command, why)) return true;
+    error = path + " " + why;
+    return false;
 }
 
-const JsonValue* reportedTerminal(const JsonValue& report, const std::string& name) {
+const JsonValue* reportedTerminal(const JsonValue& report, const std::string& path,
+                                  const std::string& name, std::string& error) {
     for (const JsonValue& terminal : report.member("terminals")->items) {
         const std::string* named = stringMember(terminal, "name");
         if (named != nullptr && folderKey(*named) == folderKey(name)) return &terminal;
     }
+    error =
+        path + " does not hold the terminal \"" + name + "\"; is it the report of another site?";
     return nullptr;
 }
 

@@ -16,12 +16,14 @@ namespace tavctl {
 constexpr size_t kLargestReport = 16u << 20;
 
 // REPORT read, parsed and checked to be of a `command` run that wrote (not a
-// dry run); false with a one-line `error` that follows the path.
+// dry run); false with a one-line `error` that begins with the path.
 bool loadEarlierReport(const std::string& path, const std::string& command, JsonValue& report,
                        std::string& error);
 
-// The report's object for the terminal named `name`; null when it holds none.
-const JsonValue* reportedTerminal(const JsonValue& report, const std::string& name);
+// The object of REPORT (read from `path`) for the terminal named `name`;
+// null, with `error`, when it holds none: then it is of another site.
+const JsonValue* reportedTerminal(const JsonValue& report, const std::string& path,
+                                  const std::string& name, std::string& error);
 
 // Whether the terminal's object shows it committed and, with --verify,
 // verified ("ok"; reports without it: an outcome of "committed...").

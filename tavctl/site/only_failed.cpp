@@ -29,15 +29,14 @@ bool keepOnlyFailed(const ParsedArguments& arguments, const std::string& command
     const std::string path = arguments.valueOf("--only-failed");
     JsonValue report;
     if (!loadEarlierReport(path, command, report, error)) {
-        error = "--only-failed: " + path + " " + error;
+        error = "--only-failed: " + error;
         return false;
     }
     std::vector<TerminalAddress> failed;
     for (const TerminalAddress& terminal : terminals) {
-        const JsonValue* earlier = reportedTerminal(report, terminal.name);
+        const JsonValue* earlier = reportedTerminal(report, path, terminal.name, error);
         if (earlier == nullptr) {
-            error = "--only-failed: " + path + " does not hold the terminal \"" + terminal.name +
-                    "\"; is it the report of another site?";
+            error = "--only-failed: " + error;
             return false;
         }
         if (reportedOk(*earlier)) continue;
