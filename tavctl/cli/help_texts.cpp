@@ -341,7 +341,7 @@ const char kRestoreHelp[] =
                        [--generation G | --undo REPORT])
                       [--play] [--jobs N] [--busy-wait MS] [--timeout MS]
                       [--verify] [--dry-run] [--json] [--report FILE]
-                      [--only-failed REPORT]
+                      [--only-failed REPORT] [--any-terminal]
 
 Writes a folder saved by "tavctl read" or "tavctl write --backup" back to
 its terminal: the folder's package.bin, byte for byte, whatever number of
