@@ -217,7 +217,11 @@ it neither starts nor ends with '.' or a space and is no Windows device name
 or one address given twice, also as two host names of one address
 ("127.0.0.1" and "localhost"; the hosts are looked up for at most 3 s),
 are refused. FILE is UTF-8 text of at most
-1 MiB; save it as UTF-8, not UTF-16.
+1 MiB; save it as UTF-8, not UTF-16. A FILE whose name ends in ".csv" is
+read as a spreadsheet's CSV export: its first row names the columns,
+"address" and optionally "name", in any order (others, such as a location,
+are ignored), with commas or semicolons between the fields; errors name the
+row.
 
 Options:
   --terminal TERMINAL  a terminal to write (repeatable)

@@ -1,9 +1,11 @@
 #include "terminals_file.h"
 
+#include <cctype>
 #include <map>
 #include <sstream>
 
 #include "bounded_file.h"
+#include "csv_reader.h"
 #include "printable_text.h"
 
 namespace tavctl {
@@ -93,15 +95,88 @@ bool isUtf16(const std::string& text) {
            text.find('\0') != std::string::npos;
 }
 
+std::string trimmedField(const std::string& field) {
+    const size_t first = field.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return field.substr(first, field.find_last_not_of(" \t") - first + 1);
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The columns of a CSV's header row: where the address and the name are.
+bool csvColumns(const CsvRow& header, size_t& address, size_t& name, std::string& error) {
+    address = name = header.size();
+    for (size_t i = 0; i < header.size(); ++i) {
+        const std::string title = lowered(trimmedField(header[i]));
+        if (title == "address" && address == header.size()) address = i;
+        if (title == "name" && name == header.size()) name = i;
+    }
+    if (address < header.size()) return true;
+    error =
+        "row 1: no \"address\" column; the first row names the columns (address, and "
+        "optionally name; others are ignored)";
+    return false;
+}
+
+// Text that a UTF-8 reader would misread, as the one error it is.
+bool refusedAsUtf16(const std::string& text, std::string& error) {
+    if (!isUtf16(text)) return false;
+    error = "UTF-16 text (as PowerShell's > writes it); save it as UTF-8";
+    return true;
+}
+
+bool endsWithCsv(const std::string& path) {
+    return path.size() >= 4 && lowered(path.substr(path.size() - 4)) == ".csv";
+}
+
 }  // namespace
+
+bool parseTerminalsCsv(const std::string& text, std::vector<TerminalAddress>& out,
+                       std::string& error) {
+    out.clear();
+    if (refusedAsUtf16(text, error)) return false;
+    const std::string body = text.compare(0, 3, kUtf8Mark) == 0 ? text.substr(3) : text;
+    std::vector<CsvRow> rows;
+    if (!readCsv(body, csvSeparator(body), rows, error)) return false;
+    size_t addressColumn = 0, nameColumn = 0;
+    if (rows.empty()) {
+        error = "no header row and no terminal in it";
+        return false;
+    }
+    if (!csvColumns(rows[0], addressColumn, nameColumn, error)) return false;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const CsvRow& row = rows[r];
+        const auto field = [&row](size_t column) {
+            return column < row.size() ? trimmedField(row[column]) : std::string();
+        };
+        bool blank = true;
+        for (const std::string& cell : row) blank = blank && trimmedField(cell).empty();
+        if (blank) continue;
+        std::vector<std::string> words = {field(addressColumn)};
+        if (!field(nameColumn).empty()) words.push_back(field(nameColumn));
+        TerminalAddress terminal;
+        std::string reason = words[0].empty() ? "no address" : "";
+        if (reason.empty() && parseLine(words, terminal, reason)) reason = clash(terminal, out);
+        if (!reason.empty()) {
+            error = "row " + std::to_string(r + 1) + ": " + reason;
+            return false;
+        }
+        out.push_back(terminal);
+    }
+    if (out.empty()) {
+        error = "no terminal in it";
+        return false;
+    }
+    return true;
+}
 
 bool parseTerminalsText(const std::string& text, std::vector<TerminalAddress>& out,
                         std::string& error) {
     out.clear();
-    if (isUtf16(text)) {
-        error = "UTF-16 text (as PowerShell's > writes it); save it as UTF-8";
-        return false;
-    }
+    if (refusedAsUtf16(text, error)) return false;
     const bool marked = text.compare(0, 3, kUtf8Mark) == 0;
     std::istringstream lines(marked ? text.substr(3) : text);
     std::string line;
@@ -138,7 +213,9 @@ bool readTerminalsFile(const std::string& path, std::vector<TerminalAddress>& ou
         case BoundedRead::Read:
             break;
     }
-    if (!parseTerminalsText(std::string(bytes.begin(), bytes.end()), out, error)) {
+    const std::string text(bytes.begin(), bytes.end());
+    if (!(endsWithCsv(path) ? parseTerminalsCsv(text, out, error)
+                            : parseTerminalsText(text, out, error))) {
         error = path + ": " + error;
         return false;
     }

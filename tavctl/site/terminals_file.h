@@ -23,7 +23,16 @@ namespace tavctl {
 bool parseTerminalsText(const std::string& text, std::vector<TerminalAddress>& out,
                         std::string& error);
 
-// Reads and parses the file `path`; errors start with the path.
+// The same from a spreadsheet's CSV export: a first row naming the columns,
+// "address" and optionally "name" in any order and case (other columns, such
+// as a location or notes, ignored), quoted fields, a byte-order mark and ';'
+// as the separator where the first row uses it; blank rows ignored. The
+// bounds, names and errors are the text file's, naming the row: "row 3:".
+bool parseTerminalsCsv(const std::string& text, std::vector<TerminalAddress>& out,
+                       std::string& error);
+
+// Reads and parses the file `path`, as CSV when its name ends in ".csv";
+// errors start with the path.
 bool readTerminalsFile(const std::string& path, std::vector<TerminalAddress>& out,
                        std::string& error);
 

@@ -160,6 +160,68 @@ TEST(TavctlTerminals, AMarkedFileAndQuotedNamesAreTaken) {
     EXPECT_EQ(terminals[1].name, "back door");
 }
 
+// A site list as a spreadsheet exports it: the columns named in its first
+// row, in any order and case, commas or semicolons, quotes, a byte-order
+// mark, blank rows, and the text file's rules and errors by row.
+TEST(TavctlTerminals, ASpreadsheetsCsvExportIsASiteList) {
+    struct Taken {
+        const char* csv;
+        std::vector<std::pair<std::string, std::string>> terminals;  // address, name
+    };
+    const Taken taken[] = {
+        {"Name,Address,Location\r\ngate-1,10.0.0.21:7420,Hall\r\n\"front gate\",10.0.0.22,"
+         "\"Hall, east\"\r\n",
+         {{"10.0.0.21:7420", "gate-1"}, {"10.0.0.22:7420", "front gate"}}},
+        {"\xEF\xBB\xBF"
+         "ADDRESS;name;notes\n10.0.0.21;gate-1;\"says \"\"hi\"\"\"\n;;\n \n",
+         {{"10.0.0.21:7420", "gate-1"}}},
+        {"notes,address\n,10.0.0.9\n", {{"10.0.0.9:7420", "10.0.0.9-7420"}}},
+    };
+    for (const Taken& c : taken) {
+        std::vector<TerminalAddress> terminals;
+        std::string error;
+        ASSERT_TRUE(tavctl::parseTerminalsCsv(c.csv, terminals, error)) << c.csv << ": " << error;
+        ASSERT_EQ(terminals.size(), c.terminals.size()) << c.csv;
+        for (size_t i = 0; i < terminals.size(); ++i) {
+            EXPECT_EQ(tavctl::formatTerminalAddress(terminals[i]), c.terminals[i].first);
+            EXPECT_EQ(terminals[i].name, c.terminals[i].second);
+        }
+    }
+    struct Refused {
+        const char* csv;
+        const char* error;
+    };
+    const Refused refused[] = {
+        {"name,host\ngate,10.0.0.1\n", "row 1: no \"address\" column"},
+        {"address,name\n10.0.0.1,a\n10.0.0.2:99999,b\n", "row 3: bad port \"99999\" (1 to 65535)"},
+        {"address,name\n10.0.0.1,gate\n10.0.0.2,Gate\n",
+         "row 3: the name \"Gate\" is already taken"},
+        {"address,name\n,gate\n", "row 2: no address"},
+        {"address,name\n10.0.0.1,\"front gate\n", "row 2: a quote is not closed"},
+        {"address,name\n10.0.0.1,CON\n", "row 2: bad name \"CON\" (a device name"},
+        {"address\n", "no terminal in it"},
+    };
+    for (const Refused& c : refused) {
+        std::vector<TerminalAddress> terminals;
+        std::string error;
+        EXPECT_FALSE(tavctl::parseTerminalsCsv(c.csv, terminals, error)) << c.csv;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.csv << ": " << error;
+    }
+    // A file named .csv is read as one.
+    const fixture::TempDir folder("tavctl-csv");
+    ASSERT_TRUE(folder.valid());
+    const std::string path = folder.localFile("site.CSV");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    std::fputs("address;name\n10.0.0.5;canteen\n", file);
+    std::fclose(file);
+    std::vector<TerminalAddress> terminals;
+    std::string error;
+    ASSERT_TRUE(tavctl::readTerminalsFile(path, terminals, error)) << error;
+    ASSERT_EQ(terminals.size(), 1u);
+    EXPECT_EQ(terminals[0].name, "canteen");
+}
+
 TEST(TavctlTerminals, AFileThatCannotBeAListIsNamedInOneLine) {
     const fixture::TempDir folder("tavctl-terminals");
     ASSERT_TRUE(folder.valid());
