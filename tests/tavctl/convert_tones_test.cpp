@@ -110,8 +110,7 @@ double amplitudeOf(const std::vector<uint8_t>& bytes, double hertz) {
 // throughout, a tone's level raised without limiting or distortion.
 TEST(TavctlConvertTones, LevelledAndTrimmedThePromptIsTheToneRaisedWhole) {
     const Converted converted = convertTones({"--normalize", "--trim"}, 1.0);
-    EXPECT_NE(converted.output.out.find(" s at the end, loudness -18.0 LUFS\n"),
-              std::string::npos)
+    EXPECT_NE(converted.output.out.find(" s at the end, loudness -18.0 LUFS\n"), std::string::npos)
         << converted.output.out;
     const std::vector<uint8_t>& bytes = converted.bytes;
     // The tones start 0.1 s in, give or take a 10 ms block and the
