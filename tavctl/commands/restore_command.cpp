@@ -82,8 +82,8 @@ bool backupOf(const std::string& latest, int generation, std::string& folder, st
 // other's generation; without it, every terminal's is --generation's.
 bool undoGenerations(const ParsedArguments& arguments, std::vector<TerminalAddress>& terminals,
                      std::vector<int>& generations, CommandOutput& output, std::string& error) {
-    const long given = arguments.has("--generation") ? arguments.number("--generation") : -1;
-    generations.assign(terminals.size(), static_cast<int>(given));
+    // Unset, --generation is -1: the latest.
+    generations.assign(terminals.size(), static_cast<int>(arguments.number("--generation")));
     if (!arguments.has("--undo")) return true;
     const std::string path = arguments.valueOf("--undo");
     JsonValue report;

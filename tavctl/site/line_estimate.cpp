@@ -9,15 +9,22 @@
 namespace tavctl {
 namespace {
 
-// A piece's request and reply besides its data, as the read's bound counts them.
-constexpr double kPieceOverheadBytes = 48;
-constexpr double kBitTimesPerByte = 10;
 // The write's round trips besides its data: begin, end of data, write-end,
 // and the acknowledgements the window waits on at its end.
 constexpr double kWriteRoundTrips = 4;
 
-double lineSeconds(double bytes, uint32_t bitsPerSecond) {
-    return bitsPerSecond == 0 ? 0.0 : bytes * kBitTimesPerByte / bitsPerSecond;
+// The time on a line of `bitsPerSecond` (0: the TCP floor) of the frames that
+// carry `bytes` in pieces, as the read's pace counts it (read_bound.h).
+double framesSeconds(uint64_t bytes, uint32_t bitsPerSecond) {
+    const uint32_t counted = static_cast<uint32_t>(std::clamp<uint64_t>(bytes, 1, UINT32_MAX));
+    return proto::readBoundMs(0, counted, proto::kDefaultBlockSize, bitsPerSecond) /
+           (1000.0 * proto::kReadBoundMargin);
+}
+
+// The same on the terminal's own line: nothing over TCP, whose speed only
+// the round trip tells.
+double lineSeconds(uint64_t bytes, uint32_t bitsPerSecond) {
+    return bitsPerSecond == 0 ? 0.0 : framesSeconds(bytes, bitsPerSecond);
 }
 
 double pieces(uint64_t bytes) {
@@ -29,17 +36,15 @@ double pieces(uint64_t bytes) {
 
 LineEstimate estimateLine(double roundTripSeconds, uint32_t bitsPerSecond, uint64_t heldBytes,
                           uint64_t packageBytes) {
-    const double piece = proto::kDefaultBlockSize + kPieceOverheadBytes;
-    const double perPiece = roundTripSeconds + lineSeconds(piece, bitsPerSecond);
-    const uint32_t paceRate = bitsPerSecond == 0 ? proto::kTcpFloorBitsPerSecond : bitsPerSecond;
+    const double perPiece = roundTripSeconds + lineSeconds(proto::kDefaultBlockSize, bitsPerSecond);
     LineEstimate estimate;
     estimate.backupSeconds = pieces(heldBytes) * perPiece;
     estimate.verifySeconds = pieces(packageBytes) * perPiece;
     estimate.writeSeconds =
-        kWriteRoundTrips * roundTripSeconds +
-        lineSeconds(static_cast<double>(packageBytes) + pieces(packageBytes) * kPieceOverheadBytes,
-                    bitsPerSecond);
-    estimate.readsFallBehind = perPiece > proto::kReadBoundMargin * lineSeconds(piece, paceRate);
+        kWriteRoundTrips * roundTripSeconds + lineSeconds(packageBytes, bitsPerSecond);
+    // A piece later than the pace's share of it falls behind.
+    estimate.readsFallBehind =
+        perPiece > proto::kReadBoundMargin * framesSeconds(proto::kDefaultBlockSize, bitsPerSecond);
     return estimate;
 }
 

@@ -81,7 +81,7 @@ void reportWrite(const transfer::WriteOutcome& outcome, const TerminalAddress& t
     // failed; one the terminal refused did not.
     if (outcome.stage == WriteStage::WriteEnd && outcome.cause == WriteCause::Failed) {
         report.failUncertain(
-            "write-end", TerminalReport::kMayHaveCommitted,
+            writeStageName(outcome.stage), TerminalReport::kMayHaveCommitted,
             writeFailureReason(outcome, terminal) + "; check what it holds (tavctl read)");
         return;
     }
