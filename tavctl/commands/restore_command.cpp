@@ -47,11 +47,10 @@ bool loadPackage(const std::string& folder, std::vector<uint8_t>& bytes, std::st
 // one: a package.bin swapped by hand would go into another terminal.
 bool isTheBackupsPackage(const std::string& folder, const std::vector<uint8_t>& package,
                          std::string& error) {
-    const std::string note = backupNote(folder);
-    const size_t at = note.find(kPackageDigestKey);
-    if (at == std::string::npos) return true;
-    const size_t from = at + std::string(kPackageDigestKey).size();
-    if (note.compare(from, note.find('\n', from) - from, sha256Hex(package)) == 0) return true;
+    std::string digest;
+    if (!noteValue(backupNote(folder), kPackageDigestKey, digest) || digest == sha256Hex(package)) {
+        return true;
+    }
     error = folder + "/" + kPackageFileName +
             " is not the package that backup took (its backup.txt names another SHA-256); "
             "--any-terminal writes it all the same";

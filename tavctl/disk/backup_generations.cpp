@@ -64,15 +64,24 @@ std::string backupNote(const std::string& folder) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+bool noteValue(const std::string& note, const std::string& key, std::string& value) {
+    for (size_t line = 0; line < note.size();) {
+        const size_t end = std::min(note.find('\n', line), note.size());
+        if (note.compare(line, key.size(), key) == 0 && line + key.size() <= end) {
+            value = note.substr(line + key.size(), end - line - key.size());
+            return true;
+        }
+        line = end + 1;
+    }
+    return false;
+}
+
 int generationOf(const std::string& folder) {
-    const std::string text = backupNote(folder);
-    if (text.empty()) return kNoGeneration;
-    const size_t at = text.find(kGenerationKey);
-    if (at == std::string::npos || (at != 0 && text[at - 1] != '\n')) return kNoGeneration;
-    const size_t from = at + sizeof kGenerationKey - 1;
+    std::string text;
     int number = 0;
-    return parseNumber(text.substr(from, text.find('\n', from) - from), number) ? number
-                                                                                : kNoGeneration;
+    return noteValue(backupNote(folder), kGenerationKey, text) && parseNumber(text, number)
+               ? number
+               : kNoGeneration;
 }
 
 std::string generationFolder(const std::string& latest, int generation) {

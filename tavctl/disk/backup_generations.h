@@ -27,6 +27,11 @@ std::vector<uint8_t> generationFileBytes(int generation, const std::string& abou
 // The text of `folder`'s backup.txt; "" when it has none.
 std::string backupNote(const std::string& folder);
 
+// backup.txt is a line per fact, "KEY VALUE": the rest of the first line of
+// `note` that begins with `key` (its trailing space included), in `value`;
+// false when no line does.
+bool noteValue(const std::string& note, const std::string& key, std::string& value);
+
 // The generation that `folder`'s backup.txt states; kNoGeneration when it
 // has none or the file says no number.
 int generationOf(const std::string& folder);

@@ -1,7 +1,8 @@
 #include "terminal_identity.h"
 
 #include <cstdio>
-#include <sstream>
+
+#include "backup_generations.h"
 
 namespace tavctl {
 namespace {
@@ -40,22 +41,13 @@ std::string identityLines(const TerminalIdentity& identity) {
 
 TerminalIdentity identityFromLines(const std::string& text) {
     TerminalIdentity identity;
-    bool serial = false, hardware = false;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(kSerialKey, 0) == 0) {
-            identity.serial = line.substr(sizeof kSerialKey - 1);
-            serial = true;
-        }
-        unsigned revision = 0, kind = 0;
-        if (line.rfind(kHardwareKey, 0) == 0 && std::sscanf(line.c_str() + sizeof kHardwareKey - 1,
-                                                            "0x%x 0x%x", &revision, &kind) == 2) {
-            identity.hwRevision = static_cast<uint16_t>(revision);
-            identity.hwKind = static_cast<uint16_t>(kind);
-            hardware = true;
-        }
-    }
-    identity.known = serial && hardware;
+    std::string hardware;
+    unsigned revision = 0, kind = 0;
+    identity.known = noteValue(text, kSerialKey, identity.serial) &&
+                     noteValue(text, kHardwareKey, hardware) &&
+                     std::sscanf(hardware.c_str(), "0x%x 0x%x", &revision, &kind) == 2;
+    identity.hwRevision = static_cast<uint16_t>(revision);
+    identity.hwKind = static_cast<uint16_t>(kind);
     return identity;
 }
 
