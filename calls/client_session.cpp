@@ -50,6 +50,21 @@ uint32_t firstSequence() {
 ClientSession::ClientSession(Link& link, TraceFn trace)
     : pump_(link, std::move(trace)), nextSequence_(firstSequence()) {}
 
+ClientSession::~ClientSession() {
+    wipeSecret(passphrase_.data(), passphrase_.size());
+    wipeSecret(sessionKey_.data(), sessionKey_.size());
+}
+
+void ClientSession::setPassphrase(std::string passphrase) {
+    wipeSecret(passphrase_.data(), passphrase_.size());
+    passphrase_ = std::move(passphrase);
+}
+
+long ClientSession::start(unsigned timeoutMs) {
+    if (passphrase_.empty()) return ZQ_OK;
+    return proveKey(effectiveTimeout(timeoutMs));
+}
+
 // Sends a request and waits for its reply. A damaged reply, a damaged-frame
 // notice or a reply of the wrong type sends the same request again under the
 // same sequence number, which the terminal answers from its memory. The
@@ -92,6 +107,14 @@ long ClientSession::awaitReply(FrameType type, uint32_t sequence, Clock::time_po
             repeat = true;
             return ZQ_ERR_BAD_REPLY;
         }
+        // A notice with the request's own number is the terminal's answer
+        // to a request of a type it does not know.
+        if (reply.type == FrameType::DamagedNotice && reply.sequence == sequence &&
+            decode(reply.payload, notice) &&
+            notice.status == static_cast<uint16_t>(Status::BadRequest)) {
+            if (status) *status = notice.status;
+            return ZQ_ERR_REFUSED;
+        }
         // Answers to earlier requests (acknowledgements of frames sent twice,
         // repeated replies) may still be in the pipe: pass over them. They do
         // not put the deadline off, or a terminal that keeps sending them
@@ -111,7 +134,7 @@ long ClientSession::statusExchange(FrameType type, const std::vector<uint8_t>& p
     if (!decode(reply.payload, answer)) return ZQ_ERR_BAD_REPLY;
     if (status) *status = answer.status;
     if (value) *value = answer.value;
-    return isOk(answer.status) ? ZQ_OK : ZQ_ERR_REFUSED;
+    return isOk(answer.status) ? ZQ_OK : refusalResult(answer.status);
 }
 
 long ClientSession::readData(uint32_t kind, uint8_t* out, uint32_t capacity, uint32_t* received,
@@ -128,7 +151,7 @@ long ClientSession::readData(uint32_t kind, uint8_t* out, uint32_t capacity, uin
     ReadReply answer;
     if (!decode(reply.payload, answer) || answer.record.size() > capacity) return ZQ_ERR_BAD_REPLY;
     if (status) *status = answer.status;
-    if (!isOk(answer.status)) return ZQ_ERR_REFUSED;
+    if (!isOk(answer.status)) return refusalResult(answer.status);
     // A whole device record says whether the terminal takes write offers.
     if (kind == kDataDeviceInfo && answer.record.size() == kDeviceRecordSize) {
         offerWrites_ = statedOfferFeatures(answer.record) != 0;
@@ -146,6 +169,7 @@ long ClientSession::writeData(uint32_t kind, const uint8_t* data, uint32_t lengt
     haveStaged_ = false;
     stagedLength_ = length;
     stagedCrc_ = crc32(data, length);
+    if (keyProven_ && !sha256Digest(data, length, stagedDigest_)) return ZQ_ERR_ARGUMENT;
     const unsigned timeout = effectiveTimeout(timeoutMs);
     WriteBegin begin;
     begin.kind = kind;
@@ -212,7 +236,24 @@ long ClientSession::command(uint32_t code, uint32_t argument, uint16_t* status,
         request.length = stagedLength_;
         request.crc = stagedCrc_;
     }
-    return statusExchange(FrameType::Command, encode(request), effectiveTimeout(timeoutMs), status);
+    const std::vector<uint8_t> payload = commandPayload(request);
+    if (payload.empty()) return ZQ_ERR_ARGUMENT;
+    return statusExchange(FrameType::Command, payload, effectiveTimeout(timeoutMs), status);
+}
+
+// On a connection that proved the key, a command is signed for the frame
+// it goes out in; the write-end command names the staged package's SHA-256,
+// so that the terminal commits only the package this side sent. Empty when
+// the platform's HMAC fails.
+std::vector<uint8_t> ClientSession::commandPayload(const CommandRequest& request) const {
+    if (!keyProven_) return encode(request);
+    SignedCommand signedCommand;
+    signedCommand.command = request;
+    if (request.code == kCommandWriteEnd && haveStaged_) {
+        signedCommand.packageDigest = stagedDigest_;
+    }
+    if (!commandMac(sessionKey_, nextSequence_, signedCommand, signedCommand.mac)) return {};
+    return encode(signedCommand);
 }
 
 long ClientSession::disconnect(unsigned timeoutMs) {

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "frame_pump.h"
+#include "key_exchange.h"
 #include "link.h"
 #include "send_plan.h"
 #include "window_sender.h"
@@ -25,6 +27,23 @@ constexpr unsigned kDefaultTimeoutMs = 3000;
 class ClientSession {
 public:
     explicit ClientSession(Link& link, TraceFn trace = nullptr);
+    ~ClientSession();
+    ClientSession(const ClientSession&) = delete;
+    ClientSession& operator=(const ClientSession&) = delete;
+
+    // The passphrase of the site's terminal key, for start(). Empty: none.
+    void setPassphrase(std::string passphrase);
+
+    // What a session does first on a newly opened link. With a passphrase it
+    // proves the key to the terminal and has the terminal prove it back
+    // (key_handshake.cpp); without one, or to a terminal that holds no key,
+    // it sends nothing more. ZQ_OK, ZQ_ERR_KEY_REFUSED, ZQ_ERR_KEY_LOCKED,
+    // ZQ_ERR_KEY_UNPROVEN, or a failure of the exchange.
+    long start(unsigned timeoutMs);
+
+    // Whether this connection has proven the key both ways: its commands
+    // are then signed (key_exchange.h).
+    bool keyProven() const { return keyProven_; }
 
     // Reads data record `kind` into `out` (up to `capacity` bytes). `*received`
     // gets the byte count, `*status` the terminal's status word; either may be null.
@@ -89,6 +108,9 @@ private:
                     const uint8_t* bytes, uint32_t length, uint32_t from, uint32_t blockSize,
                     uint16_t* status, unsigned timeoutMs, const ProgressFn& progress);
     long endWrite(uint32_t total, uint16_t* status, unsigned timeoutMs);
+    long proveKey(unsigned timeoutMs);
+    long answerChallenge(const KeyTranscript& transcript, unsigned timeoutMs);
+    std::vector<uint8_t> commandPayload(const CommandRequest& request) const;
 
     FramePump pump_;  // holds the link and the trace
     unsigned windowFrames_ = 0;
@@ -103,6 +125,13 @@ private:
     uint32_t stagedLength_ = 0;
     uint32_t stagedCrc_ = 0;
     bool haveStaged_ = false;
+    // The key: the operator's passphrase, and once proven, the session key
+    // that signs this connection's commands and the staged package's
+    // SHA-256 that the write-end command names.
+    std::string passphrase_;
+    bool keyProven_ = false;
+    KeyBytes sessionKey_{};
+    Sha256Digest stagedDigest_{};
 };
 
 }  // namespace proto

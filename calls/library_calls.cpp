@@ -20,6 +20,11 @@ bool argumentsValid(const DataCall& call, const void* buffer) {
 
 void closeSession(proto::ClientSession& session) { session.disconnect(kDisconnectTimeoutMs); }
 
+long startSession(proto::ClientSession& session, const std::string& passphrase) {
+    session.setPassphrase(passphrase);
+    return session.start(proto::kDefaultTimeoutMs);
+}
+
 uint32_t requestedBlockSize(long callerBlockSize) {
     if (callerBlockSize == static_cast<long>(proto::kDefaultBlockSize)) {
         return proto::kAutoBlockSize;

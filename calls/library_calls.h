@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "client_session.h"
 #include "write_percents.h"
@@ -19,6 +20,12 @@ constexpr unsigned kDisconnectTimeoutMs = 1000;
 
 // Tells the terminal the link is closing. Best effort.
 void closeSession(proto::ClientSession& session);
+
+// What ZQ_OpenCommPort does on a link it has just opened: hands the session
+// the key's passphrase (empty: none) and proves it to the terminal, within
+// the default time-out for each answer. ZQ_OK, or why the key failed; the
+// caller then closes the link.
+long startSession(proto::ClientSession& session, const std::string& passphrase);
 
 // The block size a write asks the session for, from the one the caller's
 // object holds: the default (proto::kDefaultBlockSize) leaves the blocks to

@@ -48,7 +48,7 @@ long ClientSession::writeOffered(const WriteBegin& begin, const uint8_t* data, u
         if (refusal.status == static_cast<uint16_t>(Status::BadRequest)) {
             outcome = OfferOutcome::OlderTerminal;
         }
-        return ZQ_ERR_REFUSED;
+        return refusalResult(refusal.status);
     } else {
         return ZQ_ERR_BAD_REPLY;
     }

@@ -55,7 +55,7 @@ long ClientSession::readPackage(uint8_t* out, uint32_t capacity, uint32_t blockS
         BlockReadReply piece;
         if (!decode(reply.payload, piece)) return ZQ_ERR_BAD_REPLY;
         if (status) *status = piece.status;
-        if (piece.status != static_cast<uint16_t>(Status::Ok)) return ZQ_ERR_REFUSED;
+        if (piece.status != static_cast<uint16_t>(Status::Ok)) return refusalResult(piece.status);
         if (offset == 0) first = piece;
         if (!pieceFits(piece, first, offset, block)) return ZQ_ERR_BAD_REPLY;
         if (length) *length = piece.total;

@@ -19,9 +19,26 @@ constexpr ResultText kResultTexts[] = {
     {ZQ_ERR_BUSY, "a call on this connection is already under way"},
     {ZQ_ERR_RESOLVE, "the host name could not be resolved"},
     {ZQ_ERR_READ_BOUND, "the read fell behind the pace a read must keep"},
+    {ZQ_ERR_KEY_NEEDED, "the terminal needs a key"},
+    {ZQ_ERR_KEY_REFUSED, "the terminal refused the key"},
+    {ZQ_ERR_KEY_LOCKED, "the terminal takes no key for now, after too many wrong ones"},
+    {ZQ_ERR_KEY_UNPROVEN, "the terminal could not prove that it holds the key"},
 };
 
 }  // namespace
+
+long refusalResult(unsigned status) {
+    switch (status) {
+        case 7:
+            return ZQ_ERR_KEY_NEEDED;
+        case 8:
+            return ZQ_ERR_KEY_REFUSED;
+        case 9:
+            return ZQ_ERR_KEY_LOCKED;
+        default:
+            return ZQ_ERR_REFUSED;
+    }
+}
 
 const char* ZQ_ResultText(long result) {
     for (const ResultText& entry : kResultTexts) {

@@ -15,7 +15,19 @@ enum ZqResult : long {
     ZQ_ERR_BUSY = -8,         // a call on this connection is already under way (re-entry)
     ZQ_ERR_RESOLVE = -9,      // the host name has no IPv4 address (or none came in time)
     ZQ_ERR_READ_BOUND = -10,  // a package read fell behind its pace (read_bound.h)
+    // The terminal holds a key: it was not given, it was not the terminal's,
+    // too many wrong ones were tried of late, or the terminal could not
+    // prove that it holds the key given (a peer posing as the terminal).
+    ZQ_ERR_KEY_NEEDED = -11,
+    ZQ_ERR_KEY_REFUSED = -12,
+    ZQ_ERR_KEY_LOCKED = -13,
+    ZQ_ERR_KEY_UNPROVEN = -14,
 };
+
+// What a terminal's refusal with status word `status` returns: the key's
+// own results for its statuses (key-needed 7, key-refused 8, key-locked 9),
+// ZQ_ERR_REFUSED for every other.
+long refusalResult(unsigned status);
 
 // A short English text for any result code, for traces and test output.
 const char* ZQ_ResultText(long result);

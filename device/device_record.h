@@ -8,6 +8,7 @@
 #include <string>
 
 #include "byte_order.h"
+#include "key_exchange.h"
 #include "messages.h"
 
 namespace device {
@@ -18,6 +19,11 @@ struct DeviceRecord {
     uint16_t hwRevision() const { return proto::getU16(bytes + 0); }
     uint16_t hwKind() const { return proto::getU16(bytes + 12); }
     uint8_t hwWaveSupport() const { return bytes[42]; }
+    // The terminal holds a key; the connection that read this has proven it.
+    bool keyRequired() const {
+        return (bytes[proto::kRecordKeyFlagsAt] & proto::kKeyRequired) != 0;
+    }
+    bool keyProven() const { return (bytes[proto::kRecordKeyFlagsAt] & proto::kKeyProven) != 0; }
     // Bytes 2..11 up to the first NUL, trailing spaces dropped.
     std::string serialNumber() const {
         std::string serial(reinterpret_cast<const char*>(bytes + 2), 10);

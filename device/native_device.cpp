@@ -34,7 +34,15 @@ NativeDevice::NativeDevice(const std::string& address)
 NativeDevice::NativeDevice(const LinkAddress& address)
     : address_(address), addressValid_(true), blockSize_(proto::kDefaultBlockSize) {}
 
-NativeDevice::~NativeDevice() { closeLink(); }
+NativeDevice::~NativeDevice() {
+    closeLink();
+    proto::wipeSecret(passphrase_.data(), passphrase_.size());
+}
+
+void NativeDevice::setPassphrase(std::string passphrase) {
+    proto::wipeSecret(passphrase_.data(), passphrase_.size());
+    passphrase_ = std::move(passphrase);
+}
 
 long NativeDevice::takeConnection() {
     closeLink();
@@ -58,7 +66,12 @@ long NativeDevice::openPort(long index) {
     }
     if (!link_) return ZQ_ERR_LINK;
     session_ = std::make_unique<proto::ClientSession>(*link_);
-    return ZQ_OK;
+    const long started = calls::startSession(*session_, passphrase_);
+    if (started != ZQ_OK) {
+        session_.reset();
+        link_.reset();
+    }
+    return started;
 }
 
 long NativeDevice::readDeviceInfo(long index, DeviceRecord& record, unsigned long* count,

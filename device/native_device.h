@@ -39,6 +39,10 @@ public:
     void disconnect(long index) override;
     void setBlockSize(long bytes) override { blockSize_ = bytes; }
 
+    // The passphrase of the terminal's key, proven at every later openPort
+    // (empty: none). Never shown or logged.
+    void setPassphrase(std::string passphrase);
+
     long blockSize() const { return blockSize_; }
 
 private:
@@ -53,6 +57,7 @@ private:
     long index_ = 0;  // the connection handed out, 0 when none
     std::unique_ptr<proto::Link> link_;
     std::unique_ptr<proto::ClientSession> session_;
+    std::string passphrase_;
 };
 
 }  // namespace device

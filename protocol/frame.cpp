@@ -13,7 +13,8 @@ constexpr FrameType kKnownTypes[] = {
     FrameType::WriteEnd,      FrameType::Command,         FrameType::Disconnect,
     FrameType::ReadReply,     FrameType::WriteBeginReply, FrameType::DataAck,
     FrameType::WriteEndReply, FrameType::CommandReply,    FrameType::DisconnectReply,
-    FrameType::DamagedNotice, FrameType::ClientRefused,
+    FrameType::DamagedNotice, FrameType::ClientRefused,   FrameType::KeyHello,
+    FrameType::KeyProof,      FrameType::KeyHelloReply,   FrameType::KeyProofReply,
 };
 
 size_t announcedLength(const uint8_t* header) { return getU16(header + 2); }

@@ -26,12 +26,16 @@ enum class FrameType : uint8_t {
     WriteEnd = 0x04,
     Command = 0x05,
     Disconnect = 0x06,
+    KeyHello = 0x07,  // the terminal key's handshake (key_exchange.h)
+    KeyProof = 0x08,
     ReadReply = 0x81,
     WriteBeginReply = 0x82,
     DataAck = 0x83,
     WriteEndReply = 0x84,
     CommandReply = 0x85,
     DisconnectReply = 0x86,
+    KeyHelloReply = 0x87,
+    KeyProofReply = 0x88,
     DamagedNotice = 0xE0,
     ClientRefused = 0xE1,
 };

@@ -8,8 +8,9 @@
 namespace proto {
 namespace {
 
-constexpr const char* kStatusNames[] = {"ok",   "refused", "bad-request", "out-of-sequence",
-                                        "busy", "damaged", "mismatch"};
+constexpr const char* kStatusNames[] = {
+    "ok",      "refused",  "bad-request", "out-of-sequence", "busy",
+    "damaged", "mismatch", "key-needed",  "key-refused",     "key-locked"};
 
 }  // namespace
 

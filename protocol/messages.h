@@ -17,6 +17,12 @@ enum class Status : uint16_t {
     Busy = 4,
     Damaged = 5,
     Mismatch = 6,  // an offered write built another package than offered
+    // A terminal that holds a key (key_exchange.h): the request needs a
+    // connection that has proven the key; the proof or a signed command's
+    // MAC was wrong; too many proofs failed, no proof is taken for now.
+    KeyNeeded = 7,
+    KeyRefused = 8,
+    KeyLocked = 9,
 };
 
 // "ok", "refused", "bad-request", ... as termsim logs them; "status-unknown"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "key_file.h"
 #include "options.h"
 #include "platform.h"
 #include "player.h"
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
             return 2;
         case termsim::ParseOutcome::Run:
             break;
+    }
+    if (!options.keyFile.empty() &&
+        !files::readKeyFile(options.keyFile, options.device.key.passphrase, error)) {
+        return fail(error);
     }
     termsim::holdStopRequests();
 

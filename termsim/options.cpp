@@ -145,6 +145,16 @@ const OptionRule kRules[] = {
      [](const std::string& v, Options& o) {
          return setNumber(v, 0, 86400, o.device.resumeKeepSeconds);
      }},
+    {"--key-file", [](const std::string& v, Options& o) { return !(o.keyFile = v).empty(); }},
+    {"--key-iterations",
+     [](const std::string& v, Options& o) {
+         return setNumber(v, proto::kMinKeyIterations, proto::kMaxKeyIterations,
+                          o.device.key.iterations);
+     }},
+    {"--key-lockout",
+     [](const std::string& v, Options& o) {
+         return setNumber(v, 1, 86400, o.device.key.lockoutSeconds);
+     }},
     {"--play", [](const std::string& v, Options& o) { return !(o.playCommand = v).empty(); }},
     {"--refuse", parseRefusal},
     {"--mute", parseMute},
@@ -262,6 +272,16 @@ const char* usageText() {
            "                         bit 1 zlib, bit 2 resume (default 5; 7 takes all)\n"
            "  --resume-keep SECONDS  keep what a broken offered write received for that\n"
            "                         long, for the next write of it (default 600; 0: never)\n"
+           "\n"
+           "Key (docs/protocol.md, \"Terminal key\"):\n"
+           "  --key-file FILE        hold the key whose passphrase is FILE's first line\n"
+           "                         (a file only its owner may read): writes, commands\n"
+           "                         and package reads then need a connection that\n"
+           "                         proved it; without it the terminal holds no key\n"
+           "  --key-iterations N     PBKDF2 rounds the passphrase is stretched with\n"
+           "                         (default 200000; 10000 to 10000000)\n"
+           "  --key-lockout SECONDS  after 3 wrong proofs in a row take none for that\n"
+           "                         long (default 60)\n"
            "\n"
            "Faults:\n"
            "  --refuse OP:N[@M]      refuse read:KIND, write:KIND or command:CODE (repeatable);\n"

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "key_guard.h"
 #include "link_address.h"
 #include "messages.h"
 #include "write_offer.h"
@@ -38,6 +39,8 @@ struct DeviceIdentity {
     uint16_t offerFeatures = proto::kFeatureHeldSlots | proto::kFeatureResume;
     // How long it keeps what a broken offered write received (--resume-keep).
     unsigned resumeKeepSeconds = 600;
+    // The key it holds (--key-file, --key-iterations, --key-lockout).
+    KeySettings key;
 };
 
 struct Faults {
@@ -68,6 +71,7 @@ struct Options {
     std::string serialPath;  // empty: TCP
     long baud = calls::kDefaultBaud;
     std::string readyFile;
+    std::string keyFile;  // read into device.key before the terminal starts
     std::string storeDir = "./termsim-store";
     WavFormat wav;
     DeviceIdentity device;

@@ -38,6 +38,8 @@ bool isRequest(FrameType type) {
         case FrameType::WriteEnd:
         case FrameType::Command:
         case FrameType::Disconnect:
+        case FrameType::KeyHello:
+        case FrameType::KeyProof:
             return true;
         default:
             return false;
@@ -54,14 +56,19 @@ Terminal::Terminal(const DeviceIdentity& device, const Faults& faults, Store& st
       log_(log),
       player_(player),
       committed_(std::move(committed)),
-      kept_(std::chrono::seconds(device.resumeKeepSeconds)) {}
+      kept_(std::chrono::seconds(device.resumeKeepSeconds)),
+      key_(device.key) {}
 
-void Terminal::onConnected() { haveLast_ = false; }
+void Terminal::onConnected() {
+    haveLast_ = false;
+    key_.forgetConnection();
+}
 
 void Terminal::onDisconnected() {
     abandonWrite();
     staging_ = Staging();
     haveLast_ = false;
+    key_.forgetConnection();
 }
 
 LinkAction Terminal::onFrame(const Frame& frame, Outbox& out) {
@@ -106,6 +113,8 @@ LinkAction Terminal::onRequest(const Frame& frame, Outbox& out) {
         {FrameType::WriteEnd, &Terminal::onEnd},
         {FrameType::Command, &Terminal::onCommand},
         {FrameType::Disconnect, &Terminal::onDisconnect},
+        {FrameType::KeyHello, &Terminal::onKeyHello},
+        {FrameType::KeyProof, &Terminal::onKeyProof},
     };
     LogEntry entry = describe(frame);
     std::vector<uint8_t> payload;
@@ -153,6 +162,8 @@ std::vector<uint8_t> Terminal::onBlockRead(const proto::BlockReadRequest& reques
     Status status = Status::Ok;
     if (refuses("read", request.kind) || request.kind != proto::kDataWavePackage) {
         status = Status::Refused;
+    } else if (lacksKey()) {
+        status = Status::KeyNeeded;
     } else if (request.capacity == 0 || request.capacity > proto::kMaxBlockSize ||
                request.offset > package.size()) {
         status = Status::BadRequest;
@@ -181,6 +192,7 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
         return answer(entry, Status::BadRequest);
     }
     const proto::WriteBegin& request = offer.begin;
+    if (lacksKey()) return answer(entry, Status::KeyNeeded);
     if (refuses("write", request.kind) || request.kind != proto::kDataWavePackage ||
         request.total > wavepkg::kMaxPackage) {
         return answer(entry, Status::Refused);
@@ -220,6 +232,7 @@ void Terminal::stageBegin(const Frame& frame, const proto::WriteBegin& request) 
 std::vector<uint8_t> Terminal::onEnd(const Frame& frame, LogEntry& entry) {
     proto::WriteEnd request;
     if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
+    if (lacksKey()) return answer(entry, Status::KeyNeeded);
     if (!staging_.active || staging_.ended) return answer(entry, Status::OutOfSequence);
     describeStaged(entry);
     if (request.total != staging_.packageTotal || !allDataArrived()) {
@@ -234,13 +247,28 @@ std::vector<uint8_t> Terminal::onEnd(const Frame& frame, LogEntry& entry) {
     return answer(entry, Status::Ok, staging_.total);
 }
 
+// On a terminal that holds a key every command needs a connection that
+// proved it, and comes signed; a write-end's signature covers the digest of
+// the package it commits.
 std::vector<uint8_t> Terminal::onCommand(const Frame& frame, LogEntry& entry) {
-    proto::CommandRequest request;
-    if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
+    proto::SignedCommand signedCommand;
+    proto::CommandRequest& request = signedCommand.command;
+    if (key_.required()) {
+        if (!key_.proven()) return answer(entry, Status::KeyNeeded);
+        const Status checked = key_.checkCommand(frame, signedCommand);
+        if (checked != Status::Ok) {
+            if (request.code == proto::kCommandWriteEnd) staging_ = Staging();
+            return answer(entry, checked);
+        }
+    } else if (!proto::decode(frame.payload, request)) {
+        return answer(entry, Status::BadRequest);
+    }
     if (refuses("command", request.code)) return answer(entry, Status::Refused);
     switch (request.code) {
         case proto::kCommandWriteEnd:
-            return answer(entry, commitStaged(request));
+            return answer(
+                entry,
+                commitStaged(request, key_.required() ? &signedCommand.packageDigest : nullptr));
         case proto::kCommandPlayWave:
             if (committed_.empty()) return answer(entry, Status::Refused);
             entry.played = player_.play(committed_);
@@ -252,6 +280,14 @@ std::vector<uint8_t> Terminal::onCommand(const Frame& frame, LogEntry& entry) {
     }
 }
 
+std::vector<uint8_t> Terminal::onKeyHello(const Frame& frame, LogEntry& entry) {
+    return key_.onHello(frame, entry);
+}
+
+std::vector<uint8_t> Terminal::onKeyProof(const Frame& frame, LogEntry& entry) {
+    return key_.onProof(frame, entry);
+}
+
 std::vector<uint8_t> Terminal::onDisconnect(const Frame& frame, LogEntry& entry) {
     if (!frame.payload.empty()) return answer(entry, Status::BadRequest);
     abandonWrite();
@@ -259,15 +295,22 @@ std::vector<uint8_t> Terminal::onDisconnect(const Frame& frame, LogEntry& entry)
     return answer(entry, Status::Ok);
 }
 
-// Only a complete write whose length and CRC-32 match and which is a
-// well-formed package replaces what the terminal holds; any other attempt
-// drops the staged data.
-Status Terminal::commitStaged(const proto::CommandRequest& request) {
+// Only a complete write whose length and CRC-32 match, and its SHA-256 the
+// one a signed write-end names, and which is a well-formed package replaces
+// what the terminal holds; any other attempt drops the staged data.
+Status Terminal::commitStaged(const proto::CommandRequest& request,
+                              const proto::Sha256Digest* digest) {
     Staging staged = std::move(staging_);
     staging_ = Staging();
     if (!staged.active || !staged.ended || request.length != staged.total ||
         request.crc != proto::crc32(staged.data.data(), staged.data.size()) ||
         !wavepkg::isWellFormed(staged.data.data(), staged.data.size())) {
+        return Status::Refused;
+    }
+    proto::Sha256Digest stagedDigest{};
+    if (digest != nullptr &&
+        (!proto::sha256Digest(staged.data.data(), staged.data.size(), stagedDigest) ||
+         stagedDigest != *digest)) {
         return Status::Refused;
     }
     if (faults_.storeAltered) staged.data.back() ^= 0xFF;
@@ -458,6 +501,10 @@ LogEntry Terminal::describe(const Frame& frame) const {
                 entry.arg = command.argument;
             }
             break;
+        case FrameType::KeyHello:
+        case FrameType::KeyProof:
+            entry.op = "key";
+            break;
         default:
             entry.op = "disconnect";
             break;
@@ -485,6 +532,7 @@ std::vector<uint8_t> Terminal::deviceRecord() const {
     const char firmware[] = "termsim 1.0";
     std::memcpy(&record[14], firmware, sizeof firmware - 1);
     record[42] = device_.waveSupport;
+    record[proto::kRecordKeyFlagsAt] = key_.recordFlags();
     if (device_.takesOffers) {
         proto::putU16(&record[proto::kRecordOfferFeaturesAt],
                       device_.offerFeatures & proto::kKnownFeatures);

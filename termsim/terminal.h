@@ -15,6 +15,7 @@
 
 #include "frame.h"
 #include "kept_write.h"
+#include "key_guard.h"
 #include "messages.h"
 #include "options.h"
 #include "player.h"
@@ -111,7 +112,12 @@ private:
     bool isOfferedPackage(const std::vector<uint8_t>& package) const;
     std::vector<uint8_t> onCommand(const proto::Frame& frame, LogEntry& entry);
     std::vector<uint8_t> onDisconnect(const proto::Frame& frame, LogEntry& entry);
-    proto::Status commitStaged(const proto::CommandRequest& request);
+    std::vector<uint8_t> onKeyHello(const proto::Frame& frame, LogEntry& entry);
+    std::vector<uint8_t> onKeyProof(const proto::Frame& frame, LogEntry& entry);
+    // The request needs a connection that proved the key, and this one has not.
+    bool lacksKey() const { return key_.required() && !key_.proven(); }
+    proto::Status commitStaged(const proto::CommandRequest& request,
+                               const proto::Sha256Digest* digest);
 
     // Counts the request, then tells whether the faults refuse it.
     bool refuses(const char* op, uint32_t code);
@@ -142,6 +148,7 @@ private:
     std::vector<uint8_t> committed_;
     Staging staging_;
     KeptWrite kept_;
+    KeyGuard key_;
     uint64_t dataFrames_ = 0;
     uint64_t replies_ = 0;
     // The last request answered and its reply, sent again when the client

@@ -89,7 +89,12 @@ long openDevice(device::TerminalDevice& device, long& index, uint16_t* status) {
     if (opened != ZQ_OK) return opened;
     device::DeviceRecord info;
     unsigned long count = 0;
-    return device.readDeviceInfo(index, info, &count, status);
+    const long read = device.readDeviceInfo(index, info, &count, status);
+    if (read != ZQ_OK) return read;
+    // A terminal that holds a key takes nothing but reads of its record from
+    // a connection that has not proven it: the run ends here, not at its
+    // first refused command.
+    return info.keyRequired() && !info.keyProven() ? ZQ_ERR_KEY_NEEDED : ZQ_OK;
 }
 
 WriteOutcome checkBeforeWrite(const device::DeviceRecord& info, int dataTotal) {

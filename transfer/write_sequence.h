@@ -88,8 +88,10 @@ public:
 };
 
 // Obtains the connection index (stored in `index` at once), opens the link and
-// reads the information record once. ZQ_OK, or the result of the call that
-// failed; `status`, when given, gets the terminal's status word of the read.
+// reads the information record once. ZQ_OK, the result of the call that
+// failed, or ZQ_ERR_KEY_NEEDED when the record says that the terminal holds
+// a key this connection has not proven; `status`, when given, gets the
+// terminal's status word of the read.
 long openDevice(device::TerminalDevice& device, long& index, uint16_t* status = nullptr);
 
 // What the write checks before it sends anything: that the terminal whose

@@ -111,10 +111,26 @@ public:
     // connections are taken, ZQ_ERR_SETTINGS for a link that fails its check.
     long ZQ_TakeConnection(const char* link);
 
+    // Sets the passphrase of the terminal's key that connection `index`
+    // proves when it opens, in place of the one the settings hold (the
+    // settings dialog's Key); an empty one (or null) proves none. The text
+    // is copied; the caller may wipe its own. ZQ_OK, ZQ_ERR_NOT_OPEN for an
+    // unknown index, ZQ_ERR_BUSY while a call on it is under way.
+    long ZQ_SetConnectionKey(long index, const char* passphrase);
+
     // Opens the link of connection `index` (TCP: connect within
-    // ZQ_DEFAULT_TIMEOUT_MS). ZQ_OK, also when already open; ZQ_ERR_NOT_OPEN for
-    // an unknown index, ZQ_ERR_SETTINGS, ZQ_ERR_RESOLVE (a host name without an
-    // IPv4 address), ZQ_ERR_LINK, ZQ_ERR_BUSY.
+    // ZQ_DEFAULT_TIMEOUT_MS). When the connection has a key's passphrase
+    // (ZQ_SetConnectionKey or the settings), it then proves the key to the
+    // terminal and has the terminal prove it back, each answer within
+    // ZQ_DEFAULT_TIMEOUT_MS; a terminal that holds no key is used without.
+    // ZQ_OK, also when already open; ZQ_ERR_NOT_OPEN for an unknown index,
+    // ZQ_ERR_SETTINGS, ZQ_ERR_RESOLVE (a host name without an IPv4 address),
+    // ZQ_ERR_LINK, ZQ_ERR_BUSY; ZQ_ERR_KEY_REFUSED (the terminal holds
+    // another key), ZQ_ERR_KEY_LOCKED (it takes no key for now, after too
+    // many wrong ones), ZQ_ERR_KEY_UNPROVEN (the peer could not prove the
+    // key: not the terminal), the link closed again after each of these.
+    // A terminal that holds a key refuses writes, commands and package
+    // reads of a connection without it: ZQ_ERR_KEY_NEEDED.
     long ZQ_OpenCommPort(long index);
 
     // Reads data record `kind` into `buffer` (`length` bytes). `reserved` must be 0.

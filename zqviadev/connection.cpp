@@ -10,6 +10,12 @@ Connection::Connection(const LinkSettings& settings, bool settingsValid)
 
 Connection::~Connection() {
     if (session_) calls::closeSession(*session_);
+    proto::wipeSecret(settings_.passphrase.data(), settings_.passphrase.size());
+}
+
+void Connection::setPassphrase(std::string passphrase) {
+    proto::wipeSecret(settings_.passphrase.data(), settings_.passphrase.size());
+    settings_.passphrase = std::move(passphrase);
 }
 
 long Connection::open() {
@@ -25,7 +31,12 @@ long Connection::open() {
         };
     }
     session_ = std::make_unique<proto::ClientSession>(*link_, trace);
-    return ZQ_OK;
+    const long started = calls::startSession(*session_, settings_.passphrase);
+    if (started != ZQ_OK) {
+        session_.reset();
+        link_.reset();
+    }
+    return started;
 }
 
 long Connection::openLink() {

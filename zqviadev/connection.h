@@ -21,8 +21,13 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the link; ZQ_OK at once when it is already open.
+    // Opens the link and, with a key's passphrase, proves the key; ZQ_OK at
+    // once when it is already open. A key that fails closes the link again.
     long open();
+
+    // The passphrase this connection proves at its opening, in place of the
+    // settings' (ZQ_SetConnectionKey).
+    void setPassphrase(std::string passphrase);
 
     // The protocol session, null while the link is not open.
     proto::ClientSession* session() { return session_.get(); }
@@ -36,7 +41,7 @@ public:
 private:
     long openLink();
 
-    const LinkSettings settings_;
+    LinkSettings settings_;
     const bool settingsValid_;
     HexTrace trace_;
     std::unique_ptr<proto::Link> link_;

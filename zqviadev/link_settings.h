@@ -16,6 +16,9 @@ struct LinkSettings {
     long comPort = 1;
     long baudRate = calls::kDefaultBaud;
     std::string traceFile;  // empty: no trace
+    // The passphrase of the terminals' key (empty: none), for the
+    // connection's handshake. Never written to the file or a trace as it is.
+    std::string passphrase;
 };
 
 // The settings as the file (or the dialog) holds them, before any check.

@@ -84,6 +84,14 @@ long CZQViaDev::ZQ_TakeConnection(const char* link) {
     return index > 0 ? index : ZQ_ERR_BUSY;
 }
 
+long CZQViaDev::ZQ_SetConnectionKey(long index, const char* passphrase) {
+    Connection* connection = m_impl->connections.find(index);
+    if (connection == nullptr) return ZQ_ERR_NOT_OPEN;
+    if (connection->busy) return ZQ_ERR_BUSY;
+    connection->setPassphrase(passphrase ? passphrase : "");
+    return ZQ_OK;
+}
+
 long CZQViaDev::ZQ_OpenCommPort(long index) {
     Connection* connection = m_impl->connections.find(index);
     if (connection == nullptr) return ZQ_ERR_NOT_OPEN;
