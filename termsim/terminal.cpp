@@ -478,6 +478,7 @@ LogEntry Terminal::describe(const Frame& frame) const {
     proto::ReadRequest read;
     proto::WriteBegin begin;
     proto::CommandRequest command;
+    proto::SignedCommand signedCommand;
     switch (frame.type) {
         case FrameType::ReadRequest:
             entry.op = "read";
@@ -496,10 +497,13 @@ LogEntry Terminal::describe(const Frame& frame) const {
             break;
         case FrameType::Command:
             entry.op = "command";
-            if (proto::decode(frame.payload, command)) {
-                entry.code = command.code;
-                entry.arg = command.argument;
+            if (proto::decode(frame.payload, signedCommand)) {
+                command = signedCommand.command;
+            } else if (!proto::decode(frame.payload, command)) {
+                break;
             }
+            entry.code = command.code;
+            entry.arg = command.argument;
             break;
         case FrameType::KeyHello:
         case FrameType::KeyProof:

@@ -47,7 +47,8 @@ std::vector<OptionRule> jobOptions(std::initializer_list<OptionRule> own) {
                                      flagOption("--dry-run"),
                                      flagOption("--json"),
                                      textOption("--report"),
-                                     textOption("--only-failed")};
+                                     textOption("--only-failed"),
+                                     textOption("--key-file")};
     rules.insert(rules.end(), own);
     return rules;
 }
@@ -78,7 +79,7 @@ const std::vector<Command>& allCommands() {
          "save the package a terminal holds, and its prompts as WAV files",
          kReadHelp,
          {textOption("--terminal"), timeoutOption(kDefaultReadTimeoutMs), busyWaitOption(),
-          flagOption("--json")},
+          flagOption("--json"), textOption("--key-file")},
          &runRead},
         {"write", "write six prompts to many terminals, as the dialog's Write does", kWriteHelp,
          jobOptions({textOption("--backup"), flagOption("--force")}), &runWrite},

@@ -127,7 +127,7 @@ error.
 
 const char kReadHelp[] =
     R"(Usage: tavctl read --terminal TERMINAL [--timeout MS] [--busy-wait MS] [--json]
-                   OUTDIR
+                   [--key-file FILE] OUTDIR
 
 Reads the wave package a terminal has committed and saves it in OUTDIR
 (created when missing):
@@ -162,6 +162,14 @@ Options:
                        again, 0 to 600000 ms (default 5000); then it is
                        reported "busy with another client"
   --json               the report as one JSON document on standard output
+  --key-file FILE      the passphrase of the terminals' key: FILE's first
+                       line, in a file only its owner may read (without
+                       the option: the file TAVCTL_KEY_FILE names). A
+                       terminal that holds a key is reached only with it
+                       and fails at "open" without it ("the terminal needs
+                       a key") or with another ("the terminal refused the
+                       key"), one attempt each; one that holds none is
+                       reached as ever
 
 The read must also keep pace: the piece that takes it through N bytes is
 due within the time-out plus twice the time the frames of those N bytes
@@ -185,7 +193,7 @@ const char kWriteHelp[] =
     R"(Usage: tavctl write (--terminal TERMINAL... | --terminals FILE) [--play]
                     [--jobs N] [--backup DIR] [--busy-wait MS] [--timeout MS]
                     [--verify] [--force] [--dry-run] [--json] [--report FILE]
-                    [--only-failed REPORT] PROMPT x6
+                    [--only-failed REPORT] [--key-file FILE] PROMPT x6
 
 Builds the wave package of the six prompts once, with the dialog's own
 builder, and writes it to every terminal with the dialog's "Write": the
@@ -270,6 +278,14 @@ Options:
                        size and SHA-256, and per terminal its report and
                        backup folder; JSON when FILE ends in ".json", else
                        text for people
+  --key-file FILE      the passphrase of the terminals' key: FILE's first
+                       line, in a file only its owner may read (without
+                       the option: the file TAVCTL_KEY_FILE names). A
+                       terminal that holds a key is reached only with it
+                       and fails at "open" without it ("the terminal needs
+                       a key") or with another ("the terminal refused the
+                       key"), one attempt each; one that holds none is
+                       reached as ever
   --only-failed REPORT write only those of the terminals given that the
                        JSON report of an earlier write (--report NAME.json,
                        or its --json output) does not show committed (or,
@@ -345,7 +361,7 @@ const char kRestoreHelp[] =
                        [--generation G | --undo REPORT])
                       [--play] [--jobs N] [--busy-wait MS] [--timeout MS]
                       [--verify] [--dry-run] [--json] [--report FILE]
-                      [--only-failed REPORT] [--any-terminal]
+                      [--only-failed REPORT] [--any-terminal] [--key-file FILE]
 
 Writes a folder saved by "tavctl read" or "tavctl write --backup" back to
 its terminal: the folder's package.bin, byte for byte, whatever number of
@@ -409,6 +425,14 @@ Options:
   --only-failed REPORT restore only the terminals given that an earlier
                        restore's JSON report does not show committed, as
                        for "tavctl write"
+  --key-file FILE      the passphrase of the terminals' key: FILE's first
+                       line, in a file only its owner may read (without
+                       the option: the file TAVCTL_KEY_FILE names). A
+                       terminal that holds a key is reached only with it
+                       and fails at "open" without it ("the terminal needs
+                       a key") or with another ("the terminal refused the
+                       key"), one attempt each; one that holds none is
+                       reached as ever
 
 The progress, the report and Ctrl-C are those of "tavctl write"; a
 committed terminal's report line ends "from FOLDER".

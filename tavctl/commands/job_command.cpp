@@ -3,6 +3,7 @@
 #include "busy_retry.h"
 #include "json_writer.h"
 #include "same_host.h"
+#include "site_key.h"
 #include "terminal_name.h"
 #include "terminals_file.h"
 
@@ -81,6 +82,9 @@ bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::
                 ") are one terminal: their hosts are one address";
         return false;
     }
+    std::shared_ptr<const SiteKey> key;
+    if (!loadSiteKey(arguments, key, error)) return false;
+    for (TerminalAddress& terminal : options.terminals) terminal.key = key;
     options.busyWaitMs = static_cast<unsigned>(arguments.number("--busy-wait"));
     options.timeoutMs = static_cast<unsigned>(arguments.number("--timeout"));
     options.jobs = arguments.number("--jobs");

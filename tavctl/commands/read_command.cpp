@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "json_writer.h"
 #include "package_files.h"
+#include "site_key.h"
 #include "slot_names.h"
 #include "terminal_read.h"
 
@@ -49,6 +50,7 @@ int runRead(const ParsedArguments& arguments, CommandOutput& output) {
     if (!parseTerminalAddress(arguments.valueOf("--terminal"), terminal, error)) {
         return usageError(output, "read: --terminal: " + error);
     }
+    if (!loadSiteKey(arguments, terminal.key, error)) return usageError(output, "read: " + error);
     const auto timeoutMs = static_cast<unsigned>(arguments.number("--timeout"));
     const auto busyWaitMs = static_cast<unsigned>(arguments.number("--busy-wait"));
     const std::string& folder = arguments.operands[0];

@@ -6,6 +6,7 @@
 
 #include "ZQViaDev.h"
 #include "library_device.h"
+#include "site_key.h"
 #include "terminal_access.h"
 
 namespace tavctl {
@@ -19,10 +20,21 @@ struct LibraryObject {
     CZQViaDev library{kSettingsFile};
 };
 
+// Each connection it takes proves the run's key, when there is one.
 class TerminalLibraryDevice : private LibraryObject, public LibraryDevice {
 public:
     explicit TerminalLibraryDevice(const TerminalAddress& address)
-        : LibraryDevice(library, nullptr, formatTerminalAddress(address)) {}
+        : LibraryDevice(library, nullptr, formatTerminalAddress(address)), key_(address.key) {}
+
+    long takeConnection() override {
+        const long index = LibraryDevice::takeConnection();
+        if (index <= 0 || !key_) return index;
+        const long keyed = library.ZQ_SetConnectionKey(index, key_->passphrase().c_str());
+        return keyed == ZQ_OK ? index : keyed;
+    }
+
+private:
+    std::shared_ptr<const SiteKey> key_;
 };
 
 }  // namespace

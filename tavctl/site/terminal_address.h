@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "link_address.h"
@@ -13,8 +14,13 @@ namespace tavctl {
 
 // The link as the device calls take it (link_address.h: a serial line's path
 // is "COMn" on Windows, an absolute path on the host), and the terminal's name.
+class SiteKey;
+
 struct TerminalAddress : calls::LinkAddress {
     std::string name;  // given in the terminals file, or made from the address
+    // The key the device calls prove to a terminal that holds one
+    // (site_key.h); null: none. Shared by every terminal of a run.
+    std::shared_ptr<const SiteKey> key;
 };
 
 // Parses one address as given to --terminal or in a terminals file. On
