@@ -238,6 +238,19 @@ void writeTerminalSeeds(const std::string& root, const std::vector<Message>& req
     for (const Message& m : requests) folder.add(m.name, proto::encodeFrame(m.type, 1, m.payload));
 }
 
+// The key's handshake: no change (both sides prove the key), and one byte of
+// each of the first frames flipped, the client's proof and the terminal's
+// among them.
+void writeKeySeeds(const std::string& root) {
+    SeedFolder folder(root, "fuzz_key_handshake");
+    folder.add("unchanged", Bytes{0, 0, 0});
+    const char* names[] = {"hello_changed", "hello_reply_changed", "proof_changed",
+                           "proof_reply_changed", "command_changed"};
+    for (uint8_t frame = 0; frame < 5; ++frame) {
+        folder.add(names[frame], Bytes{frame, static_cast<uint8_t>(proto::kHeaderSize + 3), 0x01});
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -257,6 +270,7 @@ int main(int argc, char** argv) {
         writePayloadSeeds(root, "fuzz_reply_payloads", answered);
         writePackageSeeds(root);
         writeTerminalSeeds(root, asked);
+        writeKeySeeds(root);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
         return 1;
