@@ -9,14 +9,12 @@
 
 namespace files {
 
-// The longest passphrase taken, in bytes.
-constexpr size_t kMostPassphraseBytes = 1024;
-
 // Reads the passphrase of `path` (UTF-8) into `passphrase`. False, with
 // `error` saying why without a byte of the file, when the file cannot be
 // read, may be read by others, is empty, or its first line is longer than
-// kMostPassphraseBytes.
-bool readKeyFile(const std::string& path, std::string& passphrase, std::string& error);
+// `mostBytes`.
+bool readKeyFile(const std::string& path, size_t mostBytes, std::string& passphrase,
+                 std::string& error);
 
 // Platform part: the file's first `most` bytes (fewer when it is shorter).
 // False with `error` set when it cannot be read or, on the host, when its

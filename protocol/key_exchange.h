@@ -23,6 +23,10 @@ using KeySalt = std::array<uint8_t, kSaltSize>;
 
 constexpr uint8_t kKeyExchangeVersion = 1;
 
+// The longest passphrase either side takes, in bytes of UTF-8: what a key
+// file's first line and the settings dialog's key field may hold.
+constexpr size_t kMostPassphraseBytes = 1024;
+
 // What the library takes of a terminal's stretching cost: enough that a
 // peer posing as a terminal cannot make a proof cheap to guess from, and
 // not so much that it can hold the library for long.

@@ -23,8 +23,17 @@ if [ "$WINEARCH" = win64 ]; then WINE=/usr/lib/wine/wine64; else WINE=/usr/lib/w
 export WINESERVER="$(_wine_server_for "$WINEARCH")"
 export WINELOADER="$WINE"
 
-# fd 9 is the harness lock: no background process may inherit it.
-_wine_detached() { "$@" </dev/null >/dev/null 2>&1 9>&-; }
+# fd 9 is the harness lock: no background process may inherit it, nor any
+# other descriptor of its caller (a lock a caller's flock(1) holds, a pipe):
+# Xvfb and wineserver outlive the caller, and would hold them for ever.
+_wine_close_inherited() {
+    local fd
+    for fd in /proc/$BASHPID/fd/*; do
+        fd=${fd##*/}
+        if [ "$fd" -gt 2 ] && [ "$fd" != "${1:-}" ]; then eval "exec $fd>&-"; fi
+    done 2>/dev/null
+}
+_wine_detached() { (_wine_close_inherited && exec "$@" </dev/null >/dev/null 2>&1); }
 
 # Starts a private Xvfb once per build tree. Xvfb itself takes the first free
 # display and names it on a descriptor, which no other tree's Xvfb, started
@@ -38,7 +47,8 @@ _wine_display_up() {
     fi
     local number="$TAVROLIN_WINE_STATE/display-number"
     rm -f "$number"
-    Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp 8>"$number" </dev/null >/dev/null 2>&1 9>&- &
+    (_wine_close_inherited && exec Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp \
+        8>"$number" </dev/null >/dev/null 2>&1) &
     local xvfb=$!
     echo "$xvfb" >"$pidfile"
     wait_for 10 _wine_display_named "$number" "$xvfb" || true
@@ -86,7 +96,8 @@ _wine_desktop_up() {
         return 0
     fi
     rm -f "$ready"
-    setsid "$WINE" "$keeper" "$(wine_path "$ready")" </dev/null >/dev/null 2>&1 9>&- &
+    (_wine_close_inherited && exec setsid "$WINE" "$keeper" "$(wine_path "$ready")" \
+        </dev/null >/dev/null 2>&1) &
     echo $! >"$pidfile"
     wait_for 30 ready_or_gone "$ready" "$!"
     [ -f "$ready" ] && return 0

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "key_exchange.h"
 #include "key_file.h"
 #include "options.h"
 #include "platform.h"
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
             break;
     }
     if (!options.keyFile.empty() &&
-        !files::readKeyFile(options.keyFile, options.device.key.passphrase, error)) {
+        !files::readKeyFile(options.keyFile, proto::kMostPassphraseBytes,
+                                                     options.device.key.passphrase, error)) {
         return fail(error);
     }
     termsim::holdStopRequests();

@@ -92,12 +92,19 @@ public:
     //         when cancelled. OK saves section COMM (Link = tcp or serial, Host,
     //         Port, ComPort, BaudRate) only once every field is valid; the key
     //         Trace (a file that receives a hex trace of every frame) is kept.
+    //         The dialog's Key field holds the terminal key's passphrase,
+    //         which the key Key keeps protected for the current user (the
+    //         system's data protection), never as it is; the dialog never
+    //         shows a stored one, and OK keeps it unless the field was
+    //         changed (emptied: the key is removed). A Key that does not
+    //         unprotect for this user (another user's, damaged) counts as none.
     //         May be called during a transfer: running connections keep the
     //         settings they were opened with.
     // mode 0: shows nothing; allocates a connection with the current settings
-    //         and returns its index (1 or more), or ZQ_ERR_BUSY when all
-    //         connections are taken. Settings that fail their check make the
-    //         later ZQ_OpenCommPort fail with ZQ_ERR_SETTINGS.
+    //         (the stored key's passphrase and Trace among them) and returns
+    //         its index (1 or more), or ZQ_ERR_BUSY when all connections are
+    //         taken. Settings that fail their check make the later
+    //         ZQ_OpenCommPort fail with ZQ_ERR_SETTINGS.
     // Any other mode: ZQ_ERR_ARGUMENT. The pointer arguments are unused.
     long ZQ_ShowComPropertyDlgWindow(int mode, long*, long*, long*, char*, long*, long*, long*,
                                      long*);
@@ -105,16 +112,18 @@ public:
     // Like mode 0 of ZQ_ShowComPropertyDlgWindow, for a link named by the
     // caller instead of section COMM: "HOST:PORT" (TCP) or "COMn@BAUD" (serial,
     // n 1..256, COM in any case), with the same checks as the settings dialog.
-    // Only the key Trace is taken from the settings file. Lets one object
-    // reach several terminals at once without touching the settings.
+    // Only the keys Trace and Key (the stored key's passphrase) are taken
+    // from the settings file. Lets one object reach several terminals at
+    // once without touching the settings.
     // Returns the connection index (1 or more), ZQ_ERR_BUSY when all
     // connections are taken, ZQ_ERR_SETTINGS for a link that fails its check.
     long ZQ_TakeConnection(const char* link);
 
     // Sets the passphrase of the terminal's key that connection `index`
     // proves when it opens, in place of the one the settings hold (the
-    // settings dialog's Key); an empty one (or null) proves none. The text
-    // is copied; the caller may wipe its own. ZQ_OK, ZQ_ERR_NOT_OPEN for an
+    // settings dialog's Key); an empty one (or null) proves none. UTF-8, as
+    // the dialog stores it and key files hold it; copied, so the caller may
+    // wipe its own. ZQ_OK, ZQ_ERR_NOT_OPEN for an
     // unknown index, ZQ_ERR_BUSY while a call on it is under way.
     long ZQ_SetConnectionKey(long index, const char* passphrase);
 

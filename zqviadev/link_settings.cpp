@@ -6,10 +6,12 @@
 #include <string>
 
 #include "link_names.h"
+#include "protected_key.h"
 
 namespace {
 
 constexpr char kSection[] = "COMM";
+constexpr char kKeyName[] = "Key";
 constexpr int kValueCapacity = 512;
 
 const LinkSettings kDefaults;
@@ -106,6 +108,28 @@ void saveLinkSettings(const std::string& settingsFile, const LinkSettings& setti
     WritePrivateProfileStringA(kSection, "ComPort", std::to_string(settings.comPort).c_str(), file);
     WritePrivateProfileStringA(kSection, "BaudRate", std::to_string(settings.baudRate).c_str(),
                                file);
+}
+
+std::string loadStoredPassphrase(const std::string& settingsFile) {
+    std::string stored(kMostStoredKeyChars + 2, '\0');
+    const DWORD length =
+        GetPrivateProfileStringA(kSection, kKeyName, "", &stored[0],
+                                 static_cast<DWORD>(stored.size()), settingsFile.c_str());
+    stored.resize(length);
+    std::string passphrase;
+    unprotectPassphrase(trimmed(stored), passphrase);
+    return passphrase;
+}
+
+bool saveStoredPassphrase(const std::string& settingsFile, const std::string& passphrase) {
+    if (passphrase.empty()) {
+        WritePrivateProfileStringA(kSection, kKeyName, nullptr, settingsFile.c_str());
+        return true;
+    }
+    const std::string stored = protectPassphrase(passphrase);
+    if (stored.empty()) return false;
+    return WritePrivateProfileStringA(kSection, kKeyName, stored.c_str(), settingsFile.c_str()) !=
+           FALSE;
 }
 
 const char* linkKindName(LinkKind kind) { return kind == LinkKind::Serial ? "serial" : "tcp"; }

@@ -1,6 +1,7 @@
 // The library's link settings: kept in section COMM of the settings file named
 // at construction, read as texts, checked field by field, written back only by
-// the settings dialog.
+// the settings dialog. The terminal key's passphrase is kept there too (key
+// Key), only in its protected form (protected_key.h).
 #pragma once
 
 #include <string>
@@ -48,8 +49,18 @@ std::string loadTraceFile(const std::string& settingsFile);
 // the same checks as parseLinkSettings; the trace file is left empty.
 LinkSettings linkSettingsFor(const calls::LinkAddress& address);
 
-// Writes the link keys of section COMM; any other key (Trace) is left alone.
+// Writes the link keys of section COMM; any other key (Trace, Key) is left alone.
 void saveLinkSettings(const std::string& settingsFile, const LinkSettings& settings);
+
+// The passphrase that the key Key keeps; empty when there is none or when
+// it does not unprotect for this user (another user's, damaged). The caller
+// wipes it once used (proto::wipeSecret).
+std::string loadStoredPassphrase(const std::string& settingsFile);
+
+// Keeps `passphrase` in the key Key, protected for the current user; an
+// empty one removes the key. False, with the file as it was, when the
+// system cannot protect it.
+bool saveStoredPassphrase(const std::string& settingsFile, const std::string& passphrase);
 
 // "tcp" or "serial", as the Link key holds it.
 const char* linkKindName(LinkKind kind);

@@ -3,14 +3,25 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "key_crypto.h"
 #include "link_names.h"
 #include "link_settings.h"
+#include "protected_key.h"
 #include "settings_dialog_ids.h"
 
 namespace {
 
 constexpr int kTextCapacity = 512;
+
+// What the key field holds while a stored key stands behind it: never the
+// key itself, whose length it does not tell either.
+constexpr wchar_t kStoredKeyPlaceholder[] = L"********";
+// Characters the key field takes: in UTF-8, as the key is kept, each takes
+// at most three bytes (a pair of surrogates four), so the longest passphrase
+// fits.
+constexpr int kKeyFieldChars = static_cast<int>(proto::kMostPassphraseBytes / 3);
 
 struct FieldControl {
     SettingsField field;
@@ -107,6 +118,50 @@ const std::string& settingsFileOf(HWND dialog) {
     return *reinterpret_cast<const std::string*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
+// The key field starts empty, or with the placeholder when a key is stored;
+// either way unmodified, so that OK leaves the stored key as it is.
+void showKeyField(HWND dialog, const std::string& file) {
+    SendDlgItemMessageW(dialog, IDC_ZQ_KEY, EM_LIMITTEXT, kKeyFieldChars, 0);
+    std::string stored = loadStoredPassphrase(file);
+    if (!stored.empty()) SetDlgItemTextW(dialog, IDC_ZQ_KEY, kStoredKeyPlaceholder);
+    proto::wipeSecret(stored.data(), stored.size());
+    SendDlgItemMessageW(dialog, IDC_ZQ_KEY, EM_SETMODIFY, FALSE, 0);
+}
+
+// The key field's text in UTF-8, as key files hold the passphrase; every
+// other copy of it is wiped on the way.
+std::string keyFieldText(HWND dialog) {
+    std::vector<wchar_t> wide(kKeyFieldChars + 1, L'\0');
+    const int length = GetDlgItemTextW(dialog, IDC_ZQ_KEY, wide.data(), kKeyFieldChars + 1);
+    std::string text;
+    if (length > 0) {
+        const int bytes =
+            WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+        text.assign(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+        if (bytes > 0) {
+            WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, &text[0], bytes, nullptr, nullptr);
+        }
+    }
+    SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
+    return text;
+}
+
+// Keeps what the operator typed into the key field, if anything: emptied
+// removes the stored key. False, after telling the operator, when the
+// system cannot protect it.
+bool saveKeyField(HWND dialog, const std::string& file) {
+    if (!SendDlgItemMessageW(dialog, IDC_ZQ_KEY, EM_GETMODIFY, 0, 0)) return true;
+    std::string passphrase = keyFieldText(dialog);
+    const bool saved = saveStoredPassphrase(file, passphrase);
+    proto::wipeSecret(passphrase.data(), passphrase.size());
+    if (!saved) {
+        MessageBoxW(dialog, moduleString(IDS_ZQ_KEY_NOT_STORED).c_str(),
+                    moduleString(IDS_ZQ_CAPTION).c_str(), MB_OK | MB_ICONWARNING);
+        SetFocus(GetDlgItem(dialog, IDC_ZQ_KEY));
+    }
+    return saved;
+}
+
 void onOk(HWND dialog) {
     const std::string& file = settingsFileOf(dialog);
     const LinkSettingsText text = readSettings(dialog);
@@ -116,6 +171,7 @@ void onOk(HWND dialog) {
         refuseField(dialog, invalid);
         return;
     }
+    if (!saveKeyField(dialog, file)) return;
     saveLinkSettings(file, settings);
     EndDialog(dialog, IDOK);
 }
@@ -124,8 +180,10 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     switch (message) {
         case WM_INITDIALOG: {
             SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+            const std::string& file = *reinterpret_cast<std::string*>(lParam);
             fillBaudRates(dialog);
-            showSettings(dialog, loadSettingsText(*reinterpret_cast<std::string*>(lParam)));
+            showSettings(dialog, loadSettingsText(file));
+            showKeyField(dialog, file);
             return TRUE;
         }
         case WM_COMMAND:

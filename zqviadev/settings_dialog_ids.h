@@ -10,6 +10,7 @@
 #define IDC_ZQ_PORT 1004
 #define IDC_ZQ_COM_PORT 1005
 #define IDC_ZQ_BAUD_RATE 1006
+#define IDC_ZQ_KEY 1007
 
 // Its caption and what it tells of a field that fails its check, in the
 // languages of its template.
@@ -19,3 +20,4 @@
 #define IDS_ZQ_BAD_PORT 203
 #define IDS_ZQ_BAD_COM_PORT 204
 #define IDS_ZQ_BAD_BAUD_RATE 205
+#define IDS_ZQ_KEY_NOT_STORED 206

@@ -10,6 +10,7 @@
 #include "call_hold.h"
 #include "client_session.h"
 #include "connection_table.h"
+#include "key_crypto.h"
 #include "library_calls.h"
 #include "link_address.h"
 #include "link_settings.h"
@@ -47,6 +48,14 @@ static_assert(CMD_WAVE_WRITE_END == proto::kCommandWriteEnd &&
               "the command codes are the terminal's");
 static_assert(sizeof(DeviceInfo) == proto::kDeviceRecordSize, "one device record size");
 
+// A connection on `settings`, whose passphrase is wiped here once the
+// connection holds its own copy. Its index, or ZQ_ERR_BUSY.
+long addConnection(ConnectionTable& connections, LinkSettings& settings, bool valid) {
+    const long index = connections.add(std::make_unique<Connection>(settings, valid));
+    proto::wipeSecret(settings.passphrase.data(), settings.passphrase.size());
+    return index > 0 ? index : ZQ_ERR_BUSY;
+}
+
 }  // namespace
 
 struct CZQViaDev::Impl {
@@ -68,8 +77,8 @@ long CZQViaDev::ZQ_ShowComPropertyDlgWindow(int mode, long*, long*, long*, char*
     LinkSettings settings;
     const bool valid =
         parseLinkSettings(loadSettingsText(m_impl->settingsFile), settings) == SettingsField::None;
-    const long index = m_impl->connections.add(std::make_unique<Connection>(settings, valid));
-    return index > 0 ? index : ZQ_ERR_BUSY;
+    settings.passphrase = loadStoredPassphrase(m_impl->settingsFile);
+    return addConnection(m_impl->connections, settings, valid);
 }
 
 long CZQViaDev::ZQ_TakeConnection(const char* link) {
@@ -80,8 +89,8 @@ long CZQViaDev::ZQ_TakeConnection(const char* link) {
     }
     LinkSettings settings = linkSettingsFor(address);
     settings.traceFile = loadTraceFile(m_impl->settingsFile);
-    const long index = m_impl->connections.add(std::make_unique<Connection>(settings, true));
-    return index > 0 ? index : ZQ_ERR_BUSY;
+    settings.passphrase = loadStoredPassphrase(m_impl->settingsFile);
+    return addConnection(m_impl->connections, settings, true);
 }
 
 long CZQViaDev::ZQ_SetConnectionKey(long index, const char* passphrase) {

@@ -20,7 +20,9 @@ struct LibraryObject {
     CZQViaDev library{kSettingsFile};
 };
 
-// Each connection it takes proves the run's key, when there is one.
+// Each connection it takes proves the run's key (--key-file), and only
+// that: never the one the dialog stored for the user, so that tavctl.exe
+// reaches a terminal as tavctl does on the host.
 class TerminalLibraryDevice : private LibraryObject, public LibraryDevice {
 public:
     explicit TerminalLibraryDevice(const TerminalAddress& address)
@@ -28,8 +30,9 @@ public:
 
     long takeConnection() override {
         const long index = LibraryDevice::takeConnection();
-        if (index <= 0 || !key_) return index;
-        const long keyed = library.ZQ_SetConnectionKey(index, key_->passphrase().c_str());
+        if (index <= 0) return index;
+        const long keyed =
+            library.ZQ_SetConnectionKey(index, key_ ? key_->passphrase().c_str() : "");
         return keyed == ZQ_OK ? index : keyed;
     }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "key_crypto.h"
+#include "key_exchange.h"
 #include "key_file.h"
 
 namespace tavctl {
@@ -19,7 +20,7 @@ bool loadSiteKey(const ParsedArguments& arguments, std::shared_ptr<const SiteKey
         file = named;
     }
     std::string passphrase;
-    if (!files::readKeyFile(file, passphrase, error)) return false;
+    if (!files::readKeyFile(file, proto::kMostPassphraseBytes, passphrase, error)) return false;
     key = std::make_shared<const SiteKey>(std::move(passphrase));
     return true;
 }

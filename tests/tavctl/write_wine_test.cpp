@@ -23,6 +23,7 @@
 #include "temp_dir.h"
 #include "terminal_address.h"
 #include "termsim_process.h"
+#include "unix_shell.h"
 #include "wav_fixtures.h"
 
 namespace {
@@ -124,6 +125,52 @@ TEST(TavctlWriteWine, WritesOnePackageToTerminalsOnTcpAndACommPort) {
                   .find("\"ok\":false,\"outcome\":\"failed\",\"stage\":\"write\","))
         << output.out;
     EXPECT_NE(std::string::npos, output.out.find("\"committed\":2,\"failed\":1}\n")) << output.out;
+}
+
+// The site's key file reaches the terminals through the library: a terminal
+// that holds the key is written with it and fails at its opening without
+// it; one that holds none is written either way.
+TEST(TavctlWriteWine, TheKeyFileReachesTheTerminalsThatHoldAKey) {
+    termsim_fixture::TempDir work("tavctl-key");
+    ASSERT_TRUE(work.valid());
+    std::vector<std::string> prompts;
+    for (int slot = 0; slot < 6; ++slot) {
+        prompts.push_back(work.localFile("p" + std::to_string(slot) + ".wav"));
+        ASSERT_TRUE(wavefix::writeFile(
+            prompts.back(), wavefix::wav(wavefix::samples(500, static_cast<uint8_t>(slot)))));
+    }
+    const std::string passphrase = "tin lantern by the gate";
+    std::ofstream(work.localFile("site.key"), std::ios::binary) << passphrase << "\n";
+    ASSERT_EQ(0, fixture::runShell("chmod 600 " + fixture::shellQuote(work.unixFile("site.key")),
+                                   work.unixPath(), 10000));
+    std::string error;
+    auto keyed = TermsimProcess::start(
+        {"--key-file", work.unixFile("site.key"), "--key-iterations", "10000"}, error);
+    ASSERT_TRUE(keyed) << error;
+    auto keyless = TermsimProcess::start({}, error);
+    ASSERT_TRUE(keyless) << error;
+    const std::string site = "127.0.0.1:" + std::to_string(keyed->port()) +
+                             " keyed\n127.0.0.1:" + std::to_string(keyless->port()) + " keyless\n";
+    ASSERT_TRUE(wavefix::writeFile(work.localFile("site.txt"), {site.begin(), site.end()}));
+    const auto write = [&](std::vector<std::string> extra, tavctl::CommandOutput& output) {
+        std::vector<std::string> arguments = {"write", "--terminals", work.localFile("site.txt")};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.insert(arguments.end(), prompts.begin(), prompts.end());
+        return tavctl::runTavctl(arguments, output);
+    };
+
+    tavctl::CommandOutput without;
+    EXPECT_EQ(1, write({}, without)) << without.out << without.err;
+    EXPECT_NE(std::string::npos, without.out.find("keyed    127.0.0.1:"));
+    EXPECT_NE(std::string::npos, without.out.find("FAILED at open: the terminal needs a key"))
+        << without.out;
+    EXPECT_EQ("", keyed->readStoreFile("package.bin"));
+
+    tavctl::CommandOutput with;
+    EXPECT_EQ(0, write({"--key-file", work.localFile("site.key")}, with)) << with.out << with.err;
+    EXPECT_NE("", keyed->readStoreFile("package.bin"));
+    EXPECT_EQ(keyless->readStoreFile("package.bin"), keyed->readStoreFile("package.bin"));
+    EXPECT_EQ(std::string::npos, (with.out + with.err + without.out).find(passphrase));
 }
 
 // The names of the backup folders hold on Windows: two names only case
