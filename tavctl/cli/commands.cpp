@@ -53,6 +53,15 @@ std::vector<OptionRule> jobOptions(std::initializer_list<OptionRule> own) {
     return rules;
 }
 
+// A command's help with the lines that commands share put in.
+std::string helpOf(const char* help) {
+    std::string text = help;
+    const std::string marker = "%KEY-FILE%\n";
+    const size_t at = text.find(marker);
+    if (at != std::string::npos) text.replace(at, marker.size(), kKeyFileHelp);
+    return text;
+}
+
 const Command* findCommand(const std::string& name) {
     for (const Command& command : allCommands()) {
         if (name == command.name) return &command;
@@ -77,13 +86,15 @@ const std::vector<Command>& allCommands() {
          &runConvert},
         {"read",
          "save the package a terminal holds, and its prompts as WAV files",
-         kReadHelp,
+         helpOf(kReadHelp),
          {textOption("--terminal"), timeoutOption(kDefaultReadTimeoutMs), busyWaitOption(),
           flagOption("--json"), textOption("--key-file")},
          &runRead},
-        {"write", "write six prompts to many terminals, as the dialog's Write does", kWriteHelp,
-         jobOptions({textOption("--backup"), flagOption("--force")}), &runWrite},
-        {"restore", "write a saved package.bin back to terminals, byte for byte", kRestoreHelp,
+        {"write", "write six prompts to many terminals, as the dialog's Write does",
+         helpOf(kWriteHelp), jobOptions({textOption("--backup"), flagOption("--force")}),
+         &runWrite},
+        {"restore", "write a saved package.bin back to terminals, byte for byte",
+         helpOf(kRestoreHelp),
          jobOptions({textOption("--from"), textOption("--undo"), flagOption("--any-terminal"),
                      numberOption("--generation", {0, 999999999, ""}, -1)}),
          &runRestore},

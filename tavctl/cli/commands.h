@@ -24,7 +24,7 @@ struct CommandOutput {
 struct Command {
     const char* name;
     const char* summary;  // one line for the overview
-    const char* help;     // the whole text of "tavctl NAME --help"
+    std::string help;     // the whole text of "tavctl NAME --help"
     std::vector<OptionRule> options;
     int (*run)(const ParsedArguments& arguments, CommandOutput& output);
 };

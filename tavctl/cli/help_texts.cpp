@@ -162,14 +162,7 @@ Options:
                        again, 0 to 600000 ms (default 5000); then it is
                        reported "busy with another client"
   --json               the report as one JSON document on standard output
-  --key-file FILE      the passphrase of the terminals' key: FILE's first
-                       line, in a file only its owner may read (without
-                       the option: the file TAVCTL_KEY_FILE names). A
-                       terminal that holds a key is reached only with it
-                       and fails at "open" without it ("the terminal needs
-                       a key") or with another ("the terminal refused the
-                       key"), one attempt each; one that holds none is
-                       reached as ever
+%KEY-FILE%
 
 The read must also keep pace: the piece that takes it through N bytes is
 due within the time-out plus twice the time the frames of those N bytes
@@ -188,6 +181,16 @@ cannot send its package back refuses the read with "bad-request".
 Exit status: 0 when the package was saved, 1 when the read failed, 2 on a
 usage error.
 )";
+
+const char kKeyFileHelp[] =
+    "  --key-file FILE      the passphrase of the terminals' key: FILE's first\n"
+    "                       line, in a file only its owner may read (without\n"
+    "                       the option: the file TAVCTL_KEY_FILE names). A\n"
+    "                       terminal that holds a key is reached only with it\n"
+    "                       and fails at \"open\" without it (\"the terminal needs\n"
+    "                       a key\") or with another (\"the terminal refused the\n"
+    "                       key\"), one attempt each; one that holds none is\n"
+    "                       reached as ever\n";
 
 const char kWriteHelp[] =
     R"(Usage: tavctl write (--terminal TERMINAL... | --terminals FILE) [--play]
@@ -278,14 +281,7 @@ Options:
                        size and SHA-256, and per terminal its report and
                        backup folder; JSON when FILE ends in ".json", else
                        text for people
-  --key-file FILE      the passphrase of the terminals' key: FILE's first
-                       line, in a file only its owner may read (without
-                       the option: the file TAVCTL_KEY_FILE names). A
-                       terminal that holds a key is reached only with it
-                       and fails at "open" without it ("the terminal needs
-                       a key") or with another ("the terminal refused the
-                       key"), one attempt each; one that holds none is
-                       reached as ever
+%KEY-FILE%
   --only-failed REPORT write only those of the terminals given that the
                        JSON report of an earlier write (--report NAME.json,
                        or its --json output) does not show committed (or,
@@ -425,14 +421,7 @@ Options:
   --only-failed REPORT restore only the terminals given that an earlier
                        restore's JSON report does not show committed, as
                        for "tavctl write"
-  --key-file FILE      the passphrase of the terminals' key: FILE's first
-                       line, in a file only its owner may read (without
-                       the option: the file TAVCTL_KEY_FILE names). A
-                       terminal that holds a key is reached only with it
-                       and fails at "open" without it ("the terminal needs
-                       a key") or with another ("the terminal refused the
-                       key"), one attempt each; one that holds none is
-                       reached as ever
+%KEY-FILE%
 
 The progress, the report and Ctrl-C are those of "tavctl write"; a
 committed terminal's report line ends "from FOLDER".

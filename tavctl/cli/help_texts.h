@@ -7,6 +7,9 @@ extern const char kOverviewHelp[];
 extern const char kCheckHelp[];
 extern const char kConvertHelp[];
 extern const char kReadHelp[];
+// The --key-file option's lines, which a command's help takes in place of
+// its line "%KEY-FILE%" (helpOf, commands.cpp).
+extern const char kKeyFileHelp[];
 extern const char kWriteHelp[];
 extern const char kRestoreHelp[];
 
