@@ -2,18 +2,12 @@
 
 #include <string>
 
+#include "status_answer.h"
+
 namespace termsim {
 namespace {
 
 using proto::Status;
-
-std::vector<uint8_t> statusPayload(LogEntry& entry, Status status, uint32_t value = 0) {
-    entry.status = proto::statusName(static_cast<uint16_t>(status));
-    proto::StatusReply reply;
-    reply.status = static_cast<uint16_t>(status);
-    reply.value = value;
-    return proto::encode(reply);
-}
 
 }  // namespace
 
@@ -56,18 +50,18 @@ unsigned KeyGuard::lockedSecondsLeft() const {
 // A new handshake starts the connection over: what it proved before is gone.
 std::vector<uint8_t> KeyGuard::onHello(const proto::Frame& frame, LogEntry& entry) {
     proto::KeyHello hello;
-    if (!proto::decode(frame.payload, hello)) return statusPayload(entry, Status::BadRequest);
-    if (!required_) return statusPayload(entry, Status::Refused);
+    if (!proto::decode(frame.payload, hello)) return statusAnswer(entry, Status::BadRequest);
+    if (!required_) return statusAnswer(entry, Status::Refused);
     forgetConnection();
     if (hello.version != proto::kKeyExchangeVersion) {
-        return statusPayload(entry, Status::BadRequest);
+        return statusAnswer(entry, Status::BadRequest);
     }
     if (const unsigned left = lockedSecondsLeft()) {
-        return statusPayload(entry, Status::KeyLocked, left);
+        return statusAnswer(entry, Status::KeyLocked, left);
     }
     proto::KeyHelloReply reply;
     if (!proto::randomBytes(reply.terminal.data(), reply.terminal.size())) {
-        return statusPayload(entry, Status::Refused);
+        return statusAnswer(entry, Status::Refused);
     }
     reply.salt = salt_;
     reply.iterations = iterations_;
@@ -83,12 +77,12 @@ std::vector<uint8_t> KeyGuard::onHello(const proto::Frame& frame, LogEntry& entr
 // One proof per challenge: right or wrong, the challenge is spent.
 std::vector<uint8_t> KeyGuard::onProof(const proto::Frame& frame, LogEntry& entry) {
     proto::KeyProof proof;
-    if (!proto::decode(frame.payload, proof)) return statusPayload(entry, Status::BadRequest);
-    if (!required_) return statusPayload(entry, Status::Refused);
-    if (!challenged_) return statusPayload(entry, Status::OutOfSequence);
+    if (!proto::decode(frame.payload, proof)) return statusAnswer(entry, Status::BadRequest);
+    if (!required_) return statusAnswer(entry, Status::Refused);
+    if (!challenged_) return statusAnswer(entry, Status::OutOfSequence);
     challenged_ = false;
     if (const unsigned left = lockedSecondsLeft()) {
-        return statusPayload(entry, Status::KeyLocked, left);
+        return statusAnswer(entry, Status::KeyLocked, left);
     }
     proto::MacValue expected{};
     proto::KeyProof mine;
@@ -98,7 +92,7 @@ std::vector<uint8_t> KeyGuard::onProof(const proto::Frame& frame, LogEntry& entr
     }
     if (!proto::terminalProof(key_, transcript_, mine.proof) ||
         !proto::sessionKey(key_, transcript_, sessionKey_)) {
-        return statusPayload(entry, Status::Refused);
+        return statusAnswer(entry, Status::Refused);
     }
     failures_ = 0;
     proven_ = true;
@@ -107,13 +101,13 @@ std::vector<uint8_t> KeyGuard::onProof(const proto::Frame& frame, LogEntry& entr
 }
 
 std::vector<uint8_t> KeyGuard::refuseProof(LogEntry& entry) {
-    if (++failures_ < mostFailures_) return statusPayload(entry, Status::KeyRefused);
+    if (++failures_ < mostFailures_) return statusAnswer(entry, Status::KeyRefused);
     failures_ = 0;
     lockedUntil_ = now_() + lockout_;
     RequestLog::note("termsim: " + std::to_string(mostFailures_) +
                      " wrong key proofs in a row; no proof is taken for " +
                      std::to_string(lockout_.count()) + " s");
-    return statusPayload(entry, Status::KeyRefused);
+    return statusAnswer(entry, Status::KeyRefused);
 }
 
 Status KeyGuard::checkCommand(const proto::Frame& frame, proto::SignedCommand& out) {

@@ -5,6 +5,7 @@
 
 #include "byte_order.h"
 #include "crc32.h"
+#include "status_answer.h"
 #include "wave_package.h"
 
 namespace termsim {
@@ -13,15 +14,6 @@ namespace {
 using proto::Frame;
 using proto::FrameType;
 using proto::Status;
-
-// Sets the log entry's status and gives the status reply's payload.
-std::vector<uint8_t> answer(LogEntry& entry, Status status, uint32_t value = 0) {
-    entry.status = proto::statusName(static_cast<uint16_t>(status));
-    proto::StatusReply reply;
-    reply.status = static_cast<uint16_t>(status);
-    reply.value = value;
-    return proto::encode(reply);
-}
 
 // The plain begin's fields, of a plain begin or of an offer.
 bool decodeBegin(const std::vector<uint8_t>& payload, proto::WriteBegin& out) {
@@ -189,22 +181,22 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
     proto::WriteOffer offer;
     const bool offered = device_.takesOffers && proto::decode(frame.payload, offer);
     if (!offered && !proto::decode(frame.payload, offer.begin)) {
-        return answer(entry, Status::BadRequest);
+        return statusAnswer(entry, Status::BadRequest);
     }
     const proto::WriteBegin& request = offer.begin;
-    if (lacksKey()) return answer(entry, Status::KeyNeeded);
+    if (lacksKey()) return statusAnswer(entry, Status::KeyNeeded);
     if (refuses("write", request.kind) || request.kind != proto::kDataWavePackage ||
         request.total > wavepkg::kMaxPackage) {
-        return answer(entry, Status::Refused);
+        return statusAnswer(entry, Status::Refused);
     }
     if (request.blockSize < proto::kMinBlockSize || request.blockSize > proto::kMaxBlockSize ||
         (offered && !wavepkg::isWellFormedHeader(offer.header, request.total))) {
-        return answer(entry, Status::BadRequest);
+        return statusAnswer(entry, Status::BadRequest);
     }
     stageBegin(frame, request);
     const uint32_t window = proto::encodeWindow(device_.receiveWindow);
     // The write is logged once, when it ends or breaks off.
-    std::vector<uint8_t> payload = answer(entry, Status::Ok, window);
+    std::vector<uint8_t> payload = statusAnswer(entry, Status::Ok, window);
     entry.status.clear();
     if (!offered) return payload;
     return proto::encode(stageOffer(offer, window));
@@ -231,20 +223,20 @@ void Terminal::stageBegin(const Frame& frame, const proto::WriteBegin& request) 
 
 std::vector<uint8_t> Terminal::onEnd(const Frame& frame, LogEntry& entry) {
     proto::WriteEnd request;
-    if (!proto::decode(frame.payload, request)) return answer(entry, Status::BadRequest);
-    if (lacksKey()) return answer(entry, Status::KeyNeeded);
-    if (!staging_.active || staging_.ended) return answer(entry, Status::OutOfSequence);
+    if (!proto::decode(frame.payload, request)) return statusAnswer(entry, Status::BadRequest);
+    if (lacksKey()) return statusAnswer(entry, Status::KeyNeeded);
+    if (!staging_.active || staging_.ended) return statusAnswer(entry, Status::OutOfSequence);
     describeStaged(entry);
     if (request.total != staging_.packageTotal || !allDataArrived()) {
         staging_ = Staging();
-        return answer(entry, Status::OutOfSequence);
+        return statusAnswer(entry, Status::OutOfSequence);
     }
     if (staging_.offered && !(inflateReceived() && buildOfferedPackage())) {
         staging_ = Staging();
-        return answer(entry, Status::Mismatch);
+        return statusAnswer(entry, Status::Mismatch);
     }
     staging_.ended = true;
-    return answer(entry, Status::Ok, staging_.total);
+    return statusAnswer(entry, Status::Ok, staging_.total);
 }
 
 // On a terminal that holds a key every command needs a connection that
@@ -254,29 +246,29 @@ std::vector<uint8_t> Terminal::onCommand(const Frame& frame, LogEntry& entry) {
     proto::SignedCommand signedCommand;
     proto::CommandRequest& request = signedCommand.command;
     if (key_.required()) {
-        if (!key_.proven()) return answer(entry, Status::KeyNeeded);
+        if (!key_.proven()) return statusAnswer(entry, Status::KeyNeeded);
         const Status checked = key_.checkCommand(frame, signedCommand);
         if (checked != Status::Ok) {
             if (request.code == proto::kCommandWriteEnd) staging_ = Staging();
-            return answer(entry, checked);
+            return statusAnswer(entry, checked);
         }
     } else if (!proto::decode(frame.payload, request)) {
-        return answer(entry, Status::BadRequest);
+        return statusAnswer(entry, Status::BadRequest);
     }
-    if (refuses("command", request.code)) return answer(entry, Status::Refused);
+    if (refuses("command", request.code)) return statusAnswer(entry, Status::Refused);
     switch (request.code) {
         case proto::kCommandWriteEnd:
-            return answer(
+            return statusAnswer(
                 entry,
                 commitStaged(request, key_.required() ? &signedCommand.packageDigest : nullptr));
         case proto::kCommandPlayWave:
-            if (committed_.empty()) return answer(entry, Status::Refused);
+            if (committed_.empty()) return statusAnswer(entry, Status::Refused);
             entry.played = player_.play(committed_);
-            return answer(entry, Status::Ok);
+            return statusAnswer(entry, Status::Ok);
         case proto::kCommandLinkState:
-            return answer(entry, request.argument <= 1 ? Status::Ok : Status::BadRequest);
+            return statusAnswer(entry, request.argument <= 1 ? Status::Ok : Status::BadRequest);
         default:
-            return answer(entry, Status::Refused);
+            return statusAnswer(entry, Status::Refused);
     }
 }
 
@@ -289,10 +281,10 @@ std::vector<uint8_t> Terminal::onKeyProof(const Frame& frame, LogEntry& entry) {
 }
 
 std::vector<uint8_t> Terminal::onDisconnect(const Frame& frame, LogEntry& entry) {
-    if (!frame.payload.empty()) return answer(entry, Status::BadRequest);
+    if (!frame.payload.empty()) return statusAnswer(entry, Status::BadRequest);
     abandonWrite();
     staging_ = Staging();
-    return answer(entry, Status::Ok);
+    return statusAnswer(entry, Status::Ok);
 }
 
 // Only a complete write whose length and CRC-32 match, and its SHA-256 the
@@ -556,7 +548,7 @@ void Terminal::send(std::vector<uint8_t> frame, Outbox& out) {
 
 void Terminal::sendNotice(uint32_t sequence, Status status, Outbox& out) {
     LogEntry unused;
-    send(proto::encodeFrame(FrameType::DamagedNotice, sequence, answer(unused, status)), out);
+    send(proto::encodeFrame(FrameType::DamagedNotice, sequence, statusAnswer(unused, status)), out);
 }
 
 }  // namespace termsim
