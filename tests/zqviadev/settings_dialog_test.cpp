@@ -6,6 +6,7 @@
 
 #include "comm_settings.h"
 #include "settings_dialog_ids.h"
+#include "settings_dialog_run.h"
 #include "test_support.h"
 #include "ui_driver.h"
 
@@ -41,20 +42,6 @@ Fields shown(uidriver::Driver& ui) {
     return {ui.IsChecked(IDC_ZQ_LINK_SERIAL) ? IDC_ZQ_LINK_SERIAL : IDC_ZQ_LINK_TCP,
             ui.Text(IDC_ZQ_HOST), ui.Text(IDC_ZQ_PORT), ui.Text(IDC_ZQ_COM_PORT),
             ui.Text(IDC_ZQ_BAUD_RATE)};
-}
-
-// Runs the dialog on this thread while `script` plays the operator on the
-// driver's thread; the script must end the dialog.
-long runDialog(CZQViaDev& dev, const std::function<void(uidriver::Driver&)>& script) {
-    return static_cast<long>(uidriver::RunModal(
-        [&] {
-            return static_cast<INT_PTR>(dev.ZQ_ShowComPropertyDlgWindow(
-                1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-        },
-        [&](uidriver::Driver& ui) {
-            ui.WaitShown();
-            script(ui);
-        }));
 }
 
 // Only the settings file of DeviceTest; no termsim.

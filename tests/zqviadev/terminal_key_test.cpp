@@ -16,6 +16,7 @@
 #include "comm_settings.h"
 #include "protected_key.h"
 #include "settings_dialog_ids.h"
+#include "settings_dialog_run.h"
 #include "temp_dir.h"
 #include "test_support.h"
 #include "ui_driver.h"
@@ -195,20 +196,6 @@ TEST_F(TerminalKeyTest, AStoredKeyThatDoesNotUnprotectIsNone) {
         dev_.FV_DisConnect(index);
     }
     EXPECT_EQ(0u, takenWrites(termsim_->requestLines(), 0));
-}
-
-// Runs the settings dialog on this thread while `script` plays the
-// operator; the script must end the dialog.
-long runDialog(CZQViaDev& dev, const std::function<void(uidriver::Driver&)>& script) {
-    return static_cast<long>(uidriver::RunModal(
-        [&] {
-            return static_cast<INT_PTR>(dev.ZQ_ShowComPropertyDlgWindow(
-                1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-        },
-        [&](uidriver::Driver& ui) {
-            ui.WaitShown();
-            script(ui);
-        }));
 }
 
 // Types into the key field as the operator does: tabbing to it selects
