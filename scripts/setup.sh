@@ -26,6 +26,9 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # The host build takes SHA-256 from OpenSSL's libcrypto (Windows: CNG).
   libssl-dev
+  # tavctl reads earlier reports with nlohmann/json, header-only: the host
+  # build and both MinGW builds include the same headers.
+  nlohmann-json3-dev
   # Offered writes are compressed with zlib, on the host and in both MinGW builds.
   zlib1g-dev libz-mingw-w64-dev
   # Wine's own fonts (which Debian only recommends): without them the "System"

@@ -1,197 +1,185 @@
 #include "json_reader.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "printable_text.h"
 
 namespace tavctl {
 namespace {
 
-constexpr int kDeepest = 16;
+using Json = nlohmann::json;
 
-class Parser {
+// A member name as an error line shows it: printable, and short.
+std::string shownName(const std::string& name) {
+    constexpr size_t kShown = 40;
+    return "\"" + printable(name.substr(0, kShown)) + (name.size() > kShown ? "...\"" : "\"");
+}
+
+// The first name that `members` hold twice, null when each is once.
+const std::string* repeatedName(const std::vector<std::pair<std::string, JsonValue>>& members) {
+    std::vector<const std::string*> names;
+    names.reserve(members.size());
+    for (const auto& member : members) names.push_back(&member.first);
+    const auto byText = [](const std::string* a, const std::string* b) { return *a < *b; };
+    std::sort(names.begin(), names.end(), byText);
+    const auto same =
+        std::adjacent_find(names.begin(), names.end(),
+                           [](const std::string* a, const std::string* b) { return *a == *b; });
+    return same == names.end() ? nullptr : *same;
+}
+
+// What the parser wanted where it stopped, by the part of the document it
+// was reading: nlohmann/json's syntax errors begin "... syntax error while
+// parsing PART - ", then may quote the bytes it read last.
+struct Wanted {
+    const char* said;   // in its error
+    const char* means;  // in ours
+};
+const Wanted kWanted[] = {
+    {"while parsing object key - ", "expected a member name"},
+    {"while parsing object separator - ", "expected ':'"},
+    {"while parsing object - ", "expected ',' or '}'"},
+    {"while parsing array - ", "expected ',' or ']'"},
+    {"while parsing value - ", "not a JSON value"},
+};
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Our words for a syntax error of nlohmann/json's, read from its fixed parts
+// only: what it quotes of the document could hold any words.
+std::string syntaxFault(const std::string& message) {
+    // After a whole value, the parser wanted the end of the text.
+    if (endsWith(message, "; expected end of input")) return "extra text";
+    const std::string head = message.substr(0, message.find(" - ") + 3);
+    for (const Wanted& wanted : kWanted) {
+        if (endsWith(head, wanted.said)) return wanted.means;
+    }
+    return "not a JSON value";
+}
+
+// The tokenizer's own words in a syntax error ("invalid string: ill-formed
+// UTF-8 byte"), without the bytes it last read: "" when it found no fault.
+std::string tokenFault(const std::string& message) {
+    const size_t from = message.find(" - ");
+    const size_t read = message.find("; last read: ", from);
+    if (from == std::string::npos || read == std::string::npos) return "";
+    return printable(message.substr(from + 3, read - from - 3));
+}
+
+// nlohmann/json's parse error as one line of ours.
+std::string parseFault(size_t position, size_t documentSize, const Json::exception& ex) {
+    constexpr int kNumberOverflow = 406;
+    const std::string message = ex.what();
+    std::string fault = ex.id == kNumberOverflow ? "a number out of range" : syntaxFault(message);
+    // The parser counts a byte past the last when the document ends early.
+    fault += position > documentSize ? " at the end of the document"
+                                     : " at byte " + std::to_string(position);
+    const std::string token = tokenFault(message);
+    return token.empty() ? fault : fault + " (" + token + ")";
+}
+
+// Builds a JsonValue from nlohmann/json's events, within the limits.
+class DocumentBuilder : public nlohmann::json_sax<Json> {
 public:
-    explicit Parser(const std::string& text) : text_(text) {}
+    DocumentBuilder(JsonValue& root, size_t documentSize) : root_(root), size_(documentSize) {}
 
-    bool document(JsonValue& value, std::string& error) {
-        const bool ok =
-            parseValue(value, 0) && (skipSpace(), at_ == text_.size() || fail("extra text"));
-        if (!ok) error = error_ + " at byte " + std::to_string(at_ + 1);
-        return ok;
+    const std::string& error() const { return error_; }
+
+    bool null() override { return place() != nullptr; }
+    bool boolean(bool flag) override { return scalar(JsonValue::Kind::Boolean, flag, 0); }
+    bool number_integer(number_integer_t n) override { return number(static_cast<double>(n)); }
+    bool number_unsigned(number_unsigned_t n) override { return number(static_cast<double>(n)); }
+    bool number_float(number_float_t n, const string_t&) override { return number(n); }
+    bool binary(binary_t&) override { return refuse("binary data"); }
+
+    bool string(string_t& text) override {
+        JsonValue* value = place();
+        if (value == nullptr) return false;
+        value->kind = JsonValue::Kind::String;
+        value->text = std::move(text);
+        return true;
+    }
+
+    bool start_object(size_t) override { return open(JsonValue::Kind::Object); }
+    bool start_array(size_t) override { return open(JsonValue::Kind::Array); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t& name) override {
+        open_.back()->members.emplace_back(std::move(name), JsonValue());
+        return true;
+    }
+
+    // An object's names are checked once it is whole: sorting them takes
+    // O(n log n) where a check at each name would take O(n^2).
+    bool end_object() override {
+        const std::string* repeated = repeatedName(open_.back()->members);
+        if (repeated != nullptr) {
+            return refuse("an object names the member " + shownName(*repeated) + " twice");
+        }
+        return close();
+    }
+
+    bool parse_error(size_t position, const std::string&, const Json::exception& ex) override {
+        return refuse(parseFault(position, size_, ex));
     }
 
 private:
-    bool fail(const char* what) {
-        if (error_.empty()) error_ = what;
+    bool refuse(const std::string& why) {
+        if (error_.empty()) error_ = why;
         return false;
     }
 
-    void skipSpace() {
-        while (at_ < text_.size() && std::strchr(" \t\r\n", text_[at_]) != nullptr) ++at_;
-    }
-
-    bool take(char expected) {
-        skipSpace();
-        if (at_ < text_.size() && text_[at_] == expected) {
-            ++at_;
-            return true;
+    // Where the next value goes: the root, the next item of the array being
+    // read, or the member named last; null once there are too many values.
+    JsonValue* place() {
+        if (++values_ > kMostJsonValues) {
+            refuse("more than " + std::to_string(kMostJsonValues) + " values");
+            return nullptr;
         }
-        return false;
+        if (open_.empty()) return &root_;
+        JsonValue& container = *open_.back();
+        if (container.kind == JsonValue::Kind::Object) return &container.members.back().second;
+        container.items.emplace_back();
+        return &container.items.back();
     }
 
-    bool literal(const char* word) {
-        const size_t length = std::strlen(word);
-        if (text_.compare(at_, length, word) != 0) return fail("not a JSON value");
-        at_ += length;
+    bool scalar(JsonValue::Kind kind, bool flag, double number) {
+        JsonValue* value = place();
+        if (value == nullptr) return false;
+        value->kind = kind;
+        value->boolean = flag;
+        value->number = number;
         return true;
     }
 
-    bool parseValue(JsonValue& value, int depth) {
-        skipSpace();
-        if (at_ >= text_.size()) return fail("the document ends early");
-        const char first = text_[at_];
-        if (first == '{' || first == '[') {
-            if (depth >= kDeepest) return fail("nested too deep");
-            return first == '{' ? parseObject(value, depth + 1) : parseArray(value, depth + 1);
-        }
-        if (first == '"') {
-            value.kind = JsonValue::Kind::String;
-            return parseString(value.text);
-        }
-        if (first == 't' || first == 'f') {
-            value.kind = JsonValue::Kind::Boolean;
-            value.boolean = first == 't';
-            return literal(value.boolean ? "true" : "false");
-        }
-        if (first == 'n') return literal("null");
-        return parseNumber(value);
-    }
+    bool number(double n) { return scalar(JsonValue::Kind::Number, false, n); }
 
-    bool parseObject(JsonValue& value, int depth) {
-        value.kind = JsonValue::Kind::Object;
-        ++at_;
-        if (take('}')) return true;
-        do {
-            skipSpace();
-            std::pair<std::string, JsonValue> member;
-            if (at_ >= text_.size() || text_[at_] != '"') return fail("expected a member name");
-            if (!parseString(member.first)) return false;
-            if (!take(':')) return fail("expected ':'");
-            if (!parseValue(member.second, depth)) return false;
-            value.members.push_back(std::move(member));
-        } while (take(','));
-        return take('}') || fail("expected ',' or '}'");
-    }
-
-    bool parseArray(JsonValue& value, int depth) {
-        value.kind = JsonValue::Kind::Array;
-        ++at_;
-        if (take(']')) return true;
-        do {
-            value.items.emplace_back();
-            if (!parseValue(value.items.back(), depth)) return false;
-        } while (take(','));
-        return take(']') || fail("expected ',' or ']'");
-    }
-
-    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-    bool parseNumber(JsonValue& value) {
-        const size_t start = at_;
-        auto digits = [this]() {
-            const size_t from = at_;
-            while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
-            return at_ > from;
-        };
-        if (at_ < text_.size() && text_[at_] == '-') ++at_;
-        const bool leadingZero = at_ < text_.size() && text_[at_] == '0';
-        if (!digits() || (leadingZero && at_ - start > 1 + (text_[start] == '-' ? 1u : 0u))) {
-            return fail("not a JSON value");
+    bool open(JsonValue::Kind kind) {
+        if (open_.size() >= kDeepestJson) {
+            return refuse("nested more than " + std::to_string(kDeepestJson) + " deep");
         }
-        if (at_ < text_.size() && text_[at_] == '.' && (++at_, !digits())) {
-            return fail("bad number");
-        }
-        if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-            ++at_;
-            if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
-            if (!digits()) return fail("bad number");
-        }
-        value.kind = JsonValue::Kind::Number;
-        value.number = std::strtod(text_.substr(start, at_ - start).c_str(), nullptr);
+        JsonValue* value = place();
+        if (value == nullptr) return false;
+        value->kind = kind;
+        open_.push_back(value);
         return true;
     }
 
-    bool hexQuad(unsigned& code) {
-        if (text_.size() - at_ < 4) return fail("bad \\u escape");
-        code = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = text_[at_++];
-            const char* digit = std::strchr("0123456789abcdef", c | 0x20);
-            if (c == '\0' || digit == nullptr) return fail("bad \\u escape");
-            code = code * 16 + static_cast<unsigned>(digit - "0123456789abcdef");
-        }
+    bool close() {
+        open_.pop_back();
         return true;
     }
 
-    static void appendUtf8(unsigned code, std::string& out) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xc0 | code >> 6);
-            out += static_cast<char>(0x80 | (code & 0x3f));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xe0 | code >> 12);
-            out += static_cast<char>(0x80 | (code >> 6 & 0x3f));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-        } else {
-            out += static_cast<char>(0xf0 | code >> 18);
-            out += static_cast<char>(0x80 | (code >> 12 & 0x3f));
-            out += static_cast<char>(0x80 | (code >> 6 & 0x3f));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-        }
-    }
-
-    // \uXXXX, with a surrogate pair taken together.
-    bool unicodeEscape(std::string& out) {
-        unsigned code = 0;
-        if (!hexQuad(code)) return false;
-        if (code >= 0xdc00 && code < 0xe000) return fail("bad \\u escape");
-        if (code >= 0xd800 && code < 0xdc00) {
-            unsigned low = 0;
-            if (text_.compare(at_, 2, "\\u") != 0) return fail("bad \\u escape");
-            at_ += 2;
-            if (!hexQuad(low) || low < 0xdc00 || low >= 0xe000) return fail("bad \\u escape");
-            code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
-        }
-        appendUtf8(code, out);
-        return true;
-    }
-
-    bool parseString(std::string& out) {
-        ++at_;  // the opening quote
-        static const char kEscaped[] = "\"\\/bfnrt";
-        static const char kMeant[] = "\"\\/\b\f\n\r\t";
-        while (at_ < text_.size()) {
-            const char c = text_[at_++];
-            if (c == '"') return true;
-            if (static_cast<unsigned char>(c) < 0x20) return fail("control character in a string");
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (at_ >= text_.size()) break;
-            const char kind = text_[at_++];
-            if (kind == 'u') {
-                if (!unicodeEscape(out)) return false;
-                continue;
-            }
-            const char* found = kind == '\0' ? nullptr : std::strchr(kEscaped, kind);
-            if (found == nullptr) return fail("bad escape in a string");
-            out += kMeant[found - kEscaped];
-        }
-        return fail("a string does not end");
-    }
-
-    const std::string& text_;
-    size_t at_ = 0;
+    JsonValue& root_;
+    const size_t size_;
+    // The objects and arrays being read, the innermost last. Each is the
+    // last value of the one before, which no later value moves.
+    std::vector<JsonValue*> open_;
+    size_t values_ = 0;
     std::string error_;
 };
 
@@ -206,7 +194,22 @@ const JsonValue* JsonValue::member(const std::string& name) const {
 
 bool parseJson(const std::string& document, JsonValue& value, std::string& error) {
     value = JsonValue();
-    return Parser(document).document(value, error);
+    if (document.size() > kLargestJson) {
+        error = "longer than " + std::to_string(kLargestJson) + " bytes";
+        return false;
+    }
+    // nlohmann/json's tokenizer takes a NUL byte for the end of the text,
+    // which would leave what follows unread; no JSON text holds one.
+    const size_t nul = document.find('\0');
+    if (nul != std::string::npos) {
+        error = "a NUL byte at byte " + std::to_string(nul + 1);
+        return false;
+    }
+    DocumentBuilder builder(value, document.size());
+    if (Json::sax_parse(document, &builder)) return true;
+    error = builder.error();
+    value = JsonValue();
+    return false;
 }
 
 }  // namespace tavctl

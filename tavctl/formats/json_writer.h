@@ -2,6 +2,9 @@
 // numbers and booleans, with commas and string escaping taken care of.
 // Strings are UTF-8; a byte that does not belong to a valid UTF-8 sequence
 // (a path in another encoding) is written as U+FFFD so the document stays valid.
+// Not nlohmann/json's dump(), which cannot keep these documents as they are:
+// it writes a double at its shortest (8.75 for check's "8.750"), leaves DEL
+// bare, and writes U+FFFD as raw bytes unless it escapes every non-ASCII one.
 #pragma once
 
 #include <cstdint>

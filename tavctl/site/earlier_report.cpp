@@ -11,12 +11,12 @@ namespace {
 bool readReport(const std::string& path, std::string& text, std::string& error) {
     std::vector<uint8_t> bytes;
     std::string reason;
-    switch (readFileAtMost(path, kLargestReport, bytes, reason)) {
+    switch (readFileAtMost(path, kLargestJson, bytes, reason)) {
         case BoundedRead::Unreadable:
             error = "cannot be read (" + reason + ")";
             return false;
         case BoundedRead::TooLarge:
-            error = "is too large for a report (over " + std::to_string(kLargestReport) + " bytes)";
+            error = "is too large for a report (over " + std::to_string(kLargestJson) + " bytes)";
             return false;
         case BoundedRead::Read:
             break;
@@ -45,6 +45,24 @@ bool checkRun(const JsonValue& report, const std::string& command, std::string& 
         return true;
     }
     return false;
+}
+
+// The member `name` when it is a number from 0 to `largest`, else
+// `otherwise`: a report's figures are never negative, and one past what its
+// field holds (a byte count past what a double holds exactly) counts as none.
+double numberOf(const JsonValue& object, const char* name, double largest, double otherwise) {
+    const JsonValue* member = object.member(name);
+    const bool inRange = member && member->kind == JsonValue::Kind::Number && member->number >= 0 &&
+                         member->number <= largest;
+    return inRange ? member->number : otherwise;
+}
+
+constexpr double kLargestGeneration = 1e9;
+constexpr double kLargestByteCount = 9007199254740992.0;  // 2^53
+constexpr double kLongestSeconds = 1e9;
+
+int generationOf(const JsonValue& object, const char* name) {
+    return static_cast<int>(numberOf(object, name, kLargestGeneration, -1));
 }
 
 }  // namespace
@@ -82,12 +100,7 @@ bool reportedOk(const JsonValue& terminal) {
 }
 
 int reportedUndoGeneration(const JsonValue& terminal) {
-    const JsonValue* generation = terminal.member("undoGeneration");
-    if (generation == nullptr || generation->kind != JsonValue::Kind::Number ||
-        generation->number < 0 || generation->number > 1e9) {
-        return -1;
-    }
-    return static_cast<int>(generation->number);
+    return generationOf(terminal, "undoGeneration");
 }
 
 namespace {
@@ -95,17 +108,6 @@ namespace {
 std::string textOf(const JsonValue& object, const char* name) {
     const std::string* text = stringMember(object, name);
     return text ? *text : "";
-}
-
-double numberOf(const JsonValue& object, const char* name) {
-    const JsonValue* member = object.member(name);
-    return member && member->kind == JsonValue::Kind::Number && member->number >= 0 ? member->number
-                                                                                    : 0;
-}
-
-int generationOf(const JsonValue& object, const char* name) {
-    const double number = numberOf(object, name);
-    return object.member(name) && number <= 1e9 ? static_cast<int>(number) : -1;
 }
 
 }  // namespace
@@ -124,8 +126,8 @@ TerminalReport carriedReport(const JsonValue& terminal, const std::string& path)
         report.reason = textOf(terminal, "reason");
     }
     report.play = textOf(terminal, "play");
-    report.bytes = static_cast<uint64_t>(numberOf(terminal, "bytes"));
-    report.seconds = numberOf(terminal, "seconds");
+    report.bytes = static_cast<uint64_t>(numberOf(terminal, "bytes", kLargestByteCount, 0));
+    report.seconds = numberOf(terminal, "seconds", kLongestSeconds, 0);
     report.backupFolder = textOf(terminal, "backup");
     report.backupGeneration = generationOf(terminal, "backupGeneration");
     report.undoGeneration = generationOf(terminal, "undoGeneration");

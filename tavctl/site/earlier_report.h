@@ -11,10 +11,6 @@
 
 namespace tavctl {
 
-// The largest report read: far above the report of the most terminals a
-// terminals file holds.
-constexpr size_t kLargestReport = 16u << 20;
-
 // REPORT read, parsed and checked to be of a `command` run that wrote (not a
 // dry run); false with a one-line `error` that begins with the path.
 bool loadEarlierReport(const std::string& path, const std::string& command, JsonValue& report,

@@ -236,6 +236,47 @@ TEST_F(TavctlReport, OnlyFailedRefusesAReportItCannotUse) {
     EXPECT_TRUE(terminal.requestSummaries().empty());
 }
 
+// A report that names a member twice reads one way here and another way
+// elsewhere (here the first counted: gate-1 would be committed and left
+// alone): --only-failed and restore --undo refuse it with one line and touch
+// no terminal.
+TEST_F(TavctlReport, AReportThatNamesAMemberTwiceIsRefused) {
+    termsim::TerminalUnderTest& terminal = start("gate-1", {});
+    const std::string siteFile = site("site.txt", {terminal.address() + " gate-1"});
+    struct Case {
+        const char* name;
+        const char* report;
+        const char* member;
+    };
+    const Case cases[] = {
+        {"forged terminals",
+         R"({"command":"write","terminals":[{"name":"gate-1","ok":true,"outcome":"committed",)"
+         R"("undoGeneration":1}],"terminals":[{"name":"gate-1","ok":false,"outcome":"failed"}]})",
+         "terminals"},
+        {"forged outcome",
+         R"({"command":"write","terminals":[{"name":"gate-1","outcome":"committed",)"
+         R"("undoGeneration":1,"outcome":"failed"}]})",
+         "outcome"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = work_ + "/" + c.name + ".json";
+        ASSERT_TRUE(wavefix::writeFile(path, Bytes(c.report, c.report + std::strlen(c.report))));
+        const std::string refusal =
+            path + " is not JSON: an object names the member \"" + c.member + "\" twice\n";
+        EXPECT_EQ(write({"--terminals", siteFile, "--only-failed", path}), 2) << c.name;
+        EXPECT_EQ(output_.err, "tavctl: write: --only-failed: " + refusal) << c.name;
+        EXPECT_EQ(output_.out, "") << c.name;
+        output_ = tavctl::CommandOutput();
+        EXPECT_EQ(tavctl::runTavctl({"restore", "--terminals", siteFile, "--from",
+                                     work_ + "/backup", "--undo", path},
+                                    output_),
+                  2)
+            << c.name;
+        EXPECT_EQ(output_.err, "tavctl: restore: --undo: " + refusal) << c.name;
+    }
+    EXPECT_TRUE(terminal.requestSummaries().empty());
+}
+
 // restore's record names each terminal's folder and its package's digest;
 // a report that cannot be saved is said and fails the run.
 TEST_F(TavctlReport, RestoreRecordsEachTerminalsPackage) {
