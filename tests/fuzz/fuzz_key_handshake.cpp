@@ -72,20 +72,20 @@ public:
 private:
     // As a peer on the path would, the frame's checksum is made anew, so
     // that only the key's proofs and signatures can tell.
+    // Two changes of one byte may undo each other: what counts is whether
+    // the frame that crosses differs from the one sent.
     bool change(std::vector<uint8_t>& frame) {
-        bool changed = false;
+        const std::vector<uint8_t> sent = frame;
         for (const Change& c : changes_) {
             if (c.frame != crossed_ || frame.size() <= proto::kHeaderSize + proto::kCrcSize)
                 continue;
             frame[c.at % (frame.size() - proto::kCrcSize)] ^= c.bits;
-            changed = true;
         }
         ++crossed_;
-        if (changed) {
-            const size_t body = frame.size() - proto::kCrcSize;
-            proto::putU32(&frame[body], proto::crc32(frame.data() + 2, body - 2));
-        }
-        return changed;
+        if (frame == sent) return false;
+        const size_t body = frame.size() - proto::kCrcSize;
+        proto::putU32(&frame[body], proto::crc32(frame.data() + 2, body - 2));
+        return true;
     }
 
     void answer(const proto::Frame& frame, bool changed) {
