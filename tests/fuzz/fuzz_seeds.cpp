@@ -251,6 +251,21 @@ void writeKeySeeds(const std::string& root) {
     }
 }
 
+// Earlier reports as tavctl writes them, and the forms a reader must refuse.
+void writeJsonSeeds(const std::string& root) {
+    SeedFolder folder(root, "fuzz_json_reader");
+    const auto text = [](const std::string& document) {
+        return Bytes(document.begin(), document.end());
+    };
+    folder.add("write_report",
+               text(R"({"command":"write","packageBytes":9618,"terminals":[{"name":"gate-1",)"
+                    R"("address":"10.0.0.5:7420","ok":true,"outcome":"committed","bytes":9618,)"
+                    R"("seconds":0.04,"undoGeneration":2,"backup":"b\\gate-1"}],)"
+                    R"("summary":{"terminals":1,"committed":1,"failed":0}})"));
+    folder.add("repeated_member", text(R"({"terminals":[],"terminals":[{"ok":false}]})"));
+    folder.add("nested", text("[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]"));
+    folder.add("escapes", text(R"(["\u00e9\ud83d\ude00\n\t\"", -1.5e3, true, null])"));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,6 +286,7 @@ int main(int argc, char** argv) {
         writePackageSeeds(root);
         writeTerminalSeeds(root, asked);
         writeKeySeeds(root);
+        writeJsonSeeds(root);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
         return 1;
