@@ -1,6 +1,7 @@
 #include "ffmpeg_names.h"
 
 #include <iterator>
+#include <vector>
 
 namespace decode {
 namespace {
@@ -36,6 +37,7 @@ const Name kCodecs[] = {
     {"adpcm_ms", "Microsoft ADPCM"},
     {"gsm_ms", "GSM 6.10"},
     {"pcm_f64le", "64-bit float"},
+    {"pcm_f64be", "64-bit float"},
     {"pcm_f32le", "32-bit float"},
     {"pcm_f32be", "32-bit float"},
     {"pcm_s16be", "16-bit PCM"},
@@ -64,6 +66,15 @@ std::string containerName(const std::string& demuxer, bool rf64) {
 
 std::string codecName(const std::string& codec) {
     return lookUp(kCodecs, std::size(kCodecs), codec);
+}
+
+const std::vector<std::string>& codecsTaken() {
+    static const std::vector<std::string> taken = [] {
+        std::vector<std::string> names;
+        for (const Name& codec : kCodecs) names.emplace_back(codec.ffmpeg);
+        return names;
+    }();
+    return taken;
 }
 
 }  // namespace decode

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,6 +12,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "decode_limits.h"
 #include "ffmpeg_names.h"
 #include "recording_description.h"
 
@@ -18,26 +21,73 @@ namespace {
 
 constexpr int kIoBufferBytes = 32768;
 // Demuxers of audio containers only: a playlist or a list of files to join
-// would have FFmpeg open other files on the recording's say-so.
+// would have FFmpeg open other files on the recording's say-so. (The Windows
+// build's FFmpeg is cross-built with just these.)
 constexpr const char* kContainers = "wav,w64,aiff,mp3,mov,ogg,flac,aac,matroska";
-// A damaged packet is passed over, as a player would; a file that is mostly
-// damage is not a recording.
-constexpr int kDamagedPacketsTaken = 64;
+constexpr const char* kGoesRound = "is damaged: reading it comes to no end";
+constexpr const char* kTooBig = "cannot be decoded: it takes more memory than there is";
+
+// The recording's bytes as FFmpeg reads them, within the reading it may do.
+class BoundedSource {
+public:
+    explicit BoundedSource(ByteSource& source)
+        : source_(source), left_(kReadsOfTheFile * source.size() + kReadAllowanceBytes) {}
+
+    ByteSource& source() { return source_; }
+    // Whether FFmpeg read more than the bound lets it.
+    bool spent() const { return spent_; }
+    // Charges a read or seek that moves `bytes`; false once the bound is spent.
+    bool charge(uint64_t bytes) {
+        const uint64_t cost = bytes > kLeastCost ? bytes : kLeastCost;
+        spent_ = spent_ || cost > left_;
+        if (!spent_) left_ -= cost;
+        return !spent_;
+    }
+
+private:
+    ByteSource& source_;
+    uint64_t left_;
+    bool spent_ = false;
+};
 
 int readFromSource(void* opaque, uint8_t* into, int count) {
-    const size_t got = static_cast<ByteSource*>(opaque)->read(into, static_cast<size_t>(count));
+    auto* bounded = static_cast<BoundedSource*>(opaque);
+    if (!bounded->charge(static_cast<uint64_t>(count))) return AVERROR_EXIT;
+    const size_t got = bounded->source().read(into, static_cast<size_t>(count));
     return got == 0 ? AVERROR_EOF : static_cast<int>(got);
 }
 
 int64_t seekInSource(void* opaque, int64_t offset, int whence) {
-    auto* source = static_cast<ByteSource*>(opaque);
-    const int64_t size = static_cast<int64_t>(source->size());
+    auto* bounded = static_cast<BoundedSource*>(opaque);
+    ByteSource& source = bounded->source();
+    const int64_t size = static_cast<int64_t>(source.size());
     whence &= ~AVSEEK_FORCE;
     if (whence == AVSEEK_SIZE) return size;
+    if (!bounded->charge(0)) return -1;
     // FFmpeg turns a seek from the current position into one from the start.
     const int64_t target = whence == SEEK_END ? size + offset : offset;
     if ((whence != SEEK_SET && whence != SEEK_END) || target < 0) return -1;
-    return source->seek(static_cast<uint64_t>(target)) ? target : -1;
+    return source.seek(static_cast<uint64_t>(target)) ? target : -1;
+}
+
+// The decoders FFmpeg picks for the codecs tavctl takes, as FFmpeg's list of
+// the decoders it may open (probing included): the host's FFmpeg then opens
+// no decoder the Windows build lacks, and both read a file alike.
+std::string decodersTaken() {
+    std::string list;
+    for (const std::string& codec : codecsTaken()) {
+        const AVCodecDescriptor* descriptor = avcodec_descriptor_get_by_name(codec.c_str());
+        const AVCodec* decoder = descriptor ? avcodec_find_decoder(descriptor->id) : nullptr;
+        if (decoder != nullptr) list += (list.empty() ? "" : ",") + std::string(decoder->name);
+    }
+    return list;
+}
+
+bool taken(const char* codec) {
+    for (const std::string& name : codecsTaken()) {
+        if (name == codec) return true;
+    }
+    return false;
 }
 
 bool startsWith(ByteSource& source, const char* tag) {
@@ -50,7 +100,8 @@ bool startsWith(ByteSource& source, const char* tag) {
 
 class FfmpegReader : public RecordingReader {
 public:
-    explicit FfmpegReader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+    explicit FfmpegReader(std::unique_ptr<ByteSource> source)
+        : source_(std::move(source)), bounded_(*source_) {}
     ~FfmpegReader() override {
         swr_free(&resampler_);
         av_frame_free(&frame_);
@@ -76,9 +127,11 @@ private:
     std::string openContainer();
     std::string openCodec();
     void feed();
+    size_t decodeNext(std::vector<uint8_t>& bytes);
     size_t toFloat(std::vector<uint8_t>& bytes);
 
     std::unique_ptr<ByteSource> source_;
+    BoundedSource bounded_;
     AVIOContext* io_ = nullptr;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
@@ -87,6 +140,7 @@ private:
     SwrContext* resampler_ = nullptr;  // only changes the sample format, never the rate
     int stream_ = -1;
     int damaged_ = 0;
+    uint64_t decoded_ = 0;
     bool rf64_ = false;
     audio::PcmLayout layout_;
     std::string description_;
@@ -96,7 +150,7 @@ private:
 std::string FfmpegReader::openContainer() {
     rf64_ = startsWith(*source_, "RF64");
     auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
-    io_ = avio_alloc_context(buffer, kIoBufferBytes, 0, source_.get(), readFromSource, nullptr,
+    io_ = avio_alloc_context(buffer, kIoBufferBytes, 0, &bounded_, readFromSource, nullptr,
                              seekInSource);
     format_ = avformat_alloc_context();
     if (io_ == nullptr || format_ == nullptr) {
@@ -107,23 +161,27 @@ std::string FfmpegReader::openContainer() {
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
     format_->format_whitelist = av_strdup(kContainers);
     format_->protocol_whitelist = av_strdup("none");
+    format_->codec_whitelist = av_strdup(decodersTaken().c_str());
     if (avformat_open_input(&format_, nullptr, nullptr, nullptr) < 0) {
-        return "is not a recording in a format tavctl reads";
+        return bounded_.spent() ? kGoesRound : "is not a recording in a format tavctl reads";
     }
-    if (avformat_find_stream_info(format_, nullptr) < 0) {
-        return "is " + containerName(format_->iformat->name, rf64_) +
-               " but its streams cannot be read";
+    if (avformat_find_stream_info(format_, nullptr) < 0 || bounded_.spent()) {
+        return bounded_.spent() ? kGoesRound
+                                : "is " + containerName(format_->iformat->name, rf64_) +
+                                      " but its streams cannot be read";
     }
     return "";
 }
 
 std::string FfmpegReader::openCodec() {
     const std::string container = containerName(format_->iformat->name, rf64_);
-    const AVCodec* decoder = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (stream_ < 0 || decoder == nullptr) {
-        return "is " + container + " but holds no audio that tavctl decodes";
-    }
+    // The stream is chosen by what the file states, not by the decoders at
+    // hand, which differ between the builds' FFmpegs.
+    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const AVCodecID id =
+        stream_ < 0 ? AV_CODEC_ID_NONE : format_->streams[stream_]->codecpar->codec_id;
+    const AVCodec* decoder = taken(avcodec_get_name(id)) ? avcodec_find_decoder(id) : nullptr;
+    if (decoder == nullptr) return "is " + container + " but holds no audio that tavctl decodes";
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
         if (static_cast<int>(i) != stream_) format_->streams[i]->discard = AVDISCARD_ALL;
     }
@@ -168,6 +226,7 @@ std::string FfmpegReader::open() {
 // file cut short ends where it breaks off, as a cut WAV file does.
 void FfmpegReader::feed() {
     if (av_read_frame(format_, packet_) < 0) {
+        if (bounded_.spent()) throw DecodeError(kGoesRound);
         avcodec_send_packet(codec_, nullptr);
         return;
     }
@@ -194,7 +253,11 @@ size_t FfmpegReader::toFloat(std::vector<uint8_t>& bytes) {
          swr_init(resampler_) < 0)) {
         throw DecodeError("has samples tavctl cannot take");
     }
-    bytes.resize(static_cast<size_t>(frame_->nb_samples) * layout_.frameBytes());
+    const uint64_t blockBytes = static_cast<uint64_t>(frame_->nb_samples) * layout_.frameBytes();
+    if (blockBytes > kLargestBlockBytes) {
+        throw DecodeError("is damaged: one of its frames holds more samples than any recording's");
+    }
+    bytes.resize(static_cast<size_t>(blockBytes));
     uint8_t* out[] = {bytes.data()};
     const int made =
         swr_convert(resampler_, out, frame_->nb_samples,
@@ -204,6 +267,24 @@ size_t FfmpegReader::toFloat(std::vector<uint8_t>& bytes) {
 }
 
 size_t FfmpegReader::next(std::vector<uint8_t>& bytes) {
+    size_t frames = 0;
+    try {
+        frames = decodeNext(bytes);
+    } catch (const std::bad_alloc&) {
+        throw DecodeError(kTooBig);
+    } catch (const std::length_error&) {
+        throw DecodeError(kTooBig);
+    }
+    decoded_ += frames;
+    if (decoded_ > kLongestRecordingSeconds * layout_.sampleRate) {
+        throw DecodeError("goes on for more than " + std::to_string(kLongestRecordingSeconds / 60) +
+                          " minutes; tavctl converts recordings of up to " +
+                          std::to_string(kLongestRecordingSeconds / 60) + " minutes");
+    }
+    return frames;
+}
+
+size_t FfmpegReader::decodeNext(std::vector<uint8_t>& bytes) {
     for (;;) {
         const int received = avcodec_receive_frame(codec_, frame_);
         if (received == AVERROR_EOF) return 0;
@@ -229,10 +310,15 @@ OpenedRecording openWithFfmpeg(std::unique_ptr<ByteSource> source) {
     // FFmpeg's notes on a damaged stream would come between tavctl's lines;
     // what matters reaches the operator as one line of tavctl's own.
     av_log_set_level(AV_LOG_QUIET);
-    auto reader = std::make_unique<FfmpegReader>(std::move(source));
-    std::string why = reader->open();
-    if (!why.empty()) return {nullptr, why, reader->known()};
-    return {std::move(reader), "", true};
+    av_max_alloc(kLargestBlockBytes);
+    try {
+        auto reader = std::make_unique<FfmpegReader>(std::move(source));
+        std::string why = reader->open();
+        if (!why.empty()) return {nullptr, why, reader->known()};
+        return {std::move(reader), "", true};
+    } catch (const std::bad_alloc&) {
+        return {nullptr, kTooBig, false};
+    }
 }
 
 }  // namespace decode

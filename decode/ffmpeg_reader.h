@@ -1,6 +1,6 @@
-// The host's decoder: FFmpeg's demuxers and decoders reading through a
-// ByteSource, so that a fuzzer can feed it from memory as the program feeds
-// it from a file.
+// The decoder of both builds: FFmpeg's demuxers and decoders reading through
+// a ByteSource, so that a fuzzer can feed it from memory as the program feeds
+// it from a file, within the bounds of decode_limits.h.
 #pragma once
 
 #include <memory>

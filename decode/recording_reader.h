@@ -1,9 +1,9 @@
 // Recordings in the formats an operator brings (MP3, M4A, FLAC, Ogg, AIFF,
 // RF64, and WAV files of telephone and compressed codecs) decoded into the
 // sample frames the conversion core takes, block by block: a long recording
-// costs no more memory than a short one. The host decodes with FFmpeg's
-// libraries, Windows with what the system offers (Media Foundation and the
-// audio compression manager) and libsndfile for what it has no decoder for.
+// costs no more memory than a short one. Both builds decode with FFmpeg's
+// libraries, and refuse in one line what would not decode within the bounds
+// of decode_limits.h.
 #pragma once
 
 #include <cstddef>

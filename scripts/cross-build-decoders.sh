@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Cross-builds the static libraries tavctl.exe reads Ogg Vorbis, Opus and AIFF
-# with, for both MinGW targets: libsndfile over libogg, libvorbis and opus.
-# Debian ships no MinGW builds of them, so they are built here from Debian's
-# own source packages (its patches applied) into build/third-party/<target>,
-# where the toolchain files of the Windows presets look. libFLAC is built too
-# only because libsndfile 1.2 takes Ogg and Opus only together with FLAC (one
-# switch for all of them); FLAC files still go to Media Foundation.
+# Cross-builds the static libraries tavctl.exe decodes recordings with, for
+# both MinGW targets: FFmpeg's libavformat, libavcodec, libswresample and
+# libavutil, as the host build decodes with Debian's. Debian ships no MinGW
+# builds of them, so they are built here from Debian's own source packages
+# (its patches applied) into build/third-party/<target>, where the toolchain
+# files of the Windows presets look.
+# Beside them, the two libraries the conversion core of both builds uses:
+# libsoxr resamples, libebur128 measures loudness.
 #
 # A stamp per target, library and version (holding the options it was built
-# with) skips what is built already; rebuilding one library rebuilds those
-# after it. Quiet on success; a failing step prints its log.
+# with) skips what is built already; rebuilding one library of LIBRARIES
+# rebuilds those after it, while one of STANDALONE is rebuilt alone. Quiet
+# on success; a failing step prints its log.
 # Usage: cross-build-decoders.sh   (setup.sh runs it once the tools are in)
 set -euo pipefail
 
@@ -19,29 +21,38 @@ TARGETS=(i686-w64-mingw32 x86_64-w64-mingw32)
 
 # Source package | how it builds | its options beyond the common ones, in
 # build order: each finds the ones before it. Stack protection and source
-# fortification are off because MinGW's need libssp linked into every program
-# that takes these libraries.
-# Opus's source package lacks a file its CMake build needs: it builds with
-# its configure script. libsndfile's own search for libFLAC does not say it
-# is static, which a Windows build must be told.
+# fortification stay off, because MinGW's need libssp linked into every
+# program that takes these libraries.
+# FFmpeg with only what tavctl decodes: the demuxers of decode/ffmpeg_reader.cpp
+# (kContainers), a decoder for each codec of decode/ffmpeg_names.cpp (kCodecs)
+# and their parsers; static, no programs, network, devices, filters, scaler
+# or hardware acceleration, nothing found on the build machine but the zlib
+# asked for. Its x86 assembly would need nasm: the C code is fast enough for
+# prompts.
 LIBRARIES=(
-    "libogg|cmake|-DINSTALL_DOCS=OFF"
-    "flac|cmake|-DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOCS=OFF
-      -DINSTALL_MANPAGES=OFF -DWITH_OGG=OFF -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF"
-    "libvorbis|cmake|"
-    "opus|configure|--disable-doc --disable-extra-programs --disable-stack-protector
-      CPPFLAGS=-D_FORTIFY_SOURCE=0"
-    "libsndfile|cmake|-DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DENABLE_CPACK=OFF -DENABLE_MPEG=OFF
-      -DINSTALL_MANPAGES=OFF -DBUILD_REGTEST=OFF -DCMAKE_DISABLE_FIND_PACKAGE_ALSA=ON
-      -DCMAKE_DISABLE_FIND_PACKAGE_Sndio=ON -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON
-      -DCMAKE_DISABLE_FIND_PACKAGE_Speex=ON -DCMAKE_C_FLAGS=-DFLAC__NO_DLL"
+    "ffmpeg|ffmpeg|--disable-everything --disable-programs --disable-doc --disable-network
+      --disable-autodetect --disable-avdevice --disable-avfilter --disable-swscale
+      --disable-x86asm --disable-debug --enable-zlib
+      --enable-demuxer=wav,w64,aiff,mp3,mov,ogg,flac,aac,matroska
+      --enable-decoder=mp3float,mp2float,aac,alac,vorbis,opus,flac,pcm_mulaw,pcm_alaw,adpcm_ima_wav,adpcm_ms,gsm_ms,pcm_f64le,pcm_f64be,pcm_f32le,pcm_f32be,pcm_s16le,pcm_s16be,pcm_s24le,pcm_s24be,pcm_s32le,pcm_s32be,pcm_u8,pcm_s8
+      --enable-parser=aac,flac,mpegaudio,opus,vorbis,gsm"
+)
+# Libraries that use none of those above and that none of them uses: each is
+# built on its own stamp, and rebuilding one rebuilds nothing else. libsoxr
+# without OpenMP, which a static Windows program would have to carry with
+# libgomp and its threads for a resampler that runs one channel on one
+# thread; nor its libsamplerate-like interface, which nothing here uses.
+STANDALONE=(
+    "libsoxr|cmake|-DWITH_OPENMP=OFF -DWITH_LSR_BINDINGS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF"
+    "libebur128|cmake|"
 )
 CMAKE_COMMON="-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF"
 CONFIGURE_COMMON="--disable-shared --enable-static --quiet"
 
-# The version of a source package that apt offers.
+# The version of a source package that apt offers. awk reads to the end: a
+# long record (FFmpeg's) would otherwise end apt-cache on a broken pipe.
 version_of() {
-    apt-cache showsrc --only-source "$1" | awk '/^Version:/ { print $2; exit }'
+    apt-cache showsrc --only-source "$1" | awk '/^Version:/ && !found { found = $2 } END { print found }'
 }
 
 # Runs a step with its output in LOG; on failure shows the log and stops.
@@ -56,9 +67,10 @@ logged() {
     fi
 }
 
-# The unpacked source of PACKAGE at VERSION, fetched once for both targets.
+# The unpacked source of PACKAGE at VERSION, fetched once for both targets,
+# in a folder named without the version's epoch: make takes no colon in a path.
 source_of() {
-    local package=$1 version=$2 dir=$top/sources/$1_$2
+    local package=$1 version=$2 dir=$top/sources/$1_${2#*:}
     if [ ! -e "$dir/.unpacked" ]; then
         rm -rf "$dir"
         mkdir -p "$dir"
@@ -86,6 +98,16 @@ build_configure() {
     logged "$log" make -C "$2" -j2 -s install
 }
 
+# build_ffmpeg SOURCE WORK TARGET PREFIX OPTIONS (into $log): FFmpeg's own
+# configure script names the target its way and takes no --quiet.
+build_ffmpeg() {
+    mkdir -p "$2"
+    # shellcheck disable=SC2086
+    logged "$log" bash -c "cd '$2' && '$1/configure' --prefix='$4' --enable-cross-compile \
+        --target-os=mingw32 --arch=${3%%-*} --cross-prefix=$3- --disable-shared --enable-static $5"
+    logged "$log" make -C "$2" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" -s install
+}
+
 # build TARGET PACKAGE HOW OPTIONS: builds and installs one library for one target.
 build() {
     local work=$top/work/$1/$2 source
@@ -97,21 +119,34 @@ build() {
     rm -rf "$work"
 }
 
+# build_when_due TARGET ENTRY FORCE: builds the library of a table ENTRY for
+# TARGET unless its stamp holds the same options and FORCE is 0; sets
+# built to 1 when it built, else 0.
+build_when_due() {
+    local package how options version stamp
+    IFS='|' read -r package how options <<<"$(echo $2)"
+    version=$(version_of "$package")
+    [ -n "$version" ] || { echo "cross-build-decoders: apt offers no source of $package" >&2; exit 1; }
+    stamp=$top/$1/stamps/$package-$version
+    built=0
+    if [ "$3" -eq 0 ] && [ "$(cat "$stamp" 2>/dev/null)" = "$how $options" ]; then
+        return 0
+    fi
+    echo "cross-build-decoders: $package $version for $1"
+    build "$1" "$package" "$how" "$options"
+    mkdir -p "$(dirname "$stamp")"
+    echo "$how $options" >"$stamp"
+    built=1
+}
+
 mkdir -p "$top/logs"
 for target in "${TARGETS[@]}"; do
     rebuild=0
     for entry in "${LIBRARIES[@]}"; do
-        IFS='|' read -r package how options <<<"$(echo $entry)"
-        version=$(version_of "$package")
-        [ -n "$version" ] || { echo "cross-build-decoders: apt offers no source of $package" >&2; exit 1; }
-        stamp=$top/$target/stamps/$package-$version
-        if [ "$rebuild" -eq 0 ] && [ "$(cat "$stamp" 2>/dev/null)" = "$how $options" ]; then
-            continue
-        fi
-        echo "cross-build-decoders: $package $version for $target"
-        build "$target" "$package" "$how" "$options"
-        mkdir -p "$(dirname "$stamp")"
-        echo "$how $options" >"$stamp"
-        rebuild=1
+        build_when_due "$target" "$entry" "$rebuild"
+        rebuild=$((rebuild | built))
+    done
+    for entry in "${STANDALONE[@]}"; do
+        build_when_due "$target" "$entry" 0
     done
 done

@@ -24,6 +24,7 @@ quiet sox mono.wav reference.wav remix 1 1
 
 quiet lame --quiet -b 128 reference.wav mp3.mp3
 ff -c:a aac -b:a 128k m4a-aac.m4a
+ff -c:a alac m4a-alac.m4a
 ff -c:a libvorbis ogg-vorbis.ogg
 ff -c:a libopus -b:a 64k opus.opus
 ff -c:a flac flac.flac

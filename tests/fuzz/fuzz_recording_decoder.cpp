@@ -1,5 +1,5 @@
-// The host's decoder (FFmpeg reading from memory through the same byte
-// source a file is read through) and the conversion core behind it, on any
+// The decoder of both builds (FFmpeg reading from memory through the same
+// byte source a file is read through) and the conversion core behind it, on any
 // bytes: whatever a file claims to be, it is refused or decoded, and the
 // prompt made of what decodes has the length the rate change gives.
 #include <cstddef>

@@ -28,7 +28,8 @@ struct Recording {
 
 const Recording kFormats[] = {
     {"mp3.mp3", "MP3"},
-    {"m4a-aac.m4a", "M4A"},
+    {"m4a-aac.m4a", "M4A, AAC"},
+    {"m4a-alac.m4a", "M4A, ALAC"},
     {"ogg-vorbis.ogg", "Vorbis"},
     {"opus.opus", "Opus"},
     {"flac.flac", "FLAC"},
@@ -109,14 +110,11 @@ TEST_F(TavctlConvertFormats, ARecordingCutShortIsConvertedAsFarAsItGoes) {
         std::ofstream(half, std::ios::binary).write(bytes.data(), bytes.size() / 2);
         ASSERT_EQ(convert(half, out(file)), 0) << file << ": " << output_.err;
         EXPECT_NEAR(static_cast<double>(samplesOf(out(file)).size()), 8000.0, 0.15 * 8000) << file;
-#ifndef _WIN32
-        // And says so: it states more than it holds. (The Windows decoders
-        // state what the cut file holds, so tavctl.exe cannot tell.)
+        // And says so: it states more than it holds.
         EXPECT_NE(output_.out.find(half + ": warning: the recording states 2.0"), std::string::npos)
             << file << ": " << output_.out;
         EXPECT_NE(output_.out.find(" of it decode: it is cut short"), std::string::npos)
             << file << ": " << output_.out;
-#endif
     }
 }
 

@@ -1,4 +1,4 @@
-// The host opens every recording with FFmpeg.
+// Both builds open every recording with FFmpeg.
 #include "ffmpeg_reader.h"
 #include "recording_reader.h"
 
