@@ -1,6 +1,5 @@
-// A second-order IIR section in direct form I, run in double precision: the
-// K-weighting's low corner sits near 38 Hz, where float coefficients at
-// 8000 Hz and above lose the response.
+// A second-order IIR section in direct form I, run in double precision,
+// whose rounding stays far below anything an 8-bit prompt can hold.
 #pragma once
 
 #include <vector>

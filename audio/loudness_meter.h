@@ -1,9 +1,8 @@
 // Integrated loudness as ITU-R BS.1770-4 measures it, in LUFS: K-weighting,
 // mean square over 400 ms blocks that overlap by 75 %, an absolute gate at
 // -70 LUFS and a relative gate 10 LU below the loudness of the blocks the
-// first gate kept. Our own meter rather than libebur128: the Windows build
-// has no such library to link, and both builds must level a prompt the same
-// way; the host's tests hold this meter against libebur128.
+// first gate kept. libebur128 measures it, the same library in both builds,
+// so that both level a prompt alike.
 #pragma once
 
 #include <cstdint>

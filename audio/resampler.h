@@ -20,12 +20,8 @@ public:
     virtual void finish(std::vector<float>& out) = 0;
 };
 
-// The build's resampler from `inputRate` down to `outputRate`: the system's
-// resampling library where the build has it, else the windowed-sinc one.
+// The resampler from `inputRate` down to `outputRate`: libsoxr, in both builds.
 std::unique_ptr<Resampler> makeResampler(uint32_t inputRate, uint32_t outputRate);
-
-// Which one makeResampler gives: "libsoxr" or "windowed sinc".
-const char* resamplerName();
 
 // The output length that `inputFrames` at `inputRate` make at `outputRate`.
 uint64_t resampledLength(uint64_t inputFrames, uint32_t inputRate, uint32_t outputRate);

@@ -26,7 +26,7 @@ SoxrResampler::SoxrResampler(uint32_t inputRate, uint32_t outputRate)
 SoxrResampler::~SoxrResampler() { soxr_delete(soxr_); }
 
 void SoxrResampler::process(const float* input, size_t count, std::vector<float>& out) {
-    // Past the length every resampler agrees on, libsoxr's tail is dropped.
+    // Past resampledLength(), libsoxr's tail is dropped.
     const uint64_t due = resampledLength(inputCount_, inputRate_, outputRate_);
     for (;;) {
         size_t used = 0;

@@ -1,7 +1,7 @@
-// The resampler of the host build: libsoxr at its high quality (linear
-// phase, pass band to about 91% of the output's Nyquist frequency, stop band
-// from it on). Its output is trimmed or padded to resampledLength() so that
-// every resampler makes the same number of samples.
+// The resampler of both builds: libsoxr at its high quality (linear phase,
+// pass band to about 91% of the output's Nyquist frequency, stop band from
+// it on). Its output is trimmed or padded to resampledLength(), the length
+// the rest of the conversion counts with.
 #pragma once
 
 #include <cstdint>

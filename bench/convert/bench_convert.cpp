@@ -5,6 +5,8 @@
 //   way, by taking the nearest sample, to show what the figures catch.
 // bench_convert measure NAME DIR: measures the prompts DIR/NAME-*.wav made
 //   from them (8000 Hz, 8-bit unsigned) and prints one line of figures.
+// bench_convert time ROUNDS TABLE: times the commands of TABLE against one
+//   another (timing_table.h).
 //
 // Figures, in dB: the 1 kHz tone's level against the recording's; for each
 // tone above 4 kHz, the component it folds to (its alias) against the
@@ -17,11 +19,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "timing_table.h"
 #include "wav_maker.h"
 
 namespace {
@@ -192,7 +196,11 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "make") return make(args[1]);
     if (args.size() == 2 && args[0] == "decimate") return decimate(args[1]);
     if (args.size() == 3 && args[0] == "measure") return measure(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "time") {
+        return benchconvert::timeTable(std::atoi(args[1].c_str()), args[2]);
+    }
     std::fprintf(stderr,
-                 "usage: bench_convert make|decimate DIR | bench_convert measure NAME DIR\n");
+                 "usage: bench_convert make|decimate DIR | bench_convert measure NAME DIR |"
+                 " bench_convert time ROUNDS TABLE\n");
     return 2;
 }

@@ -1,6 +1,10 @@
-// Our loudness meter and true-peak reading held against libebur128 on the
-// same samples: tones at several levels and rates, and speech-like bursts
-// between silences of different lengths, which only the gates tell apart.
+// The loudness meter (libebur128 in both builds) and our true-peak reading,
+// which the peak limiter needs sample by sample, held against libebur128's
+// own readings of the same samples: tones at several levels and rates, and
+// speech-like bursts between silences of different lengths, which only the
+// gates tell apart. A signal shorter than one block, which libebur128 gives
+// no integrated loudness, is held against the library's reading of a whole
+// block of the same sound. Natively and under Wine.
 #include <ebur128.h>
 #include <gtest/gtest.h>
 
@@ -67,7 +71,7 @@ Shape bursts(double gap, double floorAmplitude, double loudDb) {
     };
 }
 
-TEST(LoudnessMeter, ReadsAsLibebur128DoesWithin0Point1Lu) {
+TEST(LoudnessMeter, ReadsAsLibebur128Does) {
     const struct {
         std::string name;
         uint32_t rate;
@@ -92,17 +96,49 @@ TEST(LoudnessMeter, ReadsAsLibebur128DoesWithin0Point1Lu) {
     for (const auto& c : cases) {
         const std::vector<float> signal = made(c.rate, c.seconds, c.shape);
         const Reading reference = libebur128(signal, c.rate);
-        EXPECT_NEAR(audio::integratedLoudness(signal, c.rate), reference.loudness, 0.1) << c.name;
+        EXPECT_NEAR(audio::integratedLoudness(signal, c.rate), reference.loudness, 1e-9) << c.name;
+    }
+}
+
+// A steady tone is as loud over 200 ms as over a block: a short beep reads
+// what libebur128 reads for a block of the same tone. 50 ms more or less
+// around the block's length changes nothing either.
+TEST(LoudnessMeter, AShortBeepReadsAsABlockOfItsSound) {
+    const struct {
+        std::string name;
+        uint32_t rate;
+        double seconds;
+        Shape shape;
+    } cases[] = {
+        {"997 Hz at 0 dBFS, 200 ms", 8000, 0.2, tone(997, 1.0)},
+        {"440 Hz at -20 dBFS, 100 ms", 8000, 0.1, tone(440, 0.1)},
+        {"2 kHz at -6 dBFS, one sample short of a block", 8000, 0.4 - 1.0 / 8000, tone(2000, 0.5)},
+        {"1 kHz at -12 dBFS, 150 ms, 44.1 kHz", 44100, 0.15, tone(1000, 0.25)},
+        {"3 kHz at -30 dBFS, 350 ms, 48 kHz", 48000, 0.35, tone(3000, 0.0316)},
+    };
+    for (const auto& c : cases) {
+        const std::vector<float> block = made(c.rate, 0.4, c.shape);
+        EXPECT_NEAR(audio::integratedLoudness(made(c.rate, c.seconds, c.shape), c.rate),
+                    libebur128(block, c.rate).loudness, 0.1)
+            << c.name;
+        EXPECT_NEAR(audio::integratedLoudness(made(c.rate, 0.45, c.shape), c.rate),
+                    libebur128(block, c.rate).loudness, 0.1)
+            << c.name;
     }
 }
 
 TEST(LoudnessMeter, SilenceHasNoLoudnessAndAShortBeepHasOne) {
-    EXPECT_EQ(audio::integratedLoudness(std::vector<float>(16000, 0.0f), 8000),
-              -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(audio::integratedLoudness({}, 8000), -std::numeric_limits<double>::infinity());
+    const double none = -std::numeric_limits<double>::infinity();
+    EXPECT_EQ(audio::integratedLoudness(std::vector<float>(16000, 0.0f), 8000), none);
+    EXPECT_EQ(audio::integratedLoudness({}, 8000), none);
+    EXPECT_EQ(audio::integratedLoudness(std::vector<float>(1000, 0.0f), 8000), none);
+    // Short and under the absolute gate as a block would be: -80 LUFS.
+    EXPECT_EQ(audio::integratedLoudness(made(8000, 0.2, tone(997, 1e-4)), 8000), none);
     // 200 ms, half a block: measured as a block of its own, a full-scale
     // 1 kHz tone reads -3 LUFS as BS.1770 defines it.
     EXPECT_NEAR(audio::integratedLoudness(made(8000, 0.2, tone(997, 1.0)), 8000), -3.0, 0.15);
+    // A single sample has a loudness too.
+    EXPECT_GT(audio::integratedLoudness({0.5f}, 8000), -70.0);
 }
 
 TEST(TruePeak, SeesPeaksBetweenSamplesAsLibebur128Does) {

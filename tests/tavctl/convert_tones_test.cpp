@@ -1,9 +1,8 @@
 // tavctl convert on a recording whose right result is known exactly: tones
 // well inside the pass band, which every resampler must pass unchanged, and
 // tones above 4000 Hz, which must go instead of folding back into it. The
-// same test runs in the host build (libsoxr) and under Wine in tavctl.exe
-// (the windowed sinc), so the two builds' prompts differ from each other by
-// no more than each differs from the exact one.
+// same test runs in the host build and under Wine in tavctl.exe, both over
+// libsoxr, each held to the exact prompt.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -105,7 +104,7 @@ double amplitudeOf(const std::vector<uint8_t>& bytes, double hertz) {
     return 2.0 * std::hypot(re, im) / static_cast<double>(count);
 }
 
-// Levelled and trimmed, each build by its own meter and limiter: the words
+// Levelled and trimmed, in each build: the words
 // (here the tones) start 0.1 s in, at -18 LUFS, and the gain is one number
 // throughout, a tone's level raised without limiting or distortion.
 TEST(TavctlConvertTones, LevelledAndTrimmedThePromptIsTheToneRaisedWhole) {
