@@ -2,14 +2,15 @@
 
 #include <cmath>
 
-#include "biquad.h"
 #include "pcm_layout.h"
 
 namespace audio {
 
-void removeRumble(std::vector<float>& signal) {
-    Biquad filter(highPass(kSpeechHighPassHz, 1.0 / std::sqrt(2.0), kPromptRate));
-    for (float& value : signal) value = static_cast<float>(filter.step(value));
+RumbleFilter::RumbleFilter()
+    : filter_(highPass(kSpeechHighPassHz, 1.0 / std::sqrt(2.0), kPromptRate)) {}
+
+void RumbleFilter::run(float* samples, size_t count) {
+    for (size_t i = 0; i < count; ++i) samples[i] = static_cast<float>(filter_.step(samples[i]));
 }
 
 }  // namespace audio

@@ -5,7 +5,9 @@
 // voice keeps its pitch without its lowest fundamentals, as on a telephone.
 #pragma once
 
-#include <vector>
+#include <cstddef>
+
+#include "biquad.h"
 
 namespace audio {
 
@@ -13,7 +15,15 @@ namespace audio {
 // 50 Hz mains hum, 0.3 dB at 300 Hz, and a DC offset gone within 10 ms.
 constexpr double kSpeechHighPassHz = 150.0;
 
-// Runs `signal`, at 8000 Hz, through the high-pass.
-void removeRumble(std::vector<float>& signal);
+// Runs a signal at 8000 Hz through the high-pass as it comes, piece by
+// piece: the pieces come out as the whole would.
+class RumbleFilter {
+public:
+    RumbleFilter();
+    void run(float* samples, size_t count);
+
+private:
+    Biquad filter_;
+};
 
 }  // namespace audio

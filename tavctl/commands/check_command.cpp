@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "file_signature.h"
+#include "interrupt_guard.h"
 #include "json_writer.h"
 #include "prompt_check.h"
 #include "slot_names.h"
@@ -107,11 +108,20 @@ void writeJson(JsonWriter& json, const PromptCheck& check, const char* label) {
 int runCheck(const ParsedArguments& arguments, CommandOutput& output) {
     const std::vector<std::string>& paths = arguments.operands;
     if (paths.empty()) return usageError(output, "check: no prompt file given");
+    // Ctrl-C stops the check between two files, and no report is given: a
+    // part of one would read as the whole.
+    const InterruptGuard guard;
     std::vector<PromptCheck> checks;
     size_t flagged = 0;
     for (const std::string& path : paths) {
+        if (InterruptGuard::interrupted()) break;
         checks.push_back(checkPrompt(path));
         if (!checks.back().flags.empty()) ++flagged;
+    }
+    if (InterruptGuard::interrupted()) {
+        output.err += "tavctl: check: interrupted (Ctrl-C) after " + std::to_string(checks.size()) +
+                      " of " + std::to_string(paths.size()) + " files; no report\n";
+        return kExitInterrupted;
     }
     if (arguments.has("--json")) {
         JsonWriter json;

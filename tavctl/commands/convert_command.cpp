@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "commands.h"
+#include "interrupt_guard.h"
 #include "prompt_convert.h"
 #include "same_file.h"
 #include "slot_names.h"
@@ -61,6 +62,18 @@ std::string overwrites(const std::vector<ConvertRequest>& requests) {
     return lines;
 }
 
+int interrupted(CommandOutput& output, const std::string& outcome) {
+    output.err += "tavctl: convert: interrupted (Ctrl-C); " + outcome + "\n";
+    return kExitInterrupted;
+}
+
+// A Ctrl-C during the last writes, which are short and each whole, is
+// heeded once they are done: the command still ends interrupted.
+int writtenThrough(CommandOutput& output, int status) {
+    if (!InterruptGuard::interrupted()) return status;
+    return interrupted(output, "it came as tavctl ended, and each prompt it wrote is whole");
+}
+
 }  // namespace
 
 int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
@@ -83,10 +96,15 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
             return kExitFlagged;
         }
     }
+    // Ctrl-C stops the conversion under way between two of its blocks; what
+    // was made is not written.
+    const InterruptGuard guard;
     int status = kExitOk;
     std::vector<ConvertOutcome> held;
     for (const ConvertRequest& request : requests) {
+        if (InterruptGuard::interrupted()) return interrupted(output, "no prompt was written");
         ConvertOutcome outcome = convertPrompt(request);
+        if (outcome.interrupted) return interrupted(output, "no prompt was written");
         if (outcome.ok) {
             output.out += outcome.message + "\n";
             for (const std::string& warning : outcome.warnings) {
@@ -98,7 +116,8 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
         }
         if (request.hold) held.push_back(std::move(outcome));
     }
-    if (held.empty()) return status;
+    if (held.empty()) return writtenThrough(output, status);
+    if (InterruptGuard::interrupted()) return interrupted(output, "no prompt was written");
     if (status != kExitOk) {
         output.err +=
             "tavctl: convert --slots: no prompt was written; the six are made "
@@ -111,7 +130,7 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
             status = kExitFlagged;
         }
     }
-    return status;
+    return writtenThrough(output, status);
 }
 
 }  // namespace tavctl

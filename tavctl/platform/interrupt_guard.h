@@ -1,7 +1,10 @@
-// Ctrl-C during a command that works on many terminals: while a guard lives,
-// SIGINT only counts a press that the command polls, so that every link
-// already open ends through its own closing calls. The first press stops
-// what has not begun; the second stops the waiting for what has.
+// Ctrl-C during a command: while a guard lives, SIGINT only counts a press
+// that the command polls, so that it ends through its own steps. A command
+// on many terminals lets every link already open end through its closing
+// calls (the first press stops what has not begun; the second stops the
+// waiting for what has); convert and check stop between two blocks or
+// files and write nothing half. The guard takes SIGINT over also where the
+// shell had it ignored, as it does for a job it starts in the background.
 #pragma once
 
 namespace tavctl {

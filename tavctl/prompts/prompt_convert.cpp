@@ -12,6 +12,7 @@
 
 #include "file_signature.h"
 #include "input_file.h"
+#include "interrupt_guard.h"
 #include "prompt_converter.h"
 #include "prompt_level_report.h"
 #include "recording_reader.h"
@@ -30,12 +31,14 @@ constexpr size_t kBlockFrames = 16384;
 constexpr const char* kTaken =
     "tavctl converts PCM of 8, 16, 24 or 32 bits and 32- or 64-bit float, 8000 to 192000 Hz";
 
-std::string secondsAndSamples(uint64_t samples) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f s (%llu samples)",
-                  static_cast<double>(samples) / audio::kPromptRate,
-                  static_cast<unsigned long long>(samples));
+std::string seconds(uint64_t samples) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(samples) / audio::kPromptRate);
     return text;
+}
+
+std::string secondsAndSamples(uint64_t samples) {
+    return seconds(samples) + " (" + std::to_string(samples) + " samples)";
 }
 
 bool sizeSupported(const WaveFormat& format) {
@@ -124,31 +127,70 @@ std::string notDecoded(std::istream& file, const WaveFormat& wave,
 // The next block of frames into `bytes`; zero at the end.
 using NextFrames = std::function<size_t(std::vector<uint8_t>& bytes)>;
 
+// The recording's frames as far as the prompt needs them: all of them, or
+// with --fit up to where the converter is full. Ctrl-C stops the reading
+// between two blocks; false then.
+bool readFrames(audio::PromptConverter& converter, const NextFrames& next) {
+    std::vector<uint8_t> block;
+    for (size_t frames; !converter.full() && (frames = next(block)) > 0;) {
+        if (InterruptGuard::interrupted()) return false;
+        converter.push(block.data(), frames);
+    }
+    return !InterruptGuard::interrupted();
+}
+
+ConvertOutcome interrupted() {
+    ConvertOutcome outcome = failed("interrupted (Ctrl-C)");
+    outcome.interrupted = true;
+    return outcome;
+}
+
+// "; cut from 10.00 s (80000 samples) with a 50 ms fade-out", and what was
+// left unread.
+std::string cutNote(const audio::ConvertedPrompt& prompt) {
+    if (prompt.cut && prompt.fullLength == 0) {
+        return "; cut with a 50 ms fade-out; the rest of the recording, whose length it does "
+               "not state, was not read";
+    }
+    if (prompt.cut) {
+        return "; cut from " + secondsAndSamples(prompt.fullLength) + " with a 50 ms fade-out";
+    }
+    // The words ended within what the prompt holds; what follows them, past
+    // that, was not looked at.
+    if (prompt.restUnread) {
+        return "; the recording was read no further than " + seconds(audio::kPromptMaxSamples) +
+               " from the prompt's start";
+    }
+    return "";
+}
+
 // The prompt as an 8000 Hz, 8-bit, mono WAV file.
 std::vector<uint8_t> promptFile(const std::vector<uint8_t>& samples) {
     return wavfile::makeWav(samples.data(), samples.size(), wavfile::WavFormat{});
 }
 
 // Streams the frames `next` gives through the conversion core and writes the
-// prompt; `source` names the recording's format in the report line.
+// prompt; `source` names the recording's format in the report line, and
+// `statedFrames` is the length it states (0 for none). `readToEnd` says
+// whether every frame was read.
 ConvertOutcome convertFrames(const ConvertRequest& request, const audio::PcmLayout& layout,
-                             const std::string& source, const NextFrames& next) {
+                             const std::string& source, const NextFrames& next,
+                             uint64_t statedFrames, bool& readToEnd) {
     try {
-        audio::PromptConverter converter(layout, {request.normalize, request.trim});
-        std::vector<uint8_t> block;
-        for (size_t frames; (frames = next(block)) > 0;) converter.push(block.data(), frames);
-        const audio::ConvertedPrompt prompt = converter.finish();
+        audio::PromptConverter converter(layout, {request.normalize, request.trim, request.fit});
+        if (!readFrames(converter, next)) return interrupted();
+        readToEnd = !converter.full();
+        const audio::ConvertedPrompt prompt = converter.finish(statedFrames);
         if (prompt.cut && !request.fit) return failed(tooLong(prompt.fullLength));
         std::vector<uint8_t> file = promptFile(prompt.samples);
         std::string error;
+        // The last moment to stop: the write itself is short and whole.
+        if (InterruptGuard::interrupted()) return interrupted();
         if (!request.hold && !writeWholeFile(request.output, file, error)) return failed(error);
-        std::string report = request.input + " -> " + request.output + ": " +
-                             secondsAndSamples(prompt.samples.size()) + " from " + source +
-                             levelNote(prompt, request.normalize, request.trim);
-        if (prompt.cut) {
-            report +=
-                "; cut from " + secondsAndSamples(prompt.fullLength) + " with a 50 ms fade-out";
-        }
+        const std::string report = request.input + " -> " + request.output + ": " +
+                                   secondsAndSamples(prompt.samples.size()) + " from " + source +
+                                   levelNote(prompt, request.normalize, request.trim) +
+                                   cutNote(prompt);
         return {true, report, levelWarnings(prompt, request.normalize),
                 request.hold ? file : std::vector<uint8_t>()};
     } catch (const std::exception& failure) {
@@ -182,18 +224,21 @@ ConvertOutcome convertDecoded(const ConvertRequest& request, std::istream& file,
         return failed("is " + reader.description() + "; tavctl converts 8000 to 192000 Hz");
     }
     uint64_t decoded = 0;
-    ConvertOutcome outcome =
-        convertFrames(request, reader.layout(), reader.description(),
-                      [&reader, &decoded](std::vector<uint8_t>& bytes) {
-                          const size_t frames = reader.next(bytes);
-                          if (frames == 0 && decoded == 0) {
-                              throw decode::DecodeError("holds no sound: not one frame decodes");
-                          }
-                          decoded += frames;
-                          return frames;
-                      });
+    bool readToEnd = false;
+    ConvertOutcome outcome = convertFrames(
+        request, reader.layout(), reader.description(),
+        [&reader, &decoded](std::vector<uint8_t>& bytes) {
+            const size_t frames = reader.next(bytes);
+            if (frames == 0 && decoded == 0) {
+                throw decode::DecodeError("holds no sound: not one frame decodes");
+            }
+            decoded += frames;
+            return frames;
+        },
+        reader.statedFrames(), readToEnd);
+    // Only a recording read to its end shows how much of it decodes.
     const std::string cut = cutShort(reader.statedFrames(), decoded, reader.layout().sampleRate);
-    if (outcome.ok && !cut.empty()) outcome.warnings.push_back(cut);
+    if (outcome.ok && readToEnd && !cut.empty()) outcome.warnings.push_back(cut);
     return outcome;
 }
 
@@ -244,7 +289,9 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
         return failed(tooLong(length));
     }
 
-    uint64_t left = recordedFrames(wave, fileSize);
+    const uint64_t frames = recordedFrames(wave, fileSize);
+    uint64_t left = frames;
+    bool readToEnd = false;
     file.clear();
     file.seekg(static_cast<std::streamoff>(wave.dataOffset));
     return convertFrames(
@@ -259,7 +306,8 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
             }
             left -= count;
             return count;
-        });
+        },
+        frames, readToEnd);
 }
 
 }  // namespace tavctl

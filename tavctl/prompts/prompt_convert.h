@@ -25,8 +25,11 @@ struct ConvertOutcome {
     std::string message;                // the report line when ok, else why it failed
     std::vector<std::string> warnings;  // made, but worth a look
     std::vector<uint8_t> file;          // with `hold`: the prompt file's bytes
+    bool interrupted = false;           // Ctrl-C stopped it; nothing was written
 };
 
+// Ctrl-C (counted by an InterruptGuard the caller holds) stops the reading
+// between two blocks, and the prompt is then not written.
 ConvertOutcome convertPrompt(const ConvertRequest& request);
 
 // The length at 8000 Hz of the prompt made from the recording laid out as

@@ -6,6 +6,7 @@
 #include <ebur128.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_folder.h"
@@ -204,6 +206,53 @@ TEST_F(TavctlConvertLevel, TrimTakesTheNoiseBeforeTheWordsOff) {
             output_.out, std::regex(R"(trimmed in front and (0\.[89]|1\.[0-4])\d s at the end)")))
             << output_.out;
     }
+}
+
+// The seconds --trim took off the front, as the report line says them.
+double trimmedInFront(const std::string& report) {
+    std::smatch found;
+    const std::regex said(R"(, ([0-9.]+) s of silence trimmed in front)");
+    return std::regex_search(report, found, said) ? std::stod(found[1]) : -1;
+}
+
+// The words' first and last samples that are not silence.
+std::pair<size_t, size_t> soundOf(const std::vector<double>& words) {
+    const auto loud = [](double value) { return value != 0.0; };
+    const size_t first =
+        static_cast<size_t>(std::find_if(words.begin(), words.end(), loud) - words.begin());
+    const size_t last =
+        static_cast<size_t>(words.rend() - std::find_if(words.rbegin(), words.rend(), loud) - 1);
+    return {first, last};
+}
+
+// A speech synthesizer's words, whose pauses are digital silence: the hiss
+// in front of them, 40 dB and more under them, is silence all the same. And
+// the words of a quiet recording, levelled, are kept whole.
+TEST_F(TavctlConvertLevel, TrimJudgesSilenceByTheWordsToo) {
+    const std::vector<double> words = speech("Please try again");
+    const auto [first, last] = soundOf(words);
+    const double wordsSeconds = static_cast<double>(words.size()) / kRate;
+    const uint64_t lead = 2 * kRate;
+    const double hissScale = std::pow(10.0, -58.0 / 20) * std::sqrt(3.0);  // RMS -58 dBFS
+    const std::string hissed =
+        record("hissed.wav", 2.0 + wordsSeconds, [&](uint64_t frame, uint16_t) {
+            if (frame < lead) return hissScale * hiss(frame);
+            return 0.5 * words[frame - lead];
+        });
+    ASSERT_EQ(run({"convert", "--trim", hissed, path("trimmed.wav")}), 0) << output_.err;
+    EXPECT_NEAR(firstWordAt(promptSignal(path("trimmed.wav")), -50), 0.1, 0.015);
+    EXPECT_NEAR(trimmedInFront(output_.out), 2.0 + static_cast<double>(first) / kRate - 0.1, 0.015)
+        << output_.out;
+
+    const double around = 0.3;
+    const std::string quiet =
+        record("quiet.wav", 2 * around + wordsSeconds, spoken(words, -40, around));
+    ASSERT_EQ(run({"convert", "--normalize", "--trim", "--fit", quiet, path("quiet-out.wav")}), 0)
+        << output_.err;
+    const double from = trimmedInFront(output_.out);
+    const double to = from + static_cast<double>(promptSignal(path("quiet-out.wav")).size()) / 8000;
+    EXPECT_LE(from, around + static_cast<double>(first) / kRate) << output_.out;
+    EXPECT_GE(to, around + static_cast<double>(last + 1) / kRate) << output_.out;
 }
 
 TEST_F(TavctlConvertLevel, TrimLeavesARecordingOfOnlyNoiseAsItIsWithAWarning) {

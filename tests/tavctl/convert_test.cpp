@@ -401,26 +401,48 @@ TEST_F(TavctlConvert, AWrongCommandLineIsAUsageError) {
     }
 }
 
-// The child's largest resident size, in kilobytes, or -1.
-long convertInChild(const std::string& in, const std::string& out) {
+struct ChildRun {
+    long maxRssKb = -1;  // the child's largest resident size; -1 when it did not end on its own
+    int status = -1;
+};
+
+// tavctl convert --trim in a child: the trim needs the length of what is
+// left, so the recording is read to its end (--fit would stop at the prompt's).
+ChildRun convertInChild(const std::string& in, const std::string& out) {
     const pid_t child = fork();
     if (child == 0) {
         std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
         // AddressSanitizer holds freed blocks back (its quarantine), which a
         // decoder's many small blocks would fill; what is measured is what
         // tavctl itself keeps. A build without it ignores the variable.
         const char* asan = std::getenv("ASAN_OPTIONS");
         setenv("ASAN_OPTIONS",
                (std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=1").c_str(), 1);
-        execl(TAVCTL_BINARY, "tavctl", "convert", "--fit", in.c_str(), out.c_str(),
+        execl(TAVCTL_BINARY, "tavctl", "convert", "--trim", in.c_str(), out.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
     struct rusage usage {};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss;
+    ChildRun run;
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return run;
+    run.status = WEXITSTATUS(status);
+    run.maxRssKb = usage.ru_maxrss;
+    return run;
+}
+
+// The long recording makes a prompt of 10 minutes, refused once all of it
+// has been read; the short one makes its prompt.
+void expectNoMoreMemory(const ChildRun& shortOne, const ChildRun& longOne,
+                        const std::string& longPrompt) {
+    EXPECT_EQ(shortOne.status, 0);
+    EXPECT_EQ(longOne.status, 1);
+    ASSERT_GT(shortOne.maxRssKb, 0);
+    ASSERT_GT(longOne.maxRssKb, 0);
+    EXPECT_LT(longOne.maxRssKb - shortOne.maxRssKb, 16 * 1024)
+        << shortOne.maxRssKb << " kB for 1 s, " << longOne.maxRssKb << " kB for 10 min";
+    EXPECT_FALSE(fs::exists(longPrompt));
 }
 
 TEST_F(TavctlConvert, ALongRecordingTakesNoMoreMemoryThanAShortOne) {
@@ -430,17 +452,13 @@ TEST_F(TavctlConvert, ALongRecordingTakesNoMoreMemoryThanAShortOne) {
     const std::string longOne = path("long.wav");
     ASSERT_TRUE(wavmake::writeRepeatedWav(longOne, f, f.rate, 600, wavmake::square(400, f.rate)));
     ASSERT_GT(fs::file_size(longOne), 900'000'000u);
-    const long shortKb = convertInChild(shortOne, path("short-out.wav"));
-    const long longKb = convertInChild(longOne, path("long-out.wav"));
+    const ChildRun shortRun = convertInChild(shortOne, path("short-out.wav"));
+    const ChildRun longRun = convertInChild(longOne, path("long-out.wav"));
     fs::remove(longOne);
-    ASSERT_GT(shortKb, 0);
-    ASSERT_GT(longKb, 0);
     // The recording is 900 MB; the prompt and a few blocks are well under 16 MB.
-    EXPECT_LT(longKb - shortKb, 16 * 1024)
-        << shortKb << " kB for 1 s, " << longKb << " kB for 10 min";
-    RecordProperty("maxRssKb_1s", std::to_string(shortKb));
-    RecordProperty("maxRssKb_10min", std::to_string(longKb));
-    EXPECT_EQ(samplesOf(path("long-out.wav")).size(), 65535u);
+    expectNoMoreMemory(shortRun, longRun, path("long-out.wav"));
+    RecordProperty("maxRssKb_1s", std::to_string(shortRun.maxRssKb));
+    RecordProperty("maxRssKb_10min", std::to_string(longRun.maxRssKb));
 }
 
 // A decoded recording is decoded block by block too: ten minutes of FLAC,
@@ -455,14 +473,96 @@ TEST_F(TavctlConvert, ALongDecodedRecordingTakesNoMoreMemoryThanAShortOne) {
     const std::string shortOne = flac("short.flac", 1);
     const std::string longOne = flac("long.flac", 600);
     ASSERT_GT(fs::file_size(longOne), 1'000'000u);
-    const long shortKb = convertInChild(shortOne, path("short-out.wav"));
-    const long longKb = convertInChild(longOne, path("long-out.wav"));
-    ASSERT_GT(shortKb, 0);
-    ASSERT_GT(longKb, 0);
     // Decoded, the recording is 230 MB of float samples.
-    EXPECT_LT(longKb - shortKb, 16 * 1024)
-        << shortKb << " kB for 1 s, " << longKb << " kB for 10 min";
-    EXPECT_EQ(samplesOf(path("long-out.wav")).size(), 65535u);
+    expectNoMoreMemory(convertInChild(shortOne, path("short-out.wav")),
+                       convertInChild(longOne, path("long-out.wav")), path("long-out.wav"));
+}
+
+// What this process has read from files so far, in bytes.
+uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    for (uint64_t value; io >> name >> value;) {
+        if (name == "rchar:") return value;
+    }
+    return 0;
+}
+
+// --fit stops reading where the prompt is full: of five minutes at 48 kHz
+// (57.6 MB), 8.19 s and a block; with --trim, as far as the words' start
+// and the prompt's 8.19 s after it.
+TEST_F(TavctlConvert, FitReadsNoFurtherThanThePromptNeeds) {
+    const Format f = format(1, 16, 2, 48000);
+    const std::string in = path("five-minutes.wav");
+    // A tone with a pause in each second, which the trim tells from silence.
+    const wavmake::Signal tone = wavmake::sine(440, 0.5, f.rate);
+    const wavmake::Signal pausing = [&tone, &f](uint64_t frame, uint16_t channel) {
+        return frame % f.rate < f.rate * 4 / 5 ? tone(frame, channel) : 0.0;
+    };
+    ASSERT_TRUE(wavmake::writeRepeatedWav(in, f, f.rate, 300, pausing));
+    const uint64_t size = fs::file_size(in);
+    const std::vector<std::vector<std::string>> options = {
+        {"--fit"}, {"--fit", "--trim"}, {"--fit", "--trim", "--normalize"}};
+    for (const std::vector<std::string>& option : options) {
+        SCOPED_TRACE(option.back());
+        std::vector<std::string> arguments = {"convert"};
+        arguments.insert(arguments.end(), option.begin(), option.end());
+        arguments.insert(arguments.end(), {in, path("out.wav")});
+        const uint64_t before = bytesReadSoFar();
+        ASSERT_EQ(run(arguments), 0) << output_.err;
+        const uint64_t read = bytesReadSoFar() - before;
+        EXPECT_GT(read, 8 * 192000u);
+        EXPECT_LT(read, size / 30) << read << " of " << size << " bytes read";
+        EXPECT_EQ(samplesOf(path("out.wav")).size(), 65535u);
+        EXPECT_NE(output_.out.find("; cut from 300.00 s (2400000 samples) with a 50 ms fade-out"),
+                  std::string::npos)
+            << output_.out;
+    }
+}
+
+// A recording that fits is read whole, --fit or not, and makes the same prompt.
+TEST_F(TavctlConvert, FitChangesNothingForARecordingThatFits) {
+    // A tone between a second of silence on either side, for the trim.
+    const wavmake::Signal tone = wavmake::sine(440, 0.3, 44100);
+    const std::string in =
+        make("fits.wav", format(1, 16, 2, 44100), 6.0, [&tone](uint64_t frame, uint16_t channel) {
+            return frame < 44100 || frame >= 5 * 44100 ? 0.0 : tone(frame, channel);
+        });
+    for (const std::vector<std::string>& option :
+         std::vector<std::vector<std::string>>{{}, {"--trim"}, {"--normalize", "--trim"}}) {
+        std::vector<std::string> plain = {"convert"};
+        plain.insert(plain.end(), option.begin(), option.end());
+        std::vector<std::string> fitted = plain;
+        fitted.push_back("--fit");
+        plain.insert(plain.end(), {in, path("plain.wav")});
+        fitted.insert(fitted.end(), {in, path("fitted.wav")});
+        ASSERT_EQ(run(plain), 0) << output_.err;
+        ASSERT_EQ(run(fitted), 0) << output_.err;
+        EXPECT_EQ(fixture::readWholeFile(path("fitted.wav")),
+                  fixture::readWholeFile(path("plain.wav")));
+        EXPECT_EQ(output_.out.find("cut"), std::string::npos) << output_.out;
+    }
+}
+
+// An MP3 whose last part changes its rate, which tavctl refuses: with
+// --fit, that part is never read, and the prompt is made.
+TEST_F(TavctlConvert, FitMakesThePromptOfARecordingWhoseDamagedTailItNeverReads) {
+    const auto mp3 = [this](const std::string& name, int rate, int channels, int seconds) {
+        const std::string at = path(name);
+        capture("ffmpeg -nostdin -y -f lavfi -i sine=frequency=400:sample_rate=" +
+                std::to_string(rate) + ":duration=" + std::to_string(seconds) + " -ac " +
+                std::to_string(channels) + " -c:a libmp3lame '" + at + "'");
+        return fixture::readWholeFile(at);
+    };
+    const std::string in = path("damaged.mp3");
+    std::ofstream(in, std::ios::binary)
+        << mp3("head.mp3", 44100, 1, 20) << mp3("tail.mp3", 22050, 2, 5);
+    ASSERT_EQ(run({"convert", in, path("whole.wav")}), 1);
+    EXPECT_NE(output_.err.find("changes its rate or channels part way through"), std::string::npos)
+        << output_.err;
+    ASSERT_EQ(run({"convert", "--fit", in, path("fitted.wav")}), 0) << output_.err;
+    EXPECT_EQ(samplesOf(path("fitted.wav")).size(), 65535u);
+    EXPECT_NE(output_.out.find("; cut "), std::string::npos) << output_.out;
 }
 
 }  // namespace

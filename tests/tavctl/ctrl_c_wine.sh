@@ -3,7 +3,9 @@
 # program as a Ctrl+C event): the terminal being written finishes, commits
 # and gets its closing calls; the terminals not started are reported so and
 # see no request at all. Then a second Ctrl+C during a long backup read:
-# tavctl reports within its bound and the terminal gets no write.
+# tavctl reports within its bound and the terminal gets no write. Last,
+# Ctrl+C during tavctl.exe convert: it ends at once with status 130 and
+# writes nothing.
 #
 # Usage: ctrl_c_wine.sh BUILD_DIR ARCH TAVCTL.exe TERMSIM
 set -u
@@ -104,3 +106,32 @@ grep -q "FAILED at backup: cut by a second Ctrl-C" "$work/report2" ||
 ! grep -q '"op":"write"' "$work/store4/requests.jsonl" || fail "the paced terminal was written"
 cmp -s "$work/expected.bin" "$work/store4/package.bin" || fail "the paced terminal's package changed"
 echo "ctrl-c: a second Ctrl+C ended tavctl in $((SECONDS - pressed)) s; the terminal was not written"
+
+# A recording of 4 GB of silence that takes no disk space, which convert
+# --trim reads whole; Ctrl+C once tavctl.exe holds it open.
+python3 - "$work/huge.wav" <<'PYTHON' || fail "cannot make the long recording"
+import struct, sys
+data = 0xFFFF0000
+with open(sys.argv[1], "wb") as f:
+    f.write(b"RIFF" + struct.pack("<I", 36 + data) + b"WAVEfmt " +
+            struct.pack("<IHHIIHH", 16, 1, 2, 48000, 192000, 4, 16) + b"data" + struct.pack("<I", data))
+    f.truncate(44 + data)
+PYTHON
+echo "earlier prompt" >"$work/prompt.wav"
+"$WINE" "$tavctl" convert --trim "$(wine_path "$work/huge.wav")" "$(wine_path "$work/prompt.wav")" \
+    </dev/null >"$work/report3" 2>"$work/progress3" &
+tavctl_pid=$!
+holds_open() { ls -l "/proc/$1/fd" 2>/dev/null | grep -q " -> $2\$"; }
+wait_for 60 holds_open "$tavctl_pid" "$work/huge.wav" ||
+    fail "tavctl.exe did not open the recording: $(cat "$work/progress3")"
+kill -INT "$tavctl_pid"
+wait "$tavctl_pid"
+status=$?
+tavctl_pid=
+[ "$status" = 130 ] || fail "convert: exit status $status, not 130: $(cat "$work/report3" "$work/progress3")"
+# A Windows console program ends its lines with CR LF.
+tr -d '\r' <"$work/progress3" | grep -qx "tavctl: convert: interrupted (Ctrl-C); no prompt was written" ||
+    fail "convert does not say it was interrupted: $(cat "$work/progress3")"
+[ "$(cat "$work/prompt.wav")" = "earlier prompt" ] || fail "convert changed the earlier prompt"
+! ls "$work"/*tavctl-part* >/dev/null 2>&1 || fail "convert left a part file"
+echo "ctrl-c: convert ended at once with status 130 and wrote nothing"
