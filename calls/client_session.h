@@ -17,6 +17,8 @@
 
 namespace proto {
 
+struct PackageIdentity;
+
 // The wait for the terminal's next answer when a call passes a time-out of 0.
 constexpr unsigned kDefaultTimeoutMs = 3000;
 
@@ -61,6 +63,15 @@ public:
     // behind the pace of readBoundMs (read_bound.h). Defined in package_read.cpp.
     long readPackage(uint8_t* out, uint32_t capacity, uint32_t blockSize, uint32_t* length,
                      uint16_t* status, unsigned timeoutMs);
+
+    // Reads the identity of the terminal's committed package (that of the
+    // empty package when it holds none) in one request: its length, CRC-32,
+    // header and slot digests (package_identity.h). A reply that is not an
+    // identity a package can have (the wrong length, a total the header does
+    // not add up to, a digest for an absent slot) is ZQ_ERR_BAD_REPLY; a
+    // terminal from before the identity read refuses it with bad-request.
+    // Defined in identity_read.cpp.
+    long readPackageIdentity(PackageIdentity& out, uint16_t* status, unsigned timeoutMs);
 
     // Writes `length` bytes as data kind `kind` in frames of `blockSize` bytes
     // (kAutoBlockSize: the session's choice, see send_plan.h) with a sliding

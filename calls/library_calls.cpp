@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "messages.h"
+#include "package_identity.h"
 #include "send_plan.h"
 #include "wave_package.h"
 
@@ -10,6 +11,7 @@ namespace calls {
 namespace {
 
 bool isWavePackage(long kind) { return kind == static_cast<long>(proto::kDataWavePackage); }
+bool isIdentity(long kind) { return kind == static_cast<long>(proto::kDataPackageIdentity); }
 
 // What every data call refuses before it looks for its connection.
 bool argumentsValid(const DataCall& call, const void* buffer) {
@@ -44,6 +46,7 @@ long LibraryCalls::readData(const DataCall& call, void* buffer) const {
     if (call.count) *call.count = 0;
     if (!argumentsValid(call, buffer)) return ZQ_ERR_ARGUMENT;
     if (isWavePackage(call.kind)) return readPackage(call, buffer);
+    if (isIdentity(call.kind)) return readIdentity(call, buffer);
     if (open_.session == nullptr) return open_.refusal;
     uint32_t received = 0;
     const long result =
@@ -64,6 +67,20 @@ long LibraryCalls::readPackage(const DataCall& call, void* buffer) const {
         &packageLength, call.status, static_cast<unsigned>(call.timeoutMs));
     if (call.count) *call.count = packageLength;
     return result;
+}
+
+// The identity is never cut to the buffer: a shorter one is refused before
+// anything is sent.
+long LibraryCalls::readIdentity(const DataCall& call, void* buffer) const {
+    if (buffer == nullptr || call.length < proto::kPackageIdentitySize) return ZQ_ERR_ARGUMENT;
+    if (open_.session == nullptr) return open_.refusal;
+    proto::PackageIdentity identity;
+    const long result = open_.session->readPackageIdentity(identity, call.status,
+                                                           static_cast<unsigned>(call.timeoutMs));
+    if (result != ZQ_OK) return result;
+    proto::encodeIdentity(identity, static_cast<uint8_t*>(buffer));
+    if (call.count) *call.count = proto::kPackageIdentitySize;
+    return ZQ_OK;
 }
 
 long LibraryCalls::writeData(const DataCall& call, const void* data, PercentSink* percents) const {

@@ -67,7 +67,9 @@ public:
 
     // A data record, or for the wave package the committed package read back
     // in pieces of the block size; `*count` then gets the package's length,
-    // also when the buffer is too small for it.
+    // also when the buffer is too small for it. The package's identity
+    // (kDataPackageIdentity) is one request: a buffer of at least its size
+    // (proto::kPackageIdentitySize) gets it as the wire has it.
     long readData(const DataCall& call, void* buffer) const;
 
     // Writes `data`; a wave package goes whole, its percents to `percents`.
@@ -78,6 +80,7 @@ public:
 
 private:
     long readPackage(const DataCall& call, void* buffer) const;
+    long readIdentity(const DataCall& call, void* buffer) const;
 
     CallSession open_;
     long blockSize_;

@@ -10,6 +10,8 @@
 #include "byte_order.h"
 #include "key_exchange.h"
 #include "messages.h"
+#include "package_identity.h"
+#include "write_offer.h"
 
 namespace device {
 
@@ -24,6 +26,10 @@ struct DeviceRecord {
         return (bytes[proto::kRecordKeyFlagsAt] & proto::kKeyRequired) != 0;
     }
     bool keyProven() const { return (bytes[proto::kRecordKeyFlagsAt] & proto::kKeyProven) != 0; }
+    // The write offer's features the terminal takes (0: it takes no offer).
+    uint16_t offerFeatures() const { return proto::getU16(bytes + proto::kRecordOfferFeaturesAt); }
+    // It answers the identity read (package_identity.h).
+    bool statesIdentityRead() const { return proto::statesIdentityRead(bytes, sizeof bytes); }
     // Bytes 2..11 up to the first NUL, trailing spaces dropped.
     std::string serialNumber() const {
         std::string serial(reinterpret_cast<const char*>(bytes + 2), 10);

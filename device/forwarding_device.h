@@ -27,6 +27,10 @@ public:
                      uint16_t* status, unsigned long timeout) override {
         return inner_->readPackage(index, buffer, length, count, status, timeout);
     }
+    long readPackageIdentity(long index, proto::PackageIdentity& identity, uint16_t* status,
+                             unsigned long timeout) override {
+        return inner_->readPackageIdentity(index, identity, status, timeout);
+    }
     long sendCommand(long index, long code, unsigned long argument,
                      unsigned long timeout) override {
         return inner_->sendCommand(index, code, argument, timeout);

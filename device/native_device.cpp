@@ -3,6 +3,7 @@
 #include "client_session.h"
 #include "library_calls.h"
 #include "messages.h"
+#include "package_identity.h"
 #include "send_plan.h"
 #include "serial_link.h"
 #include "tcp_link.h"
@@ -105,6 +106,19 @@ long NativeDevice::readPackage(long index, uint8_t* buffer, unsigned long length
     call.count = count;
     call.timeoutMs = timeout;
     return callsOn(index).readData(call, buffer);
+}
+
+long NativeDevice::readPackageIdentity(long index, proto::PackageIdentity& identity,
+                                       uint16_t* status, unsigned long timeout) {
+    uint8_t wire[proto::kPackageIdentitySize];
+    calls::DataCall call;
+    call.kind = proto::kDataPackageIdentity;
+    call.length = sizeof wire;
+    call.status = status;
+    call.timeoutMs = timeout;
+    const long result = callsOn(index).readData(call, wire);
+    if (result == ZQ_OK) identity = proto::decodeIdentity(wire);
+    return result;
 }
 
 long NativeDevice::sendCommand(long index, long code, unsigned long argument,

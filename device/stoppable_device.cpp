@@ -54,6 +54,12 @@ long StoppableDevice::readPackage(long index, uint8_t* buffer, unsigned long len
                  : ForwardingDevice::readPackage(index, buffer, length, count, status, timeout);
 }
 
+long StoppableDevice::readPackageIdentity(long index, proto::PackageIdentity& identity,
+                                          uint16_t* status, unsigned long timeout) {
+    return cut() ? kKeptBack
+                 : ForwardingDevice::readPackageIdentity(index, identity, status, timeout);
+}
+
 long StoppableDevice::sendCommand(long index, long code, unsigned long argument,
                                   unsigned long timeout) {
     const bool closing =

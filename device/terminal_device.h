@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "device_record.h"
+#include "package_identity.h"
 #include "zq_result.h"
 
 namespace device {
@@ -48,6 +49,14 @@ public:
     // when the buffer is too short for it), `status` the terminal's status word.
     virtual long readPackage(long index, uint8_t* buffer, unsigned long length,
                              unsigned long* count, uint16_t* status, unsigned long timeout) = 0;
+
+    // FV_ReadDataFromZQ of the committed package's identity (the library's
+    // kind 26): its length, CRC-32, header and slot digests in one round trip
+    // (package_identity.h), from a terminal whose record states that it
+    // answers it (DeviceRecord::statesIdentityRead); one from before it
+    // refuses it with bad-request. `status` receives the terminal's status word.
+    virtual long readPackageIdentity(long index, proto::PackageIdentity& identity, uint16_t* status,
+                                     unsigned long timeout) = 0;
 
     // FV_SendCommandToZQ.
     virtual long sendCommand(long index, long code, unsigned long argument,

@@ -18,6 +18,10 @@ public:
                      uint16_t* status, unsigned long) override {
         return ForwardingDevice::readPackage(index, buffer, length, count, status, timeoutMs_);
     }
+    long readPackageIdentity(long index, proto::PackageIdentity& identity, uint16_t* status,
+                             unsigned long) override {
+        return ForwardingDevice::readPackageIdentity(index, identity, status, timeoutMs_);
+    }
     long sendCommand(long index, long code, unsigned long argument, unsigned long) override {
         return ForwardingDevice::sendCommand(index, code, argument, timeoutMs_);
     }

@@ -129,8 +129,11 @@ constexpr size_t kMaxRecord = 64;  // largest data record a read can answer
 // The data kinds and command codes the terminal knows. The library's public
 // header states the same numbers under its own names; client and terminal
 // take them from here so the two sides cannot drift apart.
-constexpr uint32_t kDataDeviceInfo = 19;     // read only: the device record
-constexpr uint32_t kDataWavePackage = 25;    // written whole, read back in blocks
+constexpr uint32_t kDataDeviceInfo = 19;   // read only: the device record
+constexpr uint32_t kDataWavePackage = 25;  // written whole, read back in blocks
+// The library's own kind, for its callers: the committed package's identity
+// (package_identity.h), asked on the wire by a piece read of kind 25 with flags.
+constexpr uint32_t kDataPackageIdentity = 26;
 constexpr uint32_t kCommandWriteEnd = 28;    // verify and commit the staged package
 constexpr uint32_t kCommandPlayWave = 29;    // play one stored prompt
 constexpr uint32_t kCommandLinkState = 129;  // report the link's state

@@ -183,7 +183,12 @@ const FlagRule kFlags[] = {
     {"--silent", [](Options& o) { o.faults.silent = true; }},
     {"--store-altered", [](Options& o) { o.faults.storeAltered = true; }},
     {"--claim-held", [](Options& o) { o.faults.claimHeld = true; }},
-    {"--old-terminal", [](Options& o) { o.device.takesOffers = false; }},
+    {"--old-terminal",
+     [](Options& o) {
+         o.device.takesOffers = false;
+         o.device.answersIdentity = false;
+     }},
+    {"--no-identity-read", [](Options& o) { o.device.answersIdentity = false; }},
 };
 
 bool setFlag(const std::string& name, Options& options) {
@@ -265,9 +270,12 @@ const char* usageText() {
            "                         frames and fixed blocks. A client that sends more\n"
            "                         before an acknowledgement can have reached it is\n"
            "                         refused and its write logged as window-exceeded\n"
-           "  --old-terminal         state no offer features in the device record and\n"
-           "                         answer a write offer with bad-request, as terminals\n"
-           "                         before it: every write then sends the whole package\n"
+           "  --old-terminal         state no offer features and no identity read in the\n"
+           "                         device record and answer a write offer and an\n"
+           "                         identity read with bad-request, as terminals before\n"
+           "                         them: every write then sends the whole package\n"
+           "  --no-identity-read     take offers, but state no identity read and answer one\n"
+           "                         with bad-request, as terminals before it\n"
            "  --offer-features N     take these of an offer's features: bit 0 held slots,\n"
            "                         bit 1 zlib, bit 2 resume (default 5; 7 takes all)\n"
            "  --resume-keep SECONDS  keep what a broken offered write received for that\n"
@@ -285,7 +293,8 @@ const char* usageText() {
            "\n"
            "Faults:\n"
            "  --refuse OP:N[@M]      refuse read:KIND, write:KIND or command:CODE (repeatable);\n"
-           "                         with @M only the Mth such request, e.g. read:19@2\n"
+           "                         with @M only the Mth such request, e.g. read:19@2;\n"
+           "                         read:25 counts each package piece and identity read\n"
            "  --mute OP:N[@M]        carry such a request out but never answer it, nor its\n"
            "                         repeats, e.g. command:28 (commits, the client hears nothing)\n"
            "  --drop-after BYTES     close the link after that many package bytes\n"

@@ -32,6 +32,9 @@ struct DeviceIdentity {
     // False: answers a write offer with bad-request, as terminals did before
     // they could say which slots they hold.
     bool takesOffers = true;
+    // False: states no identity read in its record and answers one with
+    // bad-request, as terminals did before it (package_identity.h).
+    bool answersIdentity = true;
     // The offer's features it takes, of those it knows: held slots and
     // resume unless told otherwise (--offer-features); compression only when
     // told, so that tests of everything else see the package's own bytes on

@@ -125,6 +125,11 @@ LinkAction Terminal::onRequest(const Frame& frame, Outbox& out) {
 }
 
 std::vector<uint8_t> Terminal::onRead(const Frame& frame, LogEntry& entry) {
+    // A terminal from before the identity read takes it for a malformed read.
+    proto::IdentityReadRequest identity;
+    if (device_.answersIdentity && proto::decode(frame.payload, identity)) {
+        return onIdentityRead(identity, entry);
+    }
     proto::BlockReadRequest piece;
     if (proto::decode(frame.payload, piece)) return onBlockRead(piece, entry);
     proto::ReadReply reply;
@@ -171,6 +176,34 @@ std::vector<uint8_t> Terminal::onBlockRead(const proto::BlockReadRequest& reques
     entry.bytes = reply.total;
     entry.status = proto::statusName(reply.status);
     if (status == Status::Ok && request.offset > 0) entry.status.clear();
+    return proto::encode(reply);
+}
+
+// The identity of the committed package, or of the empty package when
+// nothing is committed, in one answer. It is counted and refused as a read
+// of the package is, and logged as a read of its own.
+std::vector<uint8_t> Terminal::onIdentityRead(const proto::IdentityReadRequest& request,
+                                              LogEntry& entry) {
+    proto::IdentityReadReply reply;
+    Status status = Status::Ok;
+    if (refuses("read", request.kind) || request.kind != proto::kDataWavePackage) {
+        status = Status::Refused;
+    } else if (lacksKey()) {
+        status = Status::KeyNeeded;
+    } else if (request.capacity != proto::kPackageIdentitySize || request.offset != 0 ||
+               request.flags != proto::kReadIdentity) {
+        status = Status::BadRequest;
+    } else if (!committed_.empty() &&
+               !proto::identityOf(committed_.data(), committed_.size(), reply.identity)) {
+        status = Status::Refused;
+    } else if (committed_.empty()) {
+        reply.identity = proto::emptyPackageIdentity();
+    }
+    reply.status = static_cast<uint16_t>(status);
+    entry.op = "identity";
+    entry.kind = request.kind;
+    entry.bytes = status == Status::Ok ? reply.identity.total : 0;
+    entry.status = proto::statusName(reply.status);
     return proto::encode(reply);
 }
 
@@ -529,6 +562,8 @@ std::vector<uint8_t> Terminal::deviceRecord() const {
     std::memcpy(&record[14], firmware, sizeof firmware - 1);
     record[42] = device_.waveSupport;
     record[proto::kRecordKeyFlagsAt] = key_.recordFlags();
+    if (device_.answersIdentity)
+        record[proto::kRecordReadFeaturesAt] = proto::kReadsPackageIdentity;
     if (device_.takesOffers) {
         proto::putU16(&record[proto::kRecordOfferFeaturesAt],
                       device_.offerFeatures & proto::kKnownFeatures);

@@ -18,6 +18,7 @@
 #include "key_guard.h"
 #include "messages.h"
 #include "options.h"
+#include "package_identity.h"
 #include "player.h"
 #include "request_log.h"
 #include "store.h"
@@ -98,6 +99,7 @@ private:
     proto::Status checkData(const proto::Frame& frame, const proto::WriteData& data) const;
     std::vector<uint8_t> onRead(const proto::Frame& frame, LogEntry& entry);
     std::vector<uint8_t> onBlockRead(const proto::BlockReadRequest& request, LogEntry& entry);
+    std::vector<uint8_t> onIdentityRead(const proto::IdentityReadRequest& request, LogEntry& entry);
     std::vector<uint8_t> onBegin(const proto::Frame& frame, LogEntry& entry);
     std::vector<uint8_t> onEnd(const proto::Frame& frame, LogEntry& entry);
     void stageBegin(const proto::Frame& frame, const proto::WriteBegin& request);

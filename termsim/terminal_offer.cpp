@@ -7,6 +7,7 @@
 
 #include "byte_order.h"
 #include "crc32.h"
+#include "package_identity.h"
 #include "terminal.h"
 #include "zlib_stream.h"
 
@@ -64,21 +65,13 @@ void Terminal::restoreReceived(const std::vector<uint8_t>& kept) {
 }
 
 // The parts of the offered package that the committed one has with the same
-// bytes: the same header, or a slot of the same length and digest.
+// bytes (package_identity.h), and with the fault every slot offered.
 uint8_t Terminal::heldParts(const proto::WriteOffer& offer) const {
-    proto::SlotDigests mine;
-    if (!proto::slotDigests(committed_.data(), committed_.size(), mine)) return 0;
-    const wavepkg::Header header = wavepkg::decodeHeader(committed_.data());
-    uint8_t offered[wavepkg::kHeaderSize];
-    wavepkg::encodeHeader(offer.header, offered);
-    uint8_t held = std::equal(offered, offered + wavepkg::kHeaderSize, committed_.begin())
-                       ? proto::kHeldHeader
-                       : 0;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
-        if (offer.header.present[k] == 0) continue;
-        const bool same = header.present[k] != 0 && header.length[k] == offer.header.length[k] &&
-                          mine[k] == offer.digests[k];
-        if (same || faults_.claimHeld) held |= static_cast<uint8_t>(1u << k);
+    proto::PackageIdentity mine;
+    if (!proto::identityOf(committed_.data(), committed_.size(), mine)) return 0;
+    uint8_t held = proto::heldParts(mine, proto::offeredIdentity(offer));
+    for (int k = 0; k < wavepkg::kSlotCount && faults_.claimHeld; ++k) {
+        if (offer.header.present[k] != 0) held |= static_cast<uint8_t>(1u << k);
     }
     return held;
 }

@@ -3,6 +3,7 @@
 #include "progress_relay.h"
 
 static_assert(sizeof(device::DeviceRecord) == sizeof(DeviceInfo), "one information record");
+static_assert(sizeof(WavePackageIdentity) == proto::kPackageIdentitySize, "one package identity");
 
 long LibraryDevice::takeConnection() {
     if (!link_.empty()) return dev_.ZQ_TakeConnection(link_.c_str());
@@ -37,6 +38,17 @@ long LibraryDevice::readPackage(long index, uint8_t* buffer, unsigned long lengt
     const long result = dev_.FV_ReadDataFromZQ(index, DATA_WAVE_PACKAGE, buffer, length, 0, &word,
                                                count, timeout, nullptr);
     if (status) *status = word;
+    return result;
+}
+
+long LibraryDevice::readPackageIdentity(long index, proto::PackageIdentity& identity,
+                                        uint16_t* status, unsigned long timeout) {
+    WavePackageIdentity wire{};
+    unsigned short word = 0;
+    const long result = dev_.FV_ReadDataFromZQ(index, DATA_PACKAGE_IDENTITY, &wire, sizeof wire, 0,
+                                               &word, nullptr, timeout, nullptr);
+    if (status) *status = word;
+    if (result == ZQ_OK) identity = proto::decodeIdentity(reinterpret_cast<const uint8_t*>(&wire));
     return result;
 }
 

@@ -29,6 +29,8 @@ public:
                       unsigned long timeout, const device::PercentFn& progress) override;
     long readPackage(long index, uint8_t* buffer, unsigned long length, unsigned long* count,
                      uint16_t* status, unsigned long timeout) override;
+    long readPackageIdentity(long index, proto::PackageIdentity& identity, uint16_t* status,
+                             unsigned long timeout) override;
     long sendCommand(long index, long code, unsigned long argument, unsigned long timeout) override;
     void disconnect(long index) override;
     void setBlockSize(long bytes) override;

@@ -41,6 +41,10 @@
 enum : long {
     DATA_DEVICE_INFO = 19,   // 48-byte DeviceInfo record, read only
     DATA_WAVE_PACKAGE = 25,  // the wave package: written, and read back as committed
+    // Read only: the committed package's identity (WavePackageIdentity), in
+    // one round trip, from a terminal that states it answers it: bit 0 of
+    // DeviceInfo byte 46.
+    DATA_PACKAGE_IDENTITY = 26,
 };
 
 // Commands of FV_SendCommandToZQ.
@@ -71,6 +75,23 @@ struct DeviceInfo {
 };
 #pragma pack(pop)
 static_assert(sizeof(DeviceInfo) == 48, "DeviceInfo is 48 bytes on the wire");
+
+// The identity of the terminal's committed package, little-endian, 218 bytes:
+// what a write of that package would name of it, so that a caller can tell
+// which package a terminal holds, and what a write would send it, without
+// reading the package back. A terminal that holds none answers for the
+// empty package: total 18, the CRC-32 of 18 zero bytes, every slot absent.
+#pragma pack(push, 1)
+struct WavePackageIdentity {
+    uint32_t total;      // offset 0: the package's length, its 18-byte header included
+    uint32_t crc;        // offset 4: the package's CRC-32
+    uint8_t present[6];  // offset 8: the header: 1 for each slot the package holds
+    uint16_t length[6];  // offset 14: each slot's block length, 0 for an absent one
+    uint8_t sha256[6]
+                  [32];  // offset 26: each present slot's block's SHA-256, zeros for an absent one
+};
+#pragma pack(pop)
+static_assert(sizeof(WavePackageIdentity) == 218, "WavePackageIdentity is 218 bytes on the wire");
 
 class ZQVIADEV_API CZQViaDev {
 public:
@@ -156,6 +177,15 @@ public:
     // bad-request (2): ZQ_ERR_REFUSED. Each piece waits at most `timeoutMs`;
     // the read gives ZQ_ERR_READ_BOUND once it falls behind the time-out
     // plus twice its frames' time so far on the line (read_bound.h).
+    // DATA_PACKAGE_IDENTITY reads the committed package's identity into a
+    // buffer of at least sizeof(WavePackageIdentity) bytes (else
+    // ZQ_ERR_ARGUMENT, nothing sent) in one request within `timeoutMs`;
+    // `*count` gets 218. ZQ_ERR_BAD_REPLY for an answer no package can have
+    // (the wrong length, lengths that do not add up to the total, a digest
+    // for an absent slot). A terminal from before the identity read (its
+    // DeviceInfo byte 46 has bit 0 clear) answers bad-request (2):
+    // ZQ_ERR_REFUSED; read DATA_WAVE_PACKAGE from it instead. A terminal
+    // that holds a key answers it only on a connection that proved the key.
     long FV_ReadDataFromZQ(long index, long kind, void* buffer, unsigned long length,
                            unsigned long reserved, unsigned short* status, unsigned long* count,
                            unsigned long timeoutMs, HWND hwnd);

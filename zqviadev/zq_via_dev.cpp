@@ -15,6 +15,7 @@
 #include "link_address.h"
 #include "link_settings.h"
 #include "messages.h"
+#include "package_identity.h"
 #include "settings_dialog.h"
 #include "wave_progress.h"
 
@@ -40,13 +41,17 @@ static_assert(ZQ_MIN_BLOCK_SIZE == proto::kMinBlockSize, "one smallest block");
 static_assert(ZQ_MAX_BLOCK_SIZE == proto::kMaxBlockSize, "one largest block");
 static_assert(ZQ_DEFAULT_BLOCK_SIZE == proto::kDefaultBlockSize, "one first block");
 static_assert(DATA_DEVICE_INFO == proto::kDataDeviceInfo &&
-                  DATA_WAVE_PACKAGE == proto::kDataWavePackage,
+                  DATA_WAVE_PACKAGE == proto::kDataWavePackage &&
+                  DATA_PACKAGE_IDENTITY == proto::kDataPackageIdentity,
               "the data kinds are the terminal's");
 static_assert(CMD_WAVE_WRITE_END == proto::kCommandWriteEnd &&
                   CMD_PLAY_WAVE == proto::kCommandPlayWave &&
                   CMD_LINK_STATE == proto::kCommandLinkState,
               "the command codes are the terminal's");
 static_assert(sizeof(DeviceInfo) == proto::kDeviceRecordSize, "one device record size");
+static_assert(sizeof(WavePackageIdentity) == proto::kPackageIdentitySize &&
+                  offsetof(WavePackageIdentity, sha256) == 8 + wavepkg::kHeaderSize,
+              "the identity is laid out as on the wire");
 
 // A connection on `settings`, whose passphrase is wiped here once the
 // connection holds its own copy. Its index, or ZQ_ERR_BUSY.

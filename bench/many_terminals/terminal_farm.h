@@ -20,6 +20,8 @@ public:
                                                std::string& error);
 
     size_t size() const { return terminals_.size(); }
+    // Terminal `index`'s address, as tavctl takes it.
+    std::string address(size_t index) const { return terminals_[index]->address(); }
 
     // Writes a terminals file naming the first `count` terminals; false on failure.
     bool writeTerminalsFile(const std::string& path, size_t count) const;

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <algorithm>
+
 namespace tavctl {
 namespace {
 
@@ -8,6 +10,16 @@ const OptionRule* findRule(const std::vector<OptionRule>& rules, const std::stri
         if (name == rule.name) return &rule;
     }
     return nullptr;
+}
+
+// Whether `value` is one of `choices` ("full|fast").
+bool isChoice(const std::string& value, const std::string& choices) {
+    for (size_t from = 0; from <= choices.size();) {
+        const size_t bar = std::min(choices.find('|', from), choices.size());
+        if (!value.empty() && choices.substr(from, bar - from) == value) return true;
+        from = bar + 1;
+    }
+    return false;
 }
 
 bool parseInRange(const std::string& text, const NumberRange& range, long& value) {
@@ -41,6 +53,13 @@ bool takeOption(const std::vector<std::string>& arguments, size_t& i,
     if (rule->kind == OptionKind::Flag) {
         if (equals == std::string::npos) return true;
         error = name + " takes no value";
+        return false;
+    }
+    if (rule->kind == OptionKind::FlagOrChoice) {
+        if (equals == std::string::npos) return true;
+        values.push_back(argument.substr(equals + 1));
+        if (isChoice(values.back(), rule->choices)) return true;
+        error = name + " takes no value or =" + rule->choices + ", not \"" + values.back() + "\"";
         return false;
     }
     if (equals != std::string::npos) {

@@ -11,7 +11,10 @@
 namespace tavctl {
 
 enum class OptionKind {
-    Flag,    // present or not, no value
+    Flag,  // present or not, no value
+    // A flag that may carry one of its choices, joined by '=' only
+    // (--verify=full): the next argument is never taken as its value.
+    FlagOrChoice,
     Text,    // one value, taken as it is
     Texts,   // a value each time it is given, in order
     Number,  // one whole number within a range
@@ -26,11 +29,15 @@ struct NumberRange {
 struct OptionRule {
     const char* name;  // "--json"
     OptionKind kind;
-    NumberRange range;  // Number only
-    long unset;         // Number only: the value when the option is not given
+    NumberRange range;         // Number only
+    long unset;                // Number only: the value when the option is not given
+    const char* choices = "";  // FlagOrChoice only: its values, '|' between them
 };
 
 inline OptionRule flagOption(const char* name) { return {name, OptionKind::Flag, {0, 0, ""}, 0}; }
+inline OptionRule flagOrChoiceOption(const char* name, const char* choices) {
+    return {name, OptionKind::FlagOrChoice, {0, 0, ""}, 0, choices};
+}
 inline OptionRule textOption(const char* name) { return {name, OptionKind::Text, {0, 0, ""}, 0}; }
 inline OptionRule textsOption(const char* name) { return {name, OptionKind::Texts, {0, 0, ""}, 0}; }
 inline OptionRule numberOption(const char* name, NumberRange range, long unset) {
@@ -59,7 +66,8 @@ enum class ArgumentFault { None, Form, Value };
 // asks for the command's help; "--" ends the options. No option value and no
 // operand may be empty: every one names a file, a folder, a terminal or a
 // number, and an empty one is an unset variable in a script (--backup "" must
-// not write without a backup). A whole number is decimal digits within its
+// not write without a backup). A flag that takes a choice takes only one of
+// its choices, and only after '='. A whole number is decimal digits within its
 // range; a wrong one reads `bad --NAME "TEXT" (LEAST to MOST UNIT)`. On
 // failure `error` says which argument is wrong.
 ArgumentFault parseArguments(const std::vector<std::string>& arguments,

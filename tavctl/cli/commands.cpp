@@ -43,7 +43,7 @@ std::vector<OptionRule> jobOptions(std::initializer_list<OptionRule> own) {
                                      timeoutOption(0),
                                      numberOption("--jobs", {1, kMostJobs, ""}, kDefaultJobs),
                                      flagOption("--play"),
-                                     flagOption("--verify"),
+                                     flagOrChoiceOption("--verify", "full"),
                                      flagOption("--dry-run"),
                                      flagOption("--json"),
                                      textOption("--report"),
@@ -51,6 +51,20 @@ std::vector<OptionRule> jobOptions(std::initializer_list<OptionRule> own) {
                                      textOption("--key-file")};
     rules.insert(rules.end(), own);
     return rules;
+}
+
+// status: the terminals, the job pool's options and the package wanted.
+std::vector<OptionRule> statusOptions() {
+    return {textsOption("--terminal"),
+            textOption("--terminals"),
+            busyWaitOption(),
+            timeoutOption(0),
+            numberOption("--jobs", {1, kMostJobs, ""}, kDefaultJobs),
+            textOption("--package"),
+            textOption("--from"),
+            flagOption("--json"),
+            textOption("--report"),
+            textOption("--key-file")};
 }
 
 // A command's help with the lines that commands share put in.
@@ -98,6 +112,8 @@ const std::vector<Command>& allCommands() {
          jobOptions({textOption("--from"), textOption("--undo"), flagOption("--any-terminal"),
                      numberOption("--generation", {0, 999999999, ""}, -1)}),
          &runRestore},
+        {"status", "tell which package each terminal holds, and whether it is the one wanted",
+         helpOf(kStatusHelp), statusOptions(), &runStatus},
     };
     return kCommands;
 }

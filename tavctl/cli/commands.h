@@ -14,6 +14,9 @@ enum ExitStatus : int {
     kExitOk = 0,
     kExitFlagged = 1,  // check flagged a file, or a terminal's job failed
     kExitUsage = 2,    // the command line is wrong
+    // Ctrl-C stopped convert or check: 128 + SIGINT, as a shell reports a
+    // program that Ctrl-C ended.
+    kExitInterrupted = 130,
 };
 
 struct CommandOutput {
@@ -36,6 +39,7 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output);
 int runRead(const ParsedArguments& arguments, CommandOutput& output);
 int runWrite(const ParsedArguments& arguments, CommandOutput& output);
 int runRestore(const ParsedArguments& arguments, CommandOutput& output);
+int runStatus(const ParsedArguments& arguments, CommandOutput& output);
 
 // The whole program: `arguments` without the program's name.
 int runTavctl(const std::vector<std::string>& arguments, CommandOutput& output);

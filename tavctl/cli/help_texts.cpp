@@ -2,16 +2,19 @@
 
 #include "busy_retry.h"
 #include "job_threads.h"
+#include "silence_trim.h"
 #include "terminal_waits.h"
 
 namespace tavctl {
 
-// The write help and docs/operators.txt state these figures in words.
+// The help texts (and docs/operators.txt) state these figures in words.
 static_assert(kSecondCtrlCWaitMs == 3000, "write --help says \"within 3 seconds\"");
 static_assert(kDefaultBusyWaitMs == 5000, "write --help says \"default 5000\"");
 static_assert(kLongestBusyWaitMs == 600000, "write --help says \"0 to 600000 ms\"");
 static_assert(kLongestTimeoutMs == 600000, "read and write --help say \"600000 ms\"");
 static_assert(kDefaultReadTimeoutMs == 3000, "read and write --help say \"3000\"");
+static_assert(audio::kTrimThresholdDb == 12 && audio::kTrimBelowWordsDb == 40,
+              "convert --help says \"12 dB over the noise floor or 40 dB or more under\"");
 
 const char kOverviewHelp[] =
     R"(Usage: tavctl COMMAND [OPTIONS] [ARGUMENTS]
@@ -31,8 +34,8 @@ would), and "write --dry-run" opens each terminal and writes nothing.
 for byte, also one that holds fewer than six prompts.
 
 Exit status: 0 when everything went well, 1 when a file was flagged or a
-terminal's job failed, 2 when the command line is wrong. Errors are one line
-on standard error.
+terminal's job failed, 2 when the command line is wrong, 130 when Ctrl-C
+stopped "check" or "convert". Errors are one line on standard error.
 )";
 
 const char kCheckHelp[] =
@@ -67,7 +70,10 @@ shortened.
 Options:
   --json      one JSON document on standard output instead of the text
 
-Exit status: 0 when no file is flagged, 1 when any is, 2 on a usage error.
+Ctrl-C stops the check between two files, with no report.
+
+Exit status: 0 when no file is flagged, 1 when any is, 2 on a usage error,
+130 when Ctrl-C stopped it.
 )";
 
 const char kConvertHelp[] =
@@ -96,7 +102,8 @@ the dialog.
 
 Options:
   --fit        cut a longer result to 65535 samples, fading its last 50 ms
-               out, and say so
+               out, and say so; the recording is read no further than
+               the prompt needs
   --normalize  take off DC and rumble below 150 Hz (a small loudspeaker
                plays nothing down there), then bring each prompt to a
                loudness of -18 LUFS (ITU-R BS.1770) with true peaks at
@@ -108,8 +115,13 @@ Options:
   --trim       take off the silence or room noise before and after the
                words (in the first 32.8 s), keeping 0.1 s in front and
                0.2 s after; the length limit then applies to what is
-               left. A recording with nothing above its noise floor is
-               left whole, with a warning
+               left. Silence is what lies less than 12 dB over the noise
+               floor or 40 dB or more under the words' loudest; sound
+               shorter than 30 ms (a click) is no word. With --fit,
+               reading stops 8.19 s after the prompt's start: the prompt
+               is cut there if the sound goes on to it, else it ends 0.2 s
+               after the words. A recording with nothing above its noise
+               floor is left whole, with a warning
   --slots      convert the six slots at once
 
 Warnings follow a prompt's line, one line each: a recording clipped at
@@ -120,9 +132,10 @@ name stays as it was until the new one is complete. A recording is never
 written over: when an output is one of the recordings (by another spelling
 of its path or a hard link too), nothing is converted. Each prompt made is
 reported on standard output; each failure is one line on standard error.
+Ctrl-C stops a conversion at once and writes no prompt.
 
 Exit status: 0 when every prompt was made, 1 when any failed, 2 on a usage
-error.
+error, 130 when Ctrl-C stopped it.
 )";
 
 const char kReadHelp[] =
@@ -195,8 +208,9 @@ const char kKeyFileHelp[] =
 const char kWriteHelp[] =
     R"(Usage: tavctl write (--terminal TERMINAL... | --terminals FILE) [--play]
                     [--jobs N] [--backup DIR] [--busy-wait MS] [--timeout MS]
-                    [--verify] [--force] [--dry-run] [--json] [--report FILE]
-                    [--only-failed REPORT] [--key-file FILE] PROMPT x6
+                    [--verify[=full]] [--force] [--dry-run] [--json]
+                    [--report FILE] [--only-failed REPORT] [--key-file FILE]
+                    PROMPT x6
 
 Builds the wave package of the six prompts once, with the dialog's own
 builder, and writes it to every terminal with the dialog's "Write": the
@@ -259,28 +273,37 @@ Options:
                        and the read-back; without it the write waits as the
                        dialog does (up to 15 s to close a silent link) and
                        the reads 3000 ms; the information read keeps its 3 s
-  --verify             after the commit, read the package back and compare
-                       it byte for byte; a terminal holding other bytes, or
-                       whose package cannot be read back, is "committed,
-                       not verified" (stage "verify"), counted apart
+  --verify[=full]      after the commit, ask the terminal which package it
+                       holds (one round trip; a terminal from before that
+                       question has its package read back whole) and hold it
+                       against the package written; =full always reads the
+                       package back and compares it byte for byte; a
+                       terminal holding other bytes, or whose package cannot
+                       be read back, is "committed, not verified" (stage
+                       "verify"), counted apart
   --force              write prompts that check flags (format, no-tag, cut,
                        short), as the dialog would
   --dry-run            do everything short of writing: check the prompts,
                        build the package, open each terminal and read its
-                       information (hardware revision, wave support, busy),
-                       then close it; no backup is read, nothing changes;
-                       each ready terminal's line says its round trip and
-                       about how long its backup, write and read-back will
-                       take on its line, and warns where its reads come too
-                       slowly for the pace a read must keep
+                       information (hardware revision, wave support, busy)
+                       and which package it holds, then close it; no backup
+                       is read, nothing changes; each ready terminal's line
+                       says which prompts a write would send it and how many
+                       bytes ("writes FP Error: 12.3 kB, about 1.1 s on its
+                       line"; "holds this package already"), its round trip
+                       and about how long its backup, write and read-back
+                       will take on its line, and warns where its reads come
+                       too slowly for the pace a read must keep
   --json               the report as one JSON document on standard output
   --report FILE        also save the run's record in FILE, whole, when the
                        run ends (also after a failure or Ctrl-C): the UTC
                        date and time, tavctl's version, the terminals file,
                        each prompt's file, size and SHA-256, the package's
                        size and SHA-256, and per terminal its report and
-                       backup folder; JSON when FILE ends in ".json", else
-                       text for people
+                       backup folder; JSON when FILE ends in ".json", a
+                       page for a browser to show and print when it ends
+                       in ".html" (self-contained, with each prompt's
+                       waveform), else text for people
 %KEY-FILE%
   --only-failed REPORT write only those of the terminals given that the
                        JSON report of an earlier write (--report NAME.json,
@@ -299,7 +322,12 @@ elapsed and an estimate of the time left) over a line per running terminal,
 redrawn as they move on and as the console is resized; each terminal's
 outcome stays above it. Elsewhere (a pipe, a file, TERM=dumb) it has one
 line per stage. At the end standard output has a report line per
-terminal: "committed" with the bytes and seconds, or the stage that failed
+terminal: "committed" with the bytes that went over the line (only the
+prompts the terminal lacked, compressed where it takes that) and the
+seconds, "unchanged" for a terminal that held the package byte for byte
+already (it is written all the same, in three round trips and no prompt,
+so that the terminal checks its own copy against the package), or the
+stage that failed
 (open, link-state, information, hardware-check, data-check, write,
 write-end, backup) and why. A terminal that committed but did not play
 (--play) counts as committed; its line says why the play failed
@@ -342,9 +370,12 @@ makes only its closing calls; a call under way is left, and its link
 closes as tavctl ends. A terminal that has not received its write-end
 keeps its old package; the report says where each job was cut.
 
-Exit status: 0 when every terminal committed (in a dry run: is ready), 1
-when any did not, 2 on a usage error (a refused prompt or an empty value,
---backup "", included).
+When terminals held the package already the count reads "3 changed, 46
+unchanged, 1 failed" (JSON: "committed", "unchanged", "failed").
+
+Exit status: 0 when every terminal committed or was unchanged (in a dry
+run: is ready), 1 when any did not, 2 on a usage error (a refused prompt or
+an empty value, --backup "", included).
 
 On Windows tavctl.exe goes through ZQViaDev.dll, like the dialog, with a
 library object of its own for each terminal and the link TERMINAL names;
@@ -356,7 +387,7 @@ const char kRestoreHelp[] =
     R"(Usage: tavctl restore (--terminal TERMINAL... DIR | --terminals FILE --from ROOT
                        [--generation G | --undo REPORT])
                       [--play] [--jobs N] [--busy-wait MS] [--timeout MS]
-                      [--verify] [--dry-run] [--json] [--report FILE]
+                      [--verify[=full]] [--dry-run] [--json] [--report FILE]
                       [--only-failed REPORT] [--any-terminal] [--key-file FILE]
 
 Writes a folder saved by "tavctl read" or "tavctl write --backup" back to
@@ -410,14 +441,15 @@ Options:
   --busy-wait MS       how long a terminal busy with another client is asked
                        again, as for "tavctl write" (default 5000)
   --timeout MS         each answer's longest wait, as for "tavctl write"
-  --verify             read each package back after the commit and compare
-                       it byte for byte, as "tavctl write --verify" does
+  --verify[=full]      check each package after the commit, as "tavctl write
+                       --verify" does
   --dry-run            check the packages and open each terminal as "tavctl
                        write --dry-run" does; nothing is written
   --json               the report as one JSON document on standard output
-  --report FILE        save the run's record as "tavctl write" does, with
-                       each terminal's package.bin, its size and SHA-256 in
-                       place of the prompts
+  --report FILE        save the run's record as "tavctl write" does (JSON,
+                       a page for ".html", or text), with each terminal's
+                       package.bin, its size and SHA-256 in place of the
+                       prompts
   --only-failed REPORT restore only the terminals given that an earlier
                        restore's JSON report does not show committed, as
                        for "tavctl write"
@@ -428,6 +460,70 @@ committed terminal's report line ends "from FOLDER".
 
 Exit status: 0 when every terminal committed (in a dry run: is ready), 1
 when any did not, 2 on a usage error (a refused folder included).
+)";
+
+const char kStatusHelp[] =
+    R"(Usage: tavctl status (--terminal TERMINAL... | --terminals FILE)
+                     [PROMPT x6 | --package FILE | --from ROOT] [--jobs N]
+                     [--busy-wait MS] [--timeout MS] [--json] [--report FILE]
+                     [--key-file FILE]
+
+Asks every terminal which package it holds, and changes nothing on any. A
+terminal names its package's length, CRC-32, header and each prompt's
+SHA-256 in one round trip (a terminal from before that question has its
+package read back whole, within the bound "tavctl read --help" states, and
+its line says so), so fifty terminals over TCP take seconds where reading
+their packages back takes minutes.
+
+Given the package wanted, each terminal's line says whether it holds it:
+  up to date        it holds that package byte for byte
+  differs: FP Error, Card Error; a write sends 12.3 kB, about 1.1 s on its line
+                    the prompts that differ (sent, or taken away) and what
+                    "tavctl write" would send it: only the prompts it lacks,
+                    compressed where it takes that, and about how long that
+                    takes on its line (a serial line at its baud rate; over
+                    TCP the round trips alone)
+  holds no package; a write sends ...
+The package wanted is the six prompts, built as "tavctl write" builds them
+(give them in slot order: Pass Error, FP Error, Verify OK, Reverify, Card
+Error, Bell); or --package FILE, a package.bin as "tavctl read" saves it;
+or --from ROOT with --terminals FILE, each terminal's backup ROOT/NAME/
+as "tavctl restore --from ROOT" takes it. Without one, the lines say what
+each holds ("holds A: 6 prompts, 139138 bytes, CRC-32 1a2b3c4d") and the
+summary the site at a glance: "45 terminals hold A (...), 4 hold B (...),
+1 holds no package; 50 of 50 terminals reached".
+
+Each line also says the terminal's hardware and wave support. A terminal
+that cannot be asked fails as "tavctl write" says it: at open, not
+reachable ("cannot connect to 10.0.0.21:7420"), busy with another client
+(asked again for --busy-wait), refused, or needing a key; at read, when it
+refuses to say what it holds.
+
+TERMINAL and FILE are as for "tavctl write".
+
+Options:
+  --terminal TERMINAL  a terminal to ask (repeatable)
+  --terminals FILE     the terminals of FILE, in its order
+  --package FILE       the package wanted: a package.bin
+  --from ROOT          the package wanted of each terminal: its backup in
+                       ROOT/NAME/
+  --jobs N             terminals asked at the same time, 1 to 64 (default 8)
+  --busy-wait MS       how long a terminal busy with another client is asked
+                       again, 0 to 600000 ms (default 5000)
+  --timeout MS         the longest wait for each answer of a terminal, 1 to
+                       600000 ms (default 3000)
+  --json               the report as one JSON document on standard output:
+                       per terminal its hardware, the package it holds (each
+                       prompt's SHA-256) and the plan of a write
+  --report FILE        also save the run's record in FILE, as "tavctl write"
+                       does (JSON when FILE ends in ".json")
+%KEY-FILE%
+
+While it runs, standard error shows the board of "tavctl write".
+
+Exit status: 0 when every terminal was reached and, given the package
+wanted, holds it; 1 when any was not reached or holds another; 2 on a usage
+error.
 )";
 
 }  // namespace tavctl

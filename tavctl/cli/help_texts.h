@@ -12,5 +12,6 @@ extern const char kReadHelp[];
 extern const char kKeyFileHelp[];
 extern const char kWriteHelp[];
 extern const char kRestoreHelp[];
+extern const char kStatusHelp[];
 
 }  // namespace tavctl

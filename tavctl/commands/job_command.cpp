@@ -53,7 +53,11 @@ std::string asJson(const std::vector<TerminalReport>& reports, const RunSummary&
         json.endObject();
     }
     json.endArray();
-    countMembers(json, reports, summary.dryRun);
+    if (summary.count) {
+        writeCountMembers(json, *summary.count);
+    } else {
+        countMembers(json, reports, summary.dryRun);
+    }
     json.endObject();
     return json.text() + "\n";
 }
@@ -64,8 +68,9 @@ std::string asText(const std::vector<TerminalReport>& reports, const RunSummary&
     for (const TerminalReport& report : reports) {
         text += reportLine(report, columns.name, columns.address) + "\n";
     }
-    return text + countLine(reports, summary.dryRun) +
-           (summary.dryRun ? "; nothing was written\n" : "\n");
+    const std::string count =
+        summary.count ? summary.count->line : countLine(reports, summary.dryRun);
+    return text + count + (summary.dryRun ? "; nothing was written\n" : "\n");
 }
 
 }  // namespace
@@ -89,6 +94,7 @@ bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::
     options.timeoutMs = static_cast<unsigned>(arguments.number("--timeout"));
     options.jobs = arguments.number("--jobs");
     options.verify = arguments.has("--verify");
+    options.verifyWhole = arguments.valueOf("--verify") == "full";
     return true;
 }
 

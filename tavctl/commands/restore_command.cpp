@@ -4,13 +4,12 @@
 // so a terminal that held fewer than six prompts gets exactly those back.
 
 #include "backup_generations.h"
+#include "backup_package.h"
 #include "commands.h"
 #include "earlier_report.h"
 #include "job_command.h"
 #include "only_failed.h"
 #include "package_files.h"
-#include "bounded_file.h"
-#include "folder_swap.h"
 #include "report_file.h"
 #include "sha256.h"
 #include "terminal_identity.h"
@@ -19,29 +18,6 @@
 
 namespace tavctl {
 namespace {
-
-// FOLDER/package.bin, read whole; false with `error` when it cannot be read
-// or is not a package a terminal could hold.
-bool loadPackage(const std::string& folder, std::vector<uint8_t>& bytes, std::string& error) {
-    const std::string path = folder + "/" + kPackageFileName;
-    std::string reason;
-    switch (readFileAtMost(path, wavepkg::kMaxPackage, bytes, reason)) {
-        case BoundedRead::Unreadable:
-            error = path + " cannot be read (" + reason + ")";
-            return false;
-        case BoundedRead::TooLarge:
-            error = path + " is not a well-formed package (more bytes than any terminal holds)";
-            return false;
-        case BoundedRead::Read:
-            break;
-    }
-    if (!wavepkg::isWellFormed(bytes.data(), bytes.size())) {
-        error = path + " is not a well-formed package (its header does not match its " +
-                std::to_string(bytes.size()) + " bytes)";
-        return false;
-    }
-    return true;
-}
 
 // A backup's package.bin is the package its backup.txt names, when it names
 // one: a package.bin swapped by hand would go into another terminal.
@@ -54,25 +30,6 @@ bool isTheBackupsPackage(const std::string& folder, const std::vector<uint8_t>& 
     error = folder + "/" + kPackageFileName +
             " is not the package that backup took (its backup.txt names another SHA-256); "
             "--any-terminal writes it all the same";
-    return false;
-}
-
-// The backup in `latest` (generation G of it, when G >= 0), once what a kill
-// left of its last save is set right.
-bool backupOf(const std::string& latest, int generation, std::string& folder, std::string& error) {
-    std::string repairError;
-    // A kill between the two renames of a backup left its old set aside.
-    if (!repairFolder(latest, repairError)) {
-        error = repairError;
-        return false;
-    }
-    if (generation < 0) {
-        folder = latest;
-        return true;
-    }
-    folder = findGeneration(latest, generation);
-    if (!folder.empty()) return true;
-    error = latest + " has no backup generation " + std::to_string(generation);
     return false;
 }
 
@@ -186,6 +143,7 @@ int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
         job.busyWaitMs = options.busyWaitMs;
         job.timeoutMs = options.timeoutMs;
         job.verify = options.verify;
+        job.verifyWhole = options.verifyWhole;
         job.expected = identityFromLines(backupNote(folders[i]));
         job.anyTerminal = arguments.has("--any-terminal");
         jobs.push_back({options.terminals[i], job});

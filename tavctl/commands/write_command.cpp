@@ -36,6 +36,7 @@ int runWrite(const ParsedArguments& arguments, CommandOutput& output) {
     }
     const wavebuild::BuiltPackage built = wavebuild::buildPackageFromPaths(arguments.operands);
     record.package = recordOf("", built.bytes);
+    record.outlines = packageOutlines(built.bytes);
     WriteJob job{};
     job.package = &built.bytes;
     job.dataTotal = static_cast<int>(built.bytes.size() - wavepkg::kHeaderSize);
@@ -44,6 +45,7 @@ int runWrite(const ParsedArguments& arguments, CommandOutput& output) {
     job.busyWaitMs = options.busyWaitMs;
     job.timeoutMs = options.timeoutMs;
     job.verify = options.verify;
+    job.verifyWhole = options.verifyWhole;
 
     std::vector<TerminalJob> jobs;
     for (const TerminalAddress& terminal : options.terminals) jobs.push_back({terminal, job});

@@ -2,9 +2,7 @@
 
 namespace tavctl {
 
-std::string sha256Hex(const std::vector<uint8_t>& bytes) {
-    proto::Sha256Digest digest{};
-    if (!proto::sha256Digest(bytes.data(), bytes.size(), digest)) return "unavailable";
+std::string digestHex(const proto::Sha256Digest& digest) {
     static const char kDigits[] = "0123456789abcdef";
     std::string hex;
     for (const uint8_t byte : digest) {
@@ -12,6 +10,12 @@ std::string sha256Hex(const std::vector<uint8_t>& bytes) {
         hex += kDigits[byte & 0x0f];
     }
     return hex;
+}
+
+std::string sha256Hex(const std::vector<uint8_t>& bytes) {
+    proto::Sha256Digest digest{};
+    if (!proto::sha256Digest(bytes.data(), bytes.size(), digest)) return "unavailable";
+    return digestHex(digest);
 }
 
 }  // namespace tavctl

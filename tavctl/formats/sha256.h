@@ -15,4 +15,7 @@ namespace tavctl {
 // platform's implementation failed, so that a report still says something.
 std::string sha256Hex(const std::vector<uint8_t>& bytes);
 
+// A digest as 64 lowercase hexadecimal digits.
+std::string digestHex(const proto::Sha256Digest& digest);
+
 }  // namespace tavctl

@@ -123,7 +123,7 @@ std::vector<TerminalReport> runJobs(const std::vector<TerminalJob>& jobs, size_t
     std::vector<uint64_t> packageSizes;
     for (const TerminalJob& job : jobs) {
         names.push_back(job.terminal.name);
-        packageSizes.push_back(job.job.package->size());
+        packageSizes.push_back(job.job.movesPackage ? job.job.package->size() : 0);
     }
     const InterruptGuard guard;
     const auto run = std::make_shared<Run>(jobs, function, std::move(names), packageSizes);

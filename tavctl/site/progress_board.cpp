@@ -36,13 +36,17 @@ std::string boardOutcome(const TerminalReport& report) {
 ProgressBoard::ProgressBoard(std::vector<std::string> names,
                              const std::vector<uint64_t>& packageSizes, std::FILE* stream,
                              bool live)
-    : stages_(names.size(), kWaiting), stream_(stream), live_(live) {
+    : stages_(names.size(), kWaiting),
+      packageBytes_(names.size(), 0),
+      plans_(names.size()),
+      stream_(stream),
+      live_(live) {
     for (size_t i = 0; i < names.size(); ++i) {
         nameWidth_ = std::max(nameWidth_, names[i].size());
         JobView job;
         job.name = std::move(names[i]);
         job.text = kWaiting;
-        job.bytesTotal = i < packageSizes.size() ? packageSizes[i] : 0;
+        job.bytesTotal = packageBytes_[i] = i < packageSizes.size() ? packageSizes[i] : 0;
         jobs_.push_back(std::move(job));
     }
     if (live_) redraw({});
@@ -73,11 +77,19 @@ void ProgressBoard::stage(size_t index, const std::string& text) {
 void ProgressBoard::percent(size_t index, int value) {
     const std::lock_guard<std::mutex> lock(mutex_);
     JobView& job = jobs_[index];
-    job.bytesMoved = job.bytesTotal * static_cast<uint64_t>(std::clamp(value, 0, 100)) / 100;
+    job.bytesMoved =
+        lineBytesAt(plans_[index] ? &*plans_[index] : nullptr, packageBytes_[index], value);
     if (!live_ || closed_) return;
     job.text = "writing " + std::to_string(value) + "%";
     job.phase = JobPhase::Running;
     redrawSoon();
+}
+
+void ProgressBoard::planned(size_t index, const WritePlan& plan) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    plans_[index] = plan;
+    jobs_[index].bytesTotal = plan.lineBytes;
+    jobs_[index].bytesMoved = std::min(jobs_[index].bytesMoved, plan.lineBytes);
 }
 
 void ProgressBoard::ended(size_t index, const TerminalReport& report) {

@@ -15,12 +15,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "board_layout.h"
 #include "terminal_report.h"
 #include "time_left.h"
+#include "write_plan.h"
 
 namespace tavctl {
 
@@ -41,6 +43,9 @@ public:
     void stage(size_t index, const std::string& text);
     // A percent of the package write; shown on a console only.
     void percent(size_t index, int value);
+    // Terminal `index`'s write sends what `plan` says: its bytes count what
+    // goes over the line, not the parts the terminal holds already.
+    void planned(size_t index, const WritePlan& plan);
     // Terminal `index`'s job has ended as `report` says.
     void ended(size_t index, const TerminalReport& report);
     // A line of its own above the board, e.g. that Ctrl-C was seen, which
@@ -51,7 +56,8 @@ public:
     void tick();
     // The last text given to stage() for terminal `index`, "waiting" before any.
     std::string lastStage(size_t index);
-    // The bytes of its package write that terminal `index` has acknowledged.
+    // The bytes of its package write that terminal `index` has sent over
+    // the line and had acknowledged.
     uint64_t bytesMoved(size_t index);
     // The run is over and its report follows: nothing more is drawn, so that
     // a job the second Ctrl-C left behind cannot draw over the report.
@@ -67,6 +73,8 @@ private:
     std::mutex mutex_;
     std::vector<JobView> jobs_;
     std::vector<std::string> stages_;
+    std::vector<uint64_t> packageBytes_;
+    std::vector<std::optional<WritePlan>> plans_;
     size_t nameWidth_ = 0;
     std::FILE* stream_;
     bool live_;

@@ -5,6 +5,7 @@
 
 #include "file_ops.h"
 #include "json_writer.h"
+#include "report_html.h"
 #include "sha256.h"
 #include "utc_time.h"
 #include "version.h"
@@ -13,8 +14,7 @@
 namespace tavctl {
 namespace {
 
-bool endsWithJson(const std::string& path) {
-    const std::string suffix = ".json";
+bool endsWith(const std::string& path, const std::string& suffix) {
     if (path.size() < suffix.size()) return false;
     for (size_t i = 0; i < suffix.size(); ++i) {
         const char c = path[path.size() - suffix.size() + i];
@@ -34,6 +34,21 @@ void writeFile(JsonWriter& json, const FileRecord& file) {
 std::string fileLine(const char* label, const FileRecord& file) {
     return std::string(label) + (file.path.empty() ? "" : file.path + "  ") +
            std::to_string(file.bytes) + " bytes  sha256 " + file.sha256 + "\n";
+}
+
+using Rendering = std::string (*)(const RunRecord&, const std::vector<TerminalReport>&);
+
+// The report's form by FILE's ending, text for any other.
+Rendering renderingOf(const std::string& path) {
+    struct Form {
+        const char* suffix;
+        Rendering rendering;
+    };
+    static const Form kForms[] = {{".json", runReportJson}, {".html", runReportHtml}};
+    for (const Form& form : kForms) {
+        if (endsWith(path, form.suffix)) return form.rendering;
+    }
+    return runReportText;
 }
 
 }  // namespace
@@ -88,7 +103,11 @@ std::string runReportJson(const RunRecord& record, const std::vector<TerminalRep
         json.endObject();
     }
     json.endArray();
-    countMembers(json, reports, record.dryRun);
+    if (record.count) {
+        writeCountMembers(json, *record.count);
+    } else {
+        countMembers(json, reports, record.dryRun);
+    }
     json.endObject();
     return json.text() + "\n";
 }
@@ -114,15 +133,15 @@ std::string runReportText(const RunRecord& record, const std::vector<TerminalRep
         }
         if (i < record.packages.size()) text += fileLine("    package  ", record.packages[i]);
     }
-    return text + "\n" + countLine(reports, record.dryRun) + "\n";
+    return text + "\n" + (record.count ? record.count->line : countLine(reports, record.dryRun)) +
+           "\n";
 }
 
 int saveRunReport(const ParsedArguments& arguments, const RunRecord& record,
                   const std::vector<TerminalReport>& reports, int status, CommandOutput& output) {
     if (!arguments.has("--report")) return status;
     const std::string path = arguments.valueOf("--report");
-    const std::string text =
-        endsWithJson(path) ? runReportJson(record, reports) : runReportText(record, reports);
+    const std::string text = renderingOf(path)(record, reports);
     std::string error;
     if (writeWholeFile(path, {text.begin(), text.end()}, error)) return status;
     output.err += "tavctl: " + record.command + ": the report cannot be saved: " + error + "\n";

@@ -1,16 +1,19 @@
 // --report FILE of "write" and "restore": the run's record to hand over.
 // FILE ending in ".json" gets one JSON document (which --only-failed reads
-// back); any other name gets the same record as text for people. The file
-// is written whole once the run ends, also when terminals failed or Ctrl-C
-// cut the run short: then it is needed most.
+// back), ".html" a page to open and print (report_html.h); any other name
+// gets the same record as text for people. The file is written whole once
+// the run ends, also when terminals failed or Ctrl-C cut the run short:
+// then it is needed most.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
 #include "commands.h"
+#include "prompt_outline.h"
 #include "terminal_report.h"
 
 namespace tavctl {
@@ -30,8 +33,12 @@ struct RunRecord {
     // write: the six prompts and the one package built from them.
     std::vector<FileRecord> prompts;
     FileRecord package;
+    // write: each slot's waveform as the package plays it, for the page.
+    std::vector<PromptOutline> outlines;
     // restore: each terminal's package.bin, in the order of the reports.
     std::vector<FileRecord> packages;
+    // The closing count of a command that counts otherwise than a write (status).
+    std::optional<RunCount> count;
 };
 
 // The record's common part, taken as the run begins: the time, the site

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "busy_retry.h"
+#include "held_package_read.h"
 #include "line_estimate.h"
 #include "terminal_access.h"
 #include "terminal_waits.h"
@@ -47,6 +48,13 @@ bool isTheTerminalOf(const WriteJob& job, const TerminalIdentity& found, Termina
     return false;
 }
 
+// What the write would change: "writes FP Error, Card Error: 12.3 kB, about
+// 1.1 s on its line", or that it holds the package already.
+std::string planText(const WritePlan& plan, double writeSeconds) {
+    if (plan.unchanged) return "holds this package already: a write leaves it unchanged";
+    return "writes " + differingText(plan) + ": " + lineText(plan, writeSeconds);
+}
+
 std::string hardware(const device::DeviceRecord& info, unsigned long held) {
     char text[96];
     std::snprintf(text, sizeof text, "hardware 0x%04X, wave support %u, holds %lu bytes",
@@ -77,12 +85,17 @@ void probeOpen(device::TerminalDevice& device, long index, const TerminalAddress
     }
     report.done = true;
     report.outcome = "ready";
-    report.bytes = job.package->size();
+    TerminalFacts facts = factsOf(info);
+    readHeldPackage(device, index, info, terminal, kDefaultReadTimeoutMs, WholeRead::Never, facts);
+    if (facts.held) facts.plan = planWrite(*facts.held, *job.package, facts.offerFeatures);
+    report.bytes = facts.plan ? facts.plan->lineBytes : job.package->size();
     const uint32_t bitsPerSecond =
         terminal.kind == TerminalAddress::Kind::Serial ? static_cast<uint32_t>(terminal.baud) : 0;
+    const LineEstimate estimate = estimateLine(roundTrip, bitsPerSecond, held, report.bytes);
     report.detail = hardware(info, held) + "; " +
-                    lineEstimateText(roundTrip, estimateLine(roundTrip, bitsPerSecond, held,
-                                                             job.package->size()));
+                    (facts.plan ? planText(*facts.plan, estimate.writeSeconds) + "; " : "") +
+                    lineEstimateText(roundTrip, estimate);
+    report.facts = facts;
 }
 
 // One probe, from taking the connection to its disconnect.

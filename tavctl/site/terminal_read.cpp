@@ -15,17 +15,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The pace the session held the read to: a device object of its own reads
-// in pieces of the default block size, over a serial line at its baud rate,
-// over TCP at the floor.
-std::string paceText(const TerminalAddress& terminal) {
+}  // namespace
+
+// A device object of its own reads in pieces of the default block size,
+// over a serial line at its baud rate, over TCP at the floor.
+std::string readPaceText(const TerminalAddress& terminal) {
     const std::string line = terminal.kind == TerminalAddress::Kind::Serial
                                  ? std::to_string(terminal.baud) + " baud"
                                  : std::to_string(proto::kTcpFloorBitsPerSecond) + " bit/s";
     return "each piece due within the time-out plus twice its frames' time at " + line;
 }
-
-}  // namespace
 
 AccessResult readCommittedPackage(device::TerminalDevice& device, const TerminalAddress& terminal,
                                   unsigned timeoutMs, std::vector<uint8_t>& package,
@@ -51,7 +50,7 @@ AccessResult readCommittedPackage(device::TerminalDevice& device, const Terminal
                                              &status, timeoutMs);
         package.resize(read == ZQ_OK ? count : 0);
         result = describeResult(read, status);
-        if (read == ZQ_ERR_READ_BOUND) result.reason += " (" + paceText(terminal) + ")";
+        if (read == ZQ_ERR_READ_BOUND) result.reason += " (" + readPaceText(terminal) + ")";
     }
     if (index > 0) device.disconnect(index);
     return result;
@@ -84,6 +83,7 @@ ReadOutcome readTerminal(const TerminalAddress& terminal, unsigned timeoutMs,
         return outcome;
     }
     report.bytes = package.size();
+    outcome.package = package;
     const bool saved = into == ReadInto::Backups
                            ? saveBackup(package, folder, identityLines(identity), outcome.saved,
                                         outcome.generation, error)

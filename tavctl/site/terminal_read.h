@@ -15,6 +15,7 @@ namespace tavctl {
 
 struct ReadOutcome {
     TerminalReport report;
+    std::vector<uint8_t> package;  // as it was read, when it was
     std::vector<SavedPrompt> saved;
     int generation = -1;  // a backup's generation (backup_generations.h)
 };
@@ -22,6 +23,10 @@ struct ReadOutcome {
 // What the read's folder is: a read's own, replaced, or a terminal's
 // backups, the newest added.
 enum class ReadInto { Folder, Backups };
+
+// The pace a read of `terminal`'s package was held to, for the reason of one
+// stopped behind it: "each piece due within the time-out plus ...".
+std::string readPaceText(const TerminalAddress& terminal);
 
 // The package `terminal` holds, read over `device` (nothing open yet); the
 // stage that failed ("connect", "read") in `stage`. With `identity`, its

@@ -91,6 +91,16 @@ namespace {
 // What a terminal whose job went well counts as.
 const char* doneWord(bool dryRun) { return dryRun ? "ready" : "committed"; }
 
+// A done write whose terminal held the package already ("unchanged", ", played", ...).
+bool isUnchanged(const TerminalReport& report) {
+    const std::string word = TerminalReport::kUnchanged;
+    return report.done && report.outcome.compare(0, word.size(), word) == 0;
+}
+
+size_t unchangedCount(const std::vector<TerminalReport>& reports) {
+    return static_cast<size_t>(std::count_if(reports.begin(), reports.end(), isUnchanged));
+}
+
 }  // namespace
 
 size_t doneCount(const std::vector<TerminalReport>& reports) {
@@ -100,8 +110,16 @@ size_t doneCount(const std::vector<TerminalReport>& reports) {
 }
 
 std::string countLine(const std::vector<TerminalReport>& reports, bool dryRun) {
-    std::string line = std::to_string(doneCount(reports)) + " of " +
-                       std::to_string(reports.size()) + " terminals " + doneWord(dryRun);
+    const size_t done = doneCount(reports);
+    const size_t unchanged = unchangedCount(reports);
+    size_t uncertain = 0;
+    for (const UncertainCount& kind : kUncertainCounts) uncertain += countOf(reports, kind.outcome);
+    std::string line = unchanged == 0
+                           ? std::to_string(done) + " of " + std::to_string(reports.size()) +
+                                 " terminals " + doneWord(dryRun)
+                           : std::to_string(done - unchanged) + " changed, " +
+                                 std::to_string(unchanged) + " unchanged, " +
+                                 std::to_string(reports.size() - done - uncertain) + " failed";
     for (const UncertainCount& kind : kUncertainCounts) {
         const size_t count = countOf(reports, kind.outcome);
         if (count > 0) line += "; " + std::to_string(count) + " " + kind.outcome;
@@ -111,13 +129,19 @@ std::string countLine(const std::vector<TerminalReport>& reports, bool dryRun) {
 
 void countMembers(JsonWriter& json, const std::vector<TerminalReport>& reports, bool dryRun) {
     size_t counted = doneCount(reports);
-    json.key(doneWord(dryRun)).value(static_cast<uint64_t>(counted));
+    const size_t unchanged = unchangedCount(reports);
+    json.key(doneWord(dryRun)).value(static_cast<uint64_t>(counted - unchanged));
+    if (unchanged > 0) json.key(TerminalReport::kUnchanged).value(static_cast<uint64_t>(unchanged));
     for (const UncertainCount& kind : kUncertainCounts) {
         const size_t count = countOf(reports, kind.outcome);
         if (count > 0) json.key(kind.member).value(static_cast<uint64_t>(count));
         counted += count;
     }
     json.key("failed").value(static_cast<uint64_t>(reports.size() - counted));
+}
+
+void writeCountMembers(JsonWriter& json, const RunCount& count) {
+    for (const auto& [name, figure] : count.figures) json.key(name).value(figure);
 }
 
 void writeReportMembers(JsonWriter& json, const TerminalReport& report) {
@@ -141,6 +165,7 @@ void writeReportMembers(JsonWriter& json, const TerminalReport& report) {
     if (!report.play.empty()) json.key("play").value(report.play);
     json.key("bytes").value(static_cast<uint64_t>(report.bytes));
     json.key("seconds").value(report.seconds, 2);
+    if (report.facts) writeFactsMembers(json, *report.facts);
 }
 
 }  // namespace tavctl

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json_writer.h"
+#include "terminal_facts.h"
 #include "terminal_address.h"
 
 namespace tavctl {
@@ -37,9 +40,15 @@ struct TerminalReport {
     std::string earlierReport;
     // With a write's --play: "played", or why the play after the commit failed.
     std::string play;
+    // What the job learnt of the terminal: its hardware, the package it held
+    // and the plan of the write (status, a dry run, a write that planned).
+    std::optional<TerminalFacts> facts;
     bool playFailed() const { return !play.empty() && play != kPlayed; }
 
     static constexpr const char* kPlayed = "played";
+    // A write's outcome where the terminal held the package byte for byte
+    // before it: done, and nothing on it changed.
+    static constexpr const char* kUnchanged = "unchanged";
     static constexpr const char* kNotVerified = "committed, not verified";
     static constexpr const char* kMayHaveCommitted = "may have committed";
     // The stage of a job that Ctrl-C kept from starting.
@@ -71,11 +80,21 @@ ReportColumns reportColumns(const std::vector<TerminalReport>& reports);
 
 // The closing count of a run's reports: "2 of 3 terminals committed", with
 // "; 1 committed, not verified" and "; 1 may have committed" when there are
-// such, or in a dry run "... ready"; `countMembers` writes the same as JSON
-// members ("committed": 2, "notVerified": 1, "mayHaveCommitted": 1,
-// "failed": 0).
+// such, or in a dry run "... ready"; when terminals held the package
+// already, "3 changed, 46 unchanged, 1 failed" and the same notes.
+// `countMembers` writes the same as JSON members ("committed": 2,
+// "unchanged": 46 when there are such, "notVerified": 1,
+// "mayHaveCommitted": 1, "failed": 0).
 std::string countLine(const std::vector<TerminalReport>& reports, bool dryRun);
 void countMembers(JsonWriter& json, const std::vector<TerminalReport>& reports, bool dryRun);
+
+// The closing count of a command that counts its terminals otherwise than
+// a write does (status): its line, and its JSON members in order.
+struct RunCount {
+    std::string line;
+    std::vector<std::pair<std::string, uint64_t>> figures;
+};
+void writeCountMembers(JsonWriter& json, const RunCount& count);
 
 // How many of `reports` are done.
 size_t doneCount(const std::vector<TerminalReport>& reports);

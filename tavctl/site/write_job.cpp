@@ -1,9 +1,12 @@
 #include "write_job.h"
 
 #include <chrono>
+#include <memory>
+#include <optional>
 
 #include "ctrl_c_device.h"
 #include "interrupt_guard.h"
+#include "planning_device.h"
 #include "step_words.h"
 #include "terminal_access.h"
 #include "terminal_probe.h"
@@ -73,10 +76,11 @@ unsigned readTimeoutMs(const WriteJob& job) {
     return job.timeoutMs != 0 ? job.timeoutMs : kDefaultReadTimeoutMs;
 }
 
-// Reads what the terminal holds into ROOT/NAME. The name was checked to be a
-// plain folder name, so it cannot lead out of ROOT.
+// Reads what the terminal holds into ROOT/NAME, and tells it in `held` for
+// the write's plan. The name was checked to be a plain folder name, so it
+// cannot lead out of ROOT.
 bool backUp(const TerminalAddress& terminal, const WriteJob& job, TerminalReport& report,
-            ProgressBoard& board, size_t line) {
+            ProgressBoard& board, size_t line, std::optional<proto::PackageIdentity>& held) {
     if (!isValidTerminalName(terminal.name)) {
         report.fail("backup", "the name \"" + terminal.name + "\" cannot name a folder");
         return false;
@@ -90,6 +94,8 @@ bool backUp(const TerminalAddress& terminal, const WriteJob& job, TerminalReport
                     read.report.failedStage + ": " + read.report.reason + "; nothing was written");
         return false;
     }
+    proto::PackageIdentity identity;
+    if (proto::identityOf(read.package.data(), read.package.size(), identity)) held = identity;
     report.detail = "backup -> " + folder + " (generation " + std::to_string(read.generation) + ")";
     report.backupFolder = folder;
     report.backupGeneration = read.generation;
@@ -102,11 +108,16 @@ bool isBusy(const transfer::WriteOutcome& outcome) {
            outcome.cause == transfer::WriteCause::Refused && isBusyStatus(outcome.status);
 }
 
-// The write sequence, run again while the terminal is busy with another client.
+// The write sequence, run again while the terminal is busy with another
+// client, planned on its own connection before the package goes.
 void writePackage(const TerminalAddress& terminal, const WriteJob& job, ProgressBoard& board,
-                  size_t line, TerminalReport& report) {
-    device::StoppableDevice device =
-        stoppedByCtrlC(device::withAnswerTimeout(deviceFor(terminal), job.timeoutMs));
+                  size_t line, const std::optional<proto::PackageIdentity>& held,
+                  TerminalReport& report) {
+    auto planning = std::make_unique<PlanningDevice>(
+        device::withAnswerTimeout(deviceFor(terminal), job.timeoutMs), *job.package, held,
+        readTimeoutMs(job), [&board, line](const WritePlan& plan) { board.planned(line, plan); });
+    const PlanningDevice& planner = *planning;
+    device::StoppableDevice device = stoppedByCtrlC(std::move(planning));
     BoardSink sink(board, line, job.play);
     transfer::WriteOutcome outcome{};
     retryWhileBusy(job.busyWaitMs, [&]() {
@@ -114,8 +125,11 @@ void writePackage(const TerminalAddress& terminal, const WriteJob& job, Progress
         if (isBusy(outcome)) board.stage(line, kAskingAgainWords);
         return isBusy(outcome);
     });
+    const WritePlan* plan =
+        planner.facts() && planner.facts()->plan ? &*planner.facts()->plan : nullptr;
     reportWrite(outcome, terminal, job.package->size(),
-                job.package->size() * static_cast<uint64_t>(sink.lastPercent()) / 100, report);
+                lineBytesAt(plan, job.package->size(), sink.lastPercent()), plan, report);
+    report.facts = planner.facts();
     if (report.done) return;
     if (device.stop() == device::StoppableDevice::Stop::Cut) {
         report.reason = cutReason(report.failedStage);
@@ -136,18 +150,20 @@ TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& jo
     }
     TerminalReport report = TerminalReport::of(terminal);
     const Clock::time_point start = Clock::now();
-    if (job.backupRoot.empty() || backUp(terminal, job, report, board, line)) {
+    std::optional<proto::PackageIdentity> held;
+    if (job.backupRoot.empty() || backUp(terminal, job, report, board, line, held)) {
         if (InterruptGuard::interrupted()) {
             report.fail(
                 job.backupRoot.empty() ? TerminalReport::kNotStarted : "backup",
                 std::string("interrupted (Ctrl-C); nothing was written") + kKeepsItsPackage);
         } else {
-            writePackage(terminal, job, board, line, report);
+            writePackage(terminal, job, board, line, held, report);
         }
     }
     if (report.done && job.verify) {
         board.stage(line, kVerifyingWords);
-        verifyCommit(terminal, *job.package, readTimeoutMs(job), job.busyWaitMs, report);
+        verifyCommit(terminal, *job.package, readTimeoutMs(job), job.busyWaitMs, job.verifyWhole,
+                     report);
     }
     report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     board.stage(line, boardOutcome(report));

@@ -23,11 +23,14 @@ struct WriteJob {
     std::string backupRoot;                    // "" for no backup; else ROOT/NAME/ per terminal
     unsigned busyWaitMs = kDefaultBusyWaitMs;  // how long a busy terminal is asked again
     unsigned timeoutMs = 0;                    // each answer's wait; 0: the dialog's waits
-    bool verify = false;                       // read the package back after the commit
+    bool verify = false;       // after the commit, ask the terminal which package it holds
+    bool verifyWhole = false;  // ... by reading its package back whole (--verify=full)
     // restore: the terminal the package was backed up from; another one is
     // refused at "identity" unless `anyTerminal`.
     TerminalIdentity expected;
     bool anyTerminal = false;
+    // False for a job that only looks (status): the board counts no bytes of it.
+    bool movesPackage = true;
 };
 
 // Runs the job for `terminal`, shown as line `line` of `board`. After the

@@ -73,7 +73,8 @@ std::string writeFailureReason(const transfer::WriteOutcome& outcome,
 }
 
 void reportWrite(const transfer::WriteOutcome& outcome, const TerminalAddress& terminal,
-                 uint64_t packageBytes, uint64_t bytesSent, TerminalReport& report) {
+                 uint64_t packageBytes, uint64_t bytesSent, const WritePlan* plan,
+                 TerminalReport& report) {
     report.bytes = bytesSent;
     // The write-end command commits; a play after it leaves the package in.
     const bool committed = outcome.succeeded() || outcome.stage == WriteStage::Play;
@@ -91,8 +92,9 @@ void reportWrite(const transfer::WriteOutcome& outcome, const TerminalAddress& t
         return;
     }
     report.done = true;
-    report.outcome = "committed";
-    report.bytes = packageBytes;
+    const bool unchanged = plan != nullptr && plan->unchanged;
+    report.outcome = unchanged ? TerminalReport::kUnchanged : "committed";
+    report.bytes = plan != nullptr ? plan->lineBytes : packageBytes;
     if (outcome.stage != WriteStage::Play) return;
     report.play =
         outcome.succeeded() ? TerminalReport::kPlayed : writeFailureReason(outcome, terminal);

@@ -5,6 +5,7 @@
 
 #include "terminal_address.h"
 #include "terminal_report.h"
+#include "write_plan.h"
 #include "write_sequence.h"
 
 namespace tavctl {
@@ -20,12 +21,14 @@ const char* writeStageName(transfer::WriteStage stage);
 std::string writeFailureReason(const transfer::WriteOutcome& outcome,
                                const TerminalAddress& terminal, uint64_t bytesSent = 0);
 
-// Fills `report` from a finished run; `packageBytes` is the whole package,
-// `bytesSent` what of it had gone when the run ended.
-// A run that committed counts as committed also when the play after it
-// failed: the terminal holds the new package; the report says why it did
-// not play.
+// Fills `report` from a finished run; `bytesSent` is what had gone over the
+// line when the run ended, all of `plan`'s line bytes once it committed, or
+// without a plan the whole package, `packageBytes`. A run that committed
+// counts as committed also when the play after it failed: the terminal
+// holds the new package; the report says why it did not play. A terminal
+// that held the package byte for byte before (`plan`) is "unchanged".
 void reportWrite(const transfer::WriteOutcome& outcome, const TerminalAddress& terminal,
-                 uint64_t packageBytes, uint64_t bytesSent, TerminalReport& report);
+                 uint64_t packageBytes, uint64_t bytesSent, const WritePlan* plan,
+                 TerminalReport& report);
 
 }  // namespace tavctl

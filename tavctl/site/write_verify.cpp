@@ -5,6 +5,7 @@
 
 #include "busy_retry.h"
 #include "ctrl_c_device.h"
+#include "package_identity.h"
 #include "terminal_access.h"
 #include "terminal_read.h"
 
@@ -23,18 +24,64 @@ std::string difference(const std::vector<uint8_t>& written, const std::vector<ui
     return what + "first at byte " + std::to_string(at) + ")";
 }
 
+// How the terminal answered the identity read, on a connection of its own.
+enum class Named { Written, Other, NotAnswered, Failed };
+
+Named askIdentity(device::TerminalDevice& device, const TerminalAddress& terminal,
+                  const std::vector<uint8_t>& written, unsigned timeoutMs, AccessResult& result) {
+    const long index = device.takeConnection();
+    const long opened = index > 0 ? device.openPort(index) : index;
+    Named named = Named::Failed;
+    if (opened != ZQ_OK) {
+        result = describeResult(opened, 0);
+        result.reason = connectFailure(terminal, opened);
+    } else {
+        device::DeviceRecord record;
+        uint16_t status = 0;
+        result = describeResult(device.readDeviceInfo(index, record, nullptr, &status), status);
+        proto::PackageIdentity identity, expected;
+        if (!result.ok()) {
+            named = Named::Failed;
+        } else if (!record.statesIdentityRead() ||
+                   !proto::identityOf(written.data(), written.size(), expected)) {
+            named = Named::NotAnswered;
+        } else {
+            result = describeResult(device.readPackageIdentity(index, identity, &status, timeoutMs),
+                                    status);
+            named = !result.ok()           ? Named::Failed
+                    : identity == expected ? Named::Written
+                                           : Named::Other;
+        }
+    }
+    if (index > 0) device.disconnect(index);
+    return named;
+}
+
 }  // namespace
 
 void verifyCommit(const TerminalAddress& terminal, const std::vector<uint8_t>& written,
-                  unsigned timeoutMs, unsigned busyWaitMs, TerminalReport& report) {
+                  unsigned timeoutMs, unsigned busyWaitMs, bool whole, TerminalReport& report) {
     device::StoppableDevice device = stoppedByCtrlC(deviceFor(terminal));
-    std::vector<uint8_t> held;
-    std::string stage;
     AccessResult result;
-    retryWhileBusy(busyWaitMs, [&]() {
-        result = readCommittedPackage(device, terminal, timeoutMs, held, stage);
+    Named named = Named::NotAnswered;
+    auto busy = [&result]() {
         return result.result == ZQ_ERR_REFUSED && isBusyStatus(result.status);
-    });
+    };
+    if (!whole) {
+        retryWhileBusy(busyWaitMs, [&]() {
+            named = askIdentity(device, terminal, written, timeoutMs, result);
+            return busy();
+        });
+    }
+    // A terminal that names another package is read back to say where it differs.
+    std::vector<uint8_t> held;
+    if (named == Named::NotAnswered || named == Named::Other) {
+        std::string stage;
+        retryWhileBusy(busyWaitMs, [&]() {
+            result = readCommittedPackage(device, terminal, timeoutMs, held, stage);
+            return busy();
+        });
+    }
     if (device.stop() == device::StoppableDevice::Stop::Cut) {
         report.detail +=
             std::string(report.detail.empty() ? "" : "; ") + "not verified: cut by a second Ctrl-C";
@@ -43,10 +90,18 @@ void verifyCommit(const TerminalAddress& terminal, const std::vector<uint8_t>& w
     if (!result.ok()) {
         report.failUncertain("verify", TerminalReport::kNotVerified,
                              "the package could not be read back: " + result.reason);
-    } else if (held != written) {
+    } else if (named != Named::Written && held != written) {
         report.failUncertain("verify", TerminalReport::kNotVerified, difference(written, held));
+    } else if (named == Named::Other) {
+        report.failUncertain("verify", TerminalReport::kNotVerified,
+                             "the terminal names another package than it sends back");
     } else {
         report.outcome += ", verified";
+        if (named == Named::NotAnswered && !whole) {
+            report.detail += std::string(report.detail.empty() ? "" : "; ") +
+                             "verified by reading it back whole: the terminal does not answer "
+                             "the identity read";
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "client_session.h"
 #include "hostile_terminal.h"
 #include "messages.h"
+#include "package_identity.h"
 #include "runner.h"
 #include "serial_link.h"
 #include "tcp_link.h"
@@ -71,6 +72,11 @@ long readDeviceInfo(proto::ClientSession& session, unsigned timeoutMs) {
                             timeoutMs);
 }
 
+long readIdentity(proto::ClientSession& session, unsigned timeoutMs) {
+    proto::PackageIdentity identity;
+    return session.readPackageIdentity(identity, nullptr, timeoutMs);
+}
+
 long writePackage(proto::ClientSession& session, unsigned timeoutMs) {
     // More blocks than the window holds, so that the window fills and slides.
     const std::vector<uint8_t> package = termsim::makePackage({4000, 3000, 2000, 1000, 500, 0}, 3);
@@ -84,6 +90,7 @@ long writePackage(proto::ClientSession& session, unsigned timeoutMs) {
 const std::vector<CallCase>& callCases() {
     static const std::vector<CallCase> cases = {
         {"read", FrameType::ReadRequest, 1000, readDeviceInfo},
+        {"identity read", FrameType::ReadRequest, 1000, readIdentity},
         {"write, begin", FrameType::WriteBegin, 1000, writePackage},
         {"write, data", FrameType::WriteData, 1000, writePackage, true},
         {"write, end of data", FrameType::WriteEnd, 1000, writePackage},
@@ -187,6 +194,66 @@ TEST(HostileOfferReplies, HoldingWhatTheOfferLacksIsAMalformedReply) {
         ASSERT_TRUE(peer.link()) << error;
         proto::ClientSession session(*peer.link());
         EXPECT_EQ(writePackage(session, 1000), ZQ_ERR_BAD_REPLY) << c.name;
+    }
+}
+
+// An identity read's answer that no package can have is a malformed reply,
+// never an identity: a caller would take a terminal for holding what it
+// cannot hold, and plan a write on it.
+TEST(HostileIdentityReplies, AnAnswerNoPackageCanHaveIsAMalformedReply) {
+    using Bytes = std::vector<uint8_t>;
+    const auto reply = [](const proto::PackageIdentity& identity) {
+        proto::IdentityReadReply answer;
+        answer.identity = identity;
+        return proto::encode(answer);
+    };
+    proto::PackageIdentity held;
+    const std::vector<uint8_t> package = termsim::makePackage({300, 0, 200, 0, 0, 0}, 4);
+    ASSERT_TRUE(proto::identityOf(package.data(), package.size(), held));
+    proto::PackageIdentity absentDigest = held;
+    absentDigest.digests[1][0] = 0x01;
+    proto::PackageIdentity longerTotal = held;
+    longerTotal.total += 1;
+    proto::PackageIdentity presentTwice = held;
+    presentTwice.header.present[0] = 2;
+    proto::PackageIdentity lengthOfAbsent = held;
+    lengthOfAbsent.header.length[1] = 5;
+    lengthOfAbsent.total += 5;
+    Bytes shorter = reply(held);
+    shorter.pop_back();
+    Bytes longer = reply(held);
+    longer.push_back(0);
+    Bytes refusalWithMore = {0x01, 0x00, 0x00, 0x00};
+    proto::ReadReply record;
+    record.record.assign(proto::kDeviceRecordSize, 0);
+    const struct {
+        const char* name;
+        Bytes payload;
+        long result;
+    } cases[] = {
+        {"the package's own identity", reply(held), ZQ_OK},
+        {"one byte short", shorter, ZQ_ERR_BAD_REPLY},
+        {"one byte long", longer, ZQ_ERR_BAD_REPLY},
+        {"a device record", proto::encode(record), ZQ_ERR_BAD_REPLY},
+        {"a refusal with more after it", refusalWithMore, ZQ_ERR_BAD_REPLY},
+        {"a digest for an absent slot", reply(absentDigest), ZQ_ERR_BAD_REPLY},
+        {"a total the header does not add up to", reply(longerTotal), ZQ_ERR_BAD_REPLY},
+        {"a presence byte of 2", reply(presentTwice), ZQ_ERR_BAD_REPLY},
+        {"a length for an absent slot", reply(lengthOfAbsent), ZQ_ERR_BAD_REPLY},
+    };
+    for (const auto& c : cases) {
+        Behaviour behaviour;
+        behaviour.at = FrameType::Disconnect;  // honest but for the identity it answers
+        behaviour.identityReply = c.payload;
+        std::string error;
+        HostileLink peer(LinkKind::Tcp, behaviour, error);
+        ASSERT_TRUE(peer.link()) << error;
+        proto::ClientSession session(*peer.link());
+        proto::PackageIdentity identity;
+        EXPECT_EQ(session.readPackageIdentity(identity, nullptr, 1000), c.result) << c.name;
+        if (c.result == ZQ_OK) {
+            EXPECT_EQ(identity, held) << c.name;
+        }
     }
 }
 

@@ -22,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     roundTrip<proto::ReadReply>(payload);
     roundTrip<proto::DataAck>(payload);
     roundTrip<proto::OfferReply>(payload);
+    // An identity decodes only when a package can have it.
+    roundTrip<proto::IdentityReadReply>(payload);
     return 0;
 }

@@ -14,5 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     roundTrip<proto::WriteData>(payload);
     roundTrip<proto::WriteEnd>(payload);
     roundTrip<proto::CommandRequest>(payload);
+    roundTrip<proto::IdentityReadRequest>(payload);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "crc32.h"
 #include "frame.h"
 #include "messages.h"
+#include "package_identity.h"
 #include "seed_folder.h"
 #include "wave_package.h"
 #include "write_offer.h"
@@ -78,6 +79,7 @@ std::vector<Message> requests(const Bytes& package) {
     return {
         {"read_device_info", FrameType::ReadRequest, proto::encode(proto::ReadRequest{19, 48})},
         {"read_package", FrameType::ReadRequest, proto::encode(proto::ReadRequest{25, 64})},
+        {"read_identity", FrameType::ReadRequest, proto::encode(proto::IdentityReadRequest{})},
         {"write_begin", FrameType::WriteBegin, proto::encode(proto::WriteBegin{25, total, 64})},
         {"write_offer", FrameType::WriteBegin, proto::encode(offerOf(package, 64))},
         {"write_data", FrameType::WriteData, proto::encode(block)},
@@ -90,10 +92,21 @@ std::vector<Message> requests(const Bytes& package) {
     };
 }
 
+proto::IdentityReadReply identityReply(const Bytes& package) {
+    proto::IdentityReadReply reply;
+    proto::identityOf(package.data(), package.size(), reply.identity);
+    return reply;
+}
+
 std::vector<Message> replies() {
     const Bytes record(proto::kDeviceRecordSize, 0x31);
     return {
         {"read_reply", FrameType::ReadReply, proto::encode(proto::ReadReply{0, record})},
+        {"identity_reply", FrameType::ReadReply,
+         proto::encode(identityReply(makePackage(0x25, 33)))},
+        {"identity_reply_empty", FrameType::ReadReply,
+         proto::encode(proto::IdentityReadReply{0, proto::emptyPackageIdentity()})},
+        {"identity_refused", FrameType::ReadReply, proto::encode(proto::IdentityReadReply{2, {}})},
         {"write_begin_reply", FrameType::WriteBeginReply, proto::encode(proto::StatusReply{0, 0})},
         {"write_begin_reply_window", FrameType::WriteBeginReply,
          proto::encode(proto::StatusReply{0, proto::encodeWindow({128, 512 * 1024})})},
@@ -183,6 +196,19 @@ Bytes offerSession(const Bytes& before, const Bytes& after, uint8_t held, bool c
     return stream;
 }
 
+// A session that asks for the identity of the empty package, commits
+// `package` and asks again, as a site check before and after a write.
+Bytes identitySession(const Bytes& package) {
+    Bytes stream;
+    append(stream, FrameType::ReadRequest, 100, proto::encode(proto::IdentityReadRequest{}));
+    const Bytes written = writeSession(package, 64, false);
+    const size_t disconnect = proto::encodeFrame(FrameType::Disconnect, 7, {}).size();
+    stream.insert(stream.end(), written.begin(), written.end() - disconnect);
+    append(stream, FrameType::ReadRequest, 8, proto::encode(proto::IdentityReadRequest{}));
+    append(stream, FrameType::Disconnect, 9, {});
+    return stream;
+}
+
 // The stream with a payload byte of its first frame changed, so that frame's
 // checksum fails: the frames after it must still be found.
 Bytes withFirstFrameDamaged(Bytes stream) {
@@ -223,6 +249,7 @@ void writeTerminalSeeds(const std::string& root, const std::vector<Message>& req
     folder.add("write_all_slots_first_damaged", withFirstFrameDamaged(session));
     folder.add("write_some_slots_reversed", writeSession(makePackage(0x25, 33), 16, true));
     folder.add("write_empty_package", writeSession(makePackage(0, 0), 16, false));
+    folder.add("identity_after_commit", identitySession(makePackage(0x25, 33)));
     // Slot 1 changed: the terminal holds the header and the other slots.
     const Bytes before = makePackage(0x3F, 20);
     Bytes after = before;
@@ -266,6 +293,7 @@ void writeJsonSeeds(const std::string& root) {
     folder.add("nested", text("[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]"));
     folder.add("escapes", text(R"(["\u00e9\ud83d\ude00\n\t\"", -1.5e3, true, null])"));
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "messages.h"
-#include "write_offer.h"  // the offer and its reply are payloads too
+#include "package_identity.h"  // so are the identity read and its reply
+#include "write_offer.h"       // the offer and its reply are payloads too
 
 template <typename Message>
 void roundTrip(const std::vector<uint8_t>& payload) {

@@ -1,6 +1,7 @@
 #include "hostile_peer.h"
 
 #include "messages.h"
+#include "package_identity.h"
 #include "write_offer.h"
 
 namespace hostile {
@@ -70,6 +71,13 @@ std::vector<uint8_t> beginAnswer(const std::vector<uint8_t>& payload, const Beha
     reply.features = offer.features & proto::kKnownFeatures;
     if (behaviour.offerHeld >= 0) reply.held = static_cast<uint8_t>(behaviour.offerHeld);
     reply.resumeFrom = behaviour.offerResumeFrom;
+    return proto::encode(reply);
+}
+
+std::vector<uint8_t> identityAnswer(const Behaviour& behaviour) {
+    if (!behaviour.identityReply.empty()) return behaviour.identityReply;
+    proto::IdentityReadReply reply;
+    reply.identity = proto::emptyPackageIdentity();
     return proto::encode(reply);
 }
 
@@ -153,6 +161,11 @@ std::vector<uint8_t> HostilePeer::answer(const proto::Frame& request) {
     std::vector<uint8_t> payload;
     switch (request.type) {
         case FrameType::ReadRequest: {
+            proto::IdentityReadRequest identity;
+            if (proto::decode(request.payload, identity)) {
+                payload = identityAnswer(behaviour_);
+                break;
+            }
             proto::ReadRequest read;
             proto::decode(request.payload, read);
             proto::ReadReply reply;

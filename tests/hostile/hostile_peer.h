@@ -34,6 +34,9 @@ struct Behaviour {
     // How much of the stream it claims a broken write left it, when the
     // offer takes resume.
     uint32_t offerResumeFrom = 0;
+    // The payload it answers an identity read with, as it is; empty: the
+    // identity of the empty package, as a terminal that holds none.
+    std::vector<uint8_t> identityReply;
 };
 
 // "stray", "garbage", "trickle", "endless"; false for any other name.

@@ -88,22 +88,30 @@ void expectAgreesWithReport(const std::vector<std::string>& lines, const std::st
 }
 
 TEST_F(LiveBoard, EndsAsTheReportSaysInAConsoleOfSixRows) {
+    // The first run commits; the terminals then hold the package, and the
+    // runs after it leave each unchanged.
     const struct {
         const char* name;
         screen::ConsoleRun run;
         bool keepsEveryLine;  // each terminal's outcome is still on the console or above it
+        const char* count;    // the report's closing count
     } cases[] = {
-        {"6x100", {{}, "xterm", 6, 100, "", 0, 0, ""}, true},
-        {"resized to 4x60 mid-run", {{}, "xterm", 6, 100, "t10  committed", 4, 60, ""}, false},
-        {"grown to 12x120 mid-run", {{}, "xterm", 6, 100, "t10  committed", 12, 120, ""}, false},
+        {"6x100", {{}, "xterm", 6, 100, "", 0, 0, ""}, true, "50 of 50 terminals committed"},
+        {"resized to 4x60 mid-run",
+         {{}, "xterm", 6, 100, "t10  unchanged", 4, 60, ""},
+         false,
+         "0 changed, 50 unchanged, 0 failed"},
+        {"grown to 12x120 mid-run",
+         {{}, "xterm", 6, 100, "t10  unchanged", 12, 120, ""},
+         false,
+         "0 changed, 50 unchanged, 0 failed"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         screen::ScreenModel console(test.run.rows, test.run.columns);
         const screen::ConsoleResult result = write(test.run, console);
         ASSERT_EQ(result.status, 0) << result.report << result.sent;
-        ASSERT_NE(result.report.find("50 of 50 terminals committed"), std::string::npos)
-            << result.report;
+        ASSERT_NE(result.report.find(test.count), std::string::npos) << result.report;
         EXPECT_TRUE(console.unknown().empty()) << console.unknown().front();
         EXPECT_EQ(result.resized, !test.run.resizeAfter.empty());
 

@@ -43,6 +43,15 @@ TEST(TavctlOptionTable, AWrongValueIsOneLineNamingTheOptionAndItsRange) {
          "tavctl: write: --jobs needs a value; see tavctl write --help\n"},
         {{"convert", "--jobs", "2", "in.wav", "out.wav"},
          "tavctl: convert: unknown option --jobs; see tavctl convert --help\n"},
+        // A flag's choice is joined by '=' and is one of its choices.
+        {writeLine({"--verify=fast"}),
+         "tavctl: write: --verify takes no value or =full, not \"fast\"; see tavctl write "
+         "--help\n"},
+        {writeLine({"--verify="}),
+         "tavctl: write: --verify takes no value or =full, not \"\"; see tavctl write --help\n"},
+        {writeLine({"--verify=full", "--verify"}),
+         "tavctl: write: --verify is given twice; see tavctl write --help\n"},
+        {writeLine({"--verify", "full"}), "tavctl: write: give the six prompts in slot order\n"},
     };
     for (const Case& c : cases) {
         tavctl::CommandOutput output;

@@ -93,6 +93,42 @@ TEST_F(TavctlWriteChecks, VerifyReadsEachPackageBackAndFailsOneThatDiffers) {
     }
 }
 
+// --verify asks for the package's identity, one request after the commit,
+// where the terminal answers it, and reads the package back whole from one
+// that does not (and says so) or with --verify=full.
+TEST_F(TavctlWriteChecks, VerifyAsksForTheIdentityAndReadsBackWholeOnlyWhereItMust) {
+    const struct {
+        const char* name;
+        std::vector<std::string> options;  // termsim's
+        const char* verify;
+        bool readWhole;
+        const char* says;
+    } cases[] = {
+        {"identity", {}, "--verify", false, "  committed, verified  "},
+        {"full", {}, "--verify=full", true, "  committed, verified  "},
+        {"older terminal",
+         {"--no-identity-read"},
+         "--verify",
+         true,
+         "verified by reading it back whole: the terminal does not answer the identity read"},
+    };
+    for (const auto& c : cases) {
+        termsim::TerminalUnderTest& terminal = start(c.options);
+        EXPECT_EQ(run("write", {c.verify, "--terminal", terminal.address()}), 0)
+            << c.name << ": " << output_.out << output_.err;
+        EXPECT_NE(reportOf(terminal.address()).find(c.says), std::string::npos)
+            << c.name << ": " << output_.out;
+        const std::string log = termsim::readWholeFile(terminal.storePath("requests.jsonl"));
+        const size_t commit = log.find("\"op\":\"command\",\"code\":28");
+        ASSERT_NE(commit, std::string::npos) << log;
+        const std::string after = log.substr(commit);
+        EXPECT_EQ(after.find("\"op\":\"read\",\"kind\":25") != std::string::npos, c.readWhole)
+            << c.name << ": " << log;
+        EXPECT_EQ(after.find("\"op\":\"identity\"") != std::string::npos, !c.readWhole)
+            << c.name << ": " << log;
+    }
+}
+
 TEST_F(TavctlWriteChecks, ASilentTerminalFailsWithinTheTimeoutGiven) {
     const std::string address = start({"--silent"}).address();
     for (const char* command : {"write", "restore"}) {

@@ -264,14 +264,17 @@ TEST_F(TavctlWrite, ACommittedPackageWhosePlayIsRefusedCountsAsCommitted) {
     EXPECT_NE(output_.out.find("\n1 of 1 terminals committed\n"), std::string::npos) << output_.out;
     EXPECT_EQ(fileBytes(terminal.storePath("package.bin")), expected_);
 
+    // Written again, the terminal holds the package already: unchanged, and
+    // still played.
     EXPECT_EQ(run({"write", "--play", "--json", "--terminal", terminal.address()}), 0)
         << output_.out;
-    EXPECT_NE(output_.out.find("\"ok\":true,\"outcome\":\"committed, play failed\""),
+    EXPECT_NE(output_.out.find("\"ok\":true,\"outcome\":\"unchanged, play failed\""),
               std::string::npos)
         << output_.out;
     EXPECT_NE(output_.out.find("\"play\":\"refused by the terminal"), std::string::npos)
         << output_.out;
-    EXPECT_NE(output_.out.find("\"committed\":1,\"failed\":0}"), std::string::npos) << output_.out;
+    EXPECT_NE(output_.out.find("\"committed\":0,\"unchanged\":1,\"failed\":0}"), std::string::npos)
+        << output_.out;
 }
 
 // Ctrl-C while a job backs its terminal up: the backup ends, no write

@@ -10,6 +10,7 @@
 #include "byte_order.h"
 #include "frame_pump.h"
 #include "messages.h"
+#include "package_identity.h"
 #include "test_fixtures.h"
 
 namespace {
@@ -134,6 +135,38 @@ TEST_F(Malformed, PieceReadsOutsideThePackageAreBadRequests) {
                            {FrameType::ReadReply, Status::BadRequest},
                            {FrameType::ReadReply, Status::Ok},
                            {FrameType::ReadReply, Status::Ok}});
+}
+
+// Identity reads in any other form than the one of package_identity.h.
+TEST_F(Malformed, IdentityReadsOfAnotherFormAreBadRequests) {
+    const auto identity = [](uint32_t kind, uint32_t capacity, uint32_t offset, uint32_t flags) {
+        return proto::encode(proto::IdentityReadRequest{kind, capacity, offset, flags});
+    };
+    const uint32_t size = static_cast<uint32_t>(proto::kPackageIdentitySize);
+    const uint32_t package = proto::kDataWavePackage;
+    const struct {
+        std::vector<uint8_t> payload;
+        Status status;
+    } cases[] = {
+        {identity(package, size - 1, 0, proto::kReadIdentity), Status::BadRequest},
+        {identity(package, size + 1, 0, proto::kReadIdentity), Status::BadRequest},
+        {identity(package, size, 1, proto::kReadIdentity), Status::BadRequest},
+        {identity(package, size, 0, 0), Status::BadRequest},
+        {identity(package, size, 0, proto::kReadIdentity | 0x2), Status::BadRequest},
+        {identity(proto::kDataDeviceInfo, size, 0, proto::kReadIdentity), Status::Refused},
+        {std::vector<uint8_t>(17), Status::BadRequest},
+        {identity(package, size, 0, proto::kReadIdentity), Status::Ok},
+    };
+    std::vector<uint8_t> stream;
+    std::vector<Expected> expected;
+    uint32_t sequence = 1;
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> frame =
+            encodeFrame(FrameType::ReadRequest, sequence++, c.payload);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+        expected.push_back({FrameType::ReadReply, c.status});
+    }
+    expectAnswers(stream, expected);
 }
 
 }  // namespace
