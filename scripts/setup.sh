@@ -12,18 +12,15 @@ PACKAGES=(
   fonts-wqy-zenhei locales socat espeak-ng sox zip unzip python3
   # The live board is tested in a real console.
   tmux
-  # The host build resamples prompts with libsoxr.
-  pkg-config libsoxr-dev
-  # Its tests hold the loudness meter against libebur128.
-  libebur128-dev
+  # The report page (tavctl write --report NAME.html) is tested in a real browser.
+  chromium
+  # The conversion core resamples with libsoxr and measures loudness with
+  # libebur128: the host build with Debian's packages, tavctl.exe with the
+  # same sources cross-built (scripts/cross-build-decoders.sh).
+  pkg-config libsoxr-dev libebur128-dev
   # The host build decodes MP3, M4A, Ogg, FLAC and the rest with FFmpeg's
   # libraries; the tests make their recordings with ffmpeg, sox and lame.
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg lame
-  # The reader tavctl.exe takes Ogg Vorbis, Opus and AIFF with is fuzzed on the
-  # host against Debian's libsndfile.
-  libsndfile1-dev
-  # Wine's Media Foundation decodes MP3, M4A and FLAC through the host's GStreamer.
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # The host build takes SHA-256 from OpenSSL's libcrypto (Windows: CNG).
   libssl-dev
   # tavctl reads earlier reports with nlohmann/json, header-only: the host
@@ -34,8 +31,8 @@ PACKAGES=(
   # Wine's own fonts (which Debian only recommends): without them the "System"
   # face falls back to a font that trips a fault of Wine's text layout.
   fonts-wine
-  # tavctl.exe's decoders for Ogg Vorbis, Opus and AIFF are cross-built from
-  # Debian's source packages (scripts/cross-build-decoders.sh).
+  # tavctl.exe's FFmpeg is cross-built from Debian's source package
+  # (scripts/cross-build-decoders.sh).
   dpkg-dev make xz-utils
 )
 
@@ -77,11 +74,6 @@ fi
 install_packages "${PACKAGES[@]}"
 # The sanitizer and fuzzer runtimes of the clang that is installed.
 install_packages "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
-# Wine's Media Foundation decodes through GStreamer of the program's own
-# width: where the 32-bit build is the one tested, its 32-bit plugins too.
-if [ "$("$(dirname "$0")/windows-preset")" = windows ]; then
-  install_packages gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386 gstreamer1.0-libav:i386
-fi
 
 # Wine needs the Linux locales to exist before LANG can choose the dialog language.
 need_locale=0
@@ -95,7 +87,7 @@ fi
 # The cross-built decoders come from Debian's source packages, which apt
 # offers only with a deb-src entry: one beside each of the machine's own
 # entries for Debian, on the same archive and keys.
-if [ -z "$(apt-cache showsrc --only-source libsndfile 2>/dev/null)" ]; then
+if [ -z "$(apt-cache showsrc --only-source ffmpeg 2>/dev/null)" ]; then
   echo "setup: adding Debian's source packages to apt"
   [ "$apt_updated" -eq 1 ] || as_root apt-get update -qq
   entries=$(python3 "$(dirname "$0")/apt-entries.py" deb-src)
