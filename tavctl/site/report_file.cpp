@@ -133,8 +133,11 @@ std::string runReportText(const RunRecord& record, const std::vector<TerminalRep
         }
         if (i < record.packages.size()) text += fileLine("    package  ", record.packages[i]);
     }
-    return text + "\n" + (record.count ? record.count->line : countLine(reports, record.dryRun)) +
-           "\n";
+    return text + "\n" + runCountLine(record, reports) + "\n";
+}
+
+std::string runCountLine(const RunRecord& record, const std::vector<TerminalReport>& reports) {
+    return record.count ? record.count->line : countLine(reports, record.dryRun);
 }
 
 int saveRunReport(const ParsedArguments& arguments, const RunRecord& record,

@@ -53,6 +53,9 @@ FileRecord recordOfFile(const std::string& path);
 // The record as JSON, or as text, with a line or an object per terminal.
 std::string runReportJson(const RunRecord& record, const std::vector<TerminalReport>& reports);
 std::string runReportText(const RunRecord& record, const std::vector<TerminalReport>& reports);
+// The run's closing count as every form of the report says it: the
+// command's own (status), else a write's.
+std::string runCountLine(const RunRecord& record, const std::vector<TerminalReport>& reports);
 
 // With --report FILE, saves the record in FILE's form and returns `status`;
 // a report that cannot be saved is said on `err` and makes the status 1.

@@ -192,10 +192,10 @@ std::string runReportHtml(const RunRecord& record, const std::vector<TerminalRep
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
         element("title", title(record) + " report, " + htmlText(record.started)) + "\n" +
         element("style", kReportPageStyle) + "\n";
-    const std::string summary = element("p",
-                                        htmlText(countLine(reports, record.dryRun)) +
-                                            (record.dryRun ? "; nothing was written" : ""),
-                                        std::string("summary ") + summaryStyle(reports));
+    const std::string summary = element(
+        "p",
+        htmlText(runCountLine(record, reports)) + (record.dryRun ? "; nothing was written" : ""),
+        std::string("summary ") + summaryStyle(reports));
     const std::string body = element("h1", title(record)) + "\n" + runFacts(record) + summary +
                              "\n" + terminalsSection(record, reports) + promptsSection(record);
     return "<!DOCTYPE html>\n<html lang=\"en\">\n" + element("head", "\n" + head) + "\n" +
