@@ -7,6 +7,7 @@
 #include "held_package_read.h"
 #include "line_estimate.h"
 #include "terminal_access.h"
+#include "terminal_question.h"
 #include "terminal_waits.h"
 #include "timed_device.h"
 #include "write_report.h"
@@ -119,18 +120,8 @@ TerminalReport probeOnce(const TerminalAddress& terminal, const WriteJob& job, b
 
 TerminalReport probeTerminal(const TerminalAddress& terminal, const WriteJob& job,
                              ProgressBoard& board, size_t line) {
-    const Clock::time_point start = Clock::now();
-    board.stage(line, "probing");
-    // A busy terminal is asked again for as long as a write would ask it.
-    TerminalReport report;
-    retryWhileBusy(job.busyWaitMs, [&]() {
-        bool busy = false;
-        report = probeOnce(terminal, job, busy);
-        return busy;
-    });
-    report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    board.stage(line, boardOutcome(report));
-    return report;
+    return askTerminal("probing", job.busyWaitMs, board, line,
+                       [&](bool& busy) { return probeOnce(terminal, job, busy); });
 }
 
 }  // namespace tavctl

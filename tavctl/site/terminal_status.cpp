@@ -6,6 +6,7 @@
 #include "held_package_read.h"
 #include "line_estimate.h"
 #include "terminal_access.h"
+#include "terminal_question.h"
 #include "terminal_waits.h"
 #include "timed_device.h"
 
@@ -102,17 +103,8 @@ bool isUpToDate(const TerminalReport& report) {
 
 TerminalReport statusOfTerminal(const TerminalAddress& terminal, const WriteJob& job,
                                 ProgressBoard& board, size_t line) {
-    const Clock::time_point start = Clock::now();
-    board.stage(line, kAskingWords);
-    TerminalReport report;
-    retryWhileBusy(job.busyWaitMs, [&]() {
-        bool busy = false;
-        report = askOnce(terminal, job, busy);
-        return busy;
-    });
-    report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    board.stage(line, boardOutcome(report));
-    return report;
+    return askTerminal(kAskingWords, job.busyWaitMs, board, line,
+                       [&](bool& busy) { return askOnce(terminal, job, busy); });
 }
 
 }  // namespace tavctl
