@@ -49,7 +49,7 @@ LIBRARY_BRIDGES = {
 
 # Folders that are not the product: they may use anything, and no product
 # folder may use them.
-NOT_PRODUCT = {"tests", "bench", "tools", "build", "cmake", "docs", "scripts"}
+NOT_PRODUCT = {"tests", "bench", "tools", "build", "cmake", "docs", "scripts", "contrib"}
 
 # Headers CMake makes in the build tree.
 GENERATED = {"project_version.h"}

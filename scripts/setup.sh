@@ -26,6 +26,8 @@ PACKAGES=(
   # tavctl reads earlier reports with nlohmann/json, header-only: the host
   # build and both MinGW builds include the same headers.
   nlohmann-json3-dev
+  # contrib/ansible's module is tested with ansible-playbook.
+  ansible
   # Offered writes are compressed with zlib, on the host and in both MinGW builds.
   zlib1g-dev libz-mingw-w64-dev
   # Wine's own fonts (which Debian only recommends): without them the "System"
