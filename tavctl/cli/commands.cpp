@@ -2,6 +2,7 @@
 
 #include "busy_retry.h"
 #include "help_texts.h"
+#include "job_threads.h"
 #include "terminal_waits.h"
 #include "version.h"
 
@@ -20,9 +21,6 @@ std::string overview() {
     text.replace(text.find(marker), marker.size(), list);
     return text;
 }
-
-constexpr long kDefaultJobs = 8;
-constexpr long kMostJobs = 64;
 
 // --timeout MS; `unset` is what the command waits when it is not given.
 OptionRule timeoutOption(long unset) {

@@ -13,6 +13,8 @@ static_assert(kDefaultBusyWaitMs == 5000, "write --help says \"default 5000\"");
 static_assert(kLongestBusyWaitMs == 600000, "write --help says \"0 to 600000 ms\"");
 static_assert(kLongestTimeoutMs == 600000, "read and write --help say \"600000 ms\"");
 static_assert(kDefaultReadTimeoutMs == 3000, "read and write --help say \"3000\"");
+static_assert(kMostJobs == 256 && kDefaultJobs == 8,
+              "write, restore and status --help say \"1 to 256 (default 8)\"");
 static_assert(audio::kTrimThresholdDb == 12 && audio::kTrimBelowWordsDb == 40,
               "convert --help says \"12 dB over the noise floor or 40 dB or more under\"");
 
@@ -252,7 +254,7 @@ Options:
   --terminal TERMINAL  a terminal to write (repeatable)
   --terminals FILE     the terminals of FILE, in its order
   --play               have each terminal play its prompts once committed
-  --jobs N             terminals written at the same time, 1 to 64 (default 8)
+  --jobs N             terminals written at the same time, 1 to 256 (default 8)
   --backup DIR         before writing, read each terminal's package into
                        DIR/NAME/ as "tavctl read" saves it, within the bound
                        "tavctl read --help" states for its default
@@ -437,7 +439,7 @@ Options:
                        one it was taken of, or a package.bin other than the
                        one it took
   --play               have each terminal play its prompts once committed
-  --jobs N             terminals written at the same time, 1 to 64 (default 8)
+  --jobs N             terminals written at the same time, 1 to 256 (default 8)
   --busy-wait MS       how long a terminal busy with another client is asked
                        again, as for "tavctl write" (default 5000)
   --timeout MS         each answer's longest wait, as for "tavctl write"
@@ -507,7 +509,7 @@ Options:
   --package FILE       the package wanted: a package.bin
   --from ROOT          the package wanted of each terminal: its backup in
                        ROOT/NAME/
-  --jobs N             terminals asked at the same time, 1 to 64 (default 8)
+  --jobs N             terminals asked at the same time, 1 to 256 (default 8)
   --busy-wait MS       how long a terminal busy with another client is asked
                        again, 0 to 600000 ms (default 5000)
   --timeout MS         the longest wait for each answer of a terminal, 1 to

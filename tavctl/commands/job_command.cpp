@@ -1,6 +1,9 @@
 #include "job_command.h"
 
+#include <algorithm>
+
 #include "busy_retry.h"
+#include "job_open_files.h"
 #include "json_writer.h"
 #include "same_host.h"
 #include "site_key.h"
@@ -93,6 +96,8 @@ bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::
     options.busyWaitMs = static_cast<unsigned>(arguments.number("--busy-wait"));
     options.timeoutMs = static_cast<unsigned>(arguments.number("--timeout"));
     options.jobs = arguments.number("--jobs");
+    const long working = std::min(options.jobs, static_cast<long>(options.terminals.size()));
+    if (!makeRoomForJobs(working, error)) return false;
     options.verify = arguments.has("--verify");
     options.verifyWhole = arguments.valueOf("--verify") == "full";
     return true;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "interrupt_guard.h"
@@ -97,6 +98,20 @@ void work(const std::shared_ptr<Run>& run) {
     run->changed.notify_all();
 }
 
+// Starts up to `count` workers. A system out of threads (or of memory for
+// their stacks) runs the jobs on those it gave, fewer at a time, rather
+// than ending tavctl; with none, every job is reported not started.
+void startWorkers(const std::shared_ptr<Run>& run, size_t count, std::vector<std::thread>& pool) {
+    for (size_t i = 0; i < count; ++i) {
+        try {
+            pool.emplace_back(work, run);
+        } catch (const std::system_error&) {
+            return;
+        }
+        ++run->workersLeft;  // the caller holds the lock the worker takes first
+    }
+}
+
 // Waits for the workers, acknowledging each Ctrl-C press; after the second,
 // waits kSecondCtrlCWaitMs at most. True when every worker has ended.
 bool awaitWorkers(Run& run, std::unique_lock<std::mutex>& lock) {
@@ -129,8 +144,7 @@ std::vector<TerminalReport> runJobs(const std::vector<TerminalJob>& jobs, size_t
     const auto run = std::make_shared<Run>(jobs, function, std::move(names), packageSizes);
     std::vector<std::thread> pool;
     std::unique_lock<std::mutex> lock(run->mutex);
-    run->workersLeft = std::min(parallel, jobs.size());
-    for (size_t i = 0; i < run->workersLeft; ++i) pool.emplace_back(work, run);
+    startWorkers(run, std::min(parallel, jobs.size()), pool);
     const bool allEnded = awaitWorkers(*run, lock);
     std::vector<TerminalReport> reports = run->reports;
     for (size_t i = 0; i < reports.size(); ++i) {
@@ -138,7 +152,9 @@ std::vector<TerminalReport> runJobs(const std::vector<TerminalJob>& jobs, size_t
         reports[i] = TerminalReport::of(jobs[i].terminal);
         if (run->states[i] == JobState::NotStarted) {
             reports[i].fail(TerminalReport::kNotStarted,
-                            "interrupted (Ctrl-C); the terminal keeps its package");
+                            pool.empty() ? "the system gave tavctl no thread to write it with; "
+                                           "the terminal keeps its package"
+                                         : "interrupted (Ctrl-C); the terminal keeps its package");
         } else {
             reportCutJob(run->board.lastStage(i), reports[i]);
             // What it had done when it was left: the board's count of its bytes.

@@ -18,6 +18,15 @@ namespace tavctl {
 // with the program, which closes its link.
 constexpr unsigned kSecondCtrlCWaitMs = 3000;
 
+// --jobs: how many terminals are worked on at once. Each job costs a thread
+// (its stack: 8 MiB of address space on Linux, touched only as it is used;
+// 2 MiB reserved on Windows, 512 MiB at the most jobs, well inside a 32-bit
+// process), a device object and its link (one socket or serial port), a
+// file at a time while it saves a backup, and a package's buffer (up to
+// 384 KiB) while it reads one back.
+constexpr long kDefaultJobs = 8;
+constexpr long kMostJobs = 256;
+
 // One terminal and what goes to it; with restore each may get a package of its own.
 struct TerminalJob {
     TerminalAddress terminal;
