@@ -86,4 +86,9 @@ bool isSameTerminal(const TerminalAddress& a, const TerminalAddress& b) {
     return true;
 }
 
+uint32_t lineBitsPerSecond(const TerminalAddress& terminal) {
+    return terminal.kind == TerminalAddress::Kind::Serial ? static_cast<uint32_t>(terminal.baud)
+                                                          : 0;
+}
+
 }  // namespace tavctl

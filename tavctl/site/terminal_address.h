@@ -37,6 +37,10 @@ std::string formatTerminalAddress(const TerminalAddress& address);
 // Always a valid name (terminal_name.h).
 std::string defaultTerminalName(const TerminalAddress& address);
 
+// The speed of the terminal's line in bits per second: a serial line's
+// rate, 0 for TCP (the line estimate's own floor then applies).
+uint32_t lineBitsPerSecond(const TerminalAddress& terminal);
+
 // One terminal reached through two addresses of one form: the same host
 // (case ignored) and port, or the same serial line at any rate.
 bool isSameTerminal(const TerminalAddress& a, const TerminalAddress& b);

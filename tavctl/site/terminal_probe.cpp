@@ -90,38 +90,21 @@ void probeOpen(device::TerminalDevice& device, long index, const TerminalAddress
     readHeldPackage(device, index, info, terminal, kDefaultReadTimeoutMs, WholeRead::Never, facts);
     if (facts.held) facts.plan = planWrite(*facts.held, *job.package, facts.offerFeatures);
     report.bytes = facts.plan ? facts.plan->lineBytes : job.package->size();
-    const uint32_t bitsPerSecond =
-        terminal.kind == TerminalAddress::Kind::Serial ? static_cast<uint32_t>(terminal.baud) : 0;
-    const LineEstimate estimate = estimateLine(roundTrip, bitsPerSecond, held, report.bytes);
+    const LineEstimate estimate =
+        estimateLine(roundTrip, lineBitsPerSecond(terminal), held, report.bytes);
     report.detail = hardware(info, held) + "; " +
                     (facts.plan ? planText(*facts.plan, estimate.writeSeconds) + "; " : "") +
                     lineEstimateText(roundTrip, estimate);
     report.facts = facts;
 }
 
-// One probe, from taking the connection to its disconnect.
-TerminalReport probeOnce(const TerminalAddress& terminal, const WriteJob& job, bool& busy) {
-    TerminalReport report = TerminalReport::of(terminal);
-    const std::unique_ptr<device::TerminalDevice> device =
-        device::withAnswerTimeout(deviceFor(terminal), job.timeoutMs);
-    const long index = device->takeConnection();
-    const long opened = index > 0 ? device->openPort(index) : index;
-    if (opened != ZQ_OK) {
-        report.fail(writeStageName(transfer::WriteStage::OpenDevice),
-                    connectFailure(terminal, opened));
-    } else {
-        probeOpen(*device, index, terminal, job, report, busy);
-    }
-    if (index > 0) device->disconnect(index);
-    return report;
-}
-
 }  // namespace
 
 TerminalReport probeTerminal(const TerminalAddress& terminal, const WriteJob& job,
                              ProgressBoard& board, size_t line) {
-    return askTerminal("probing", job.busyWaitMs, board, line,
-                       [&](bool& busy) { return probeOnce(terminal, job, busy); });
+    return askTerminal("probing", terminal, job, board, line,
+                       [&](device::TerminalDevice& device, long index, TerminalReport& report,
+                           bool& busy) { probeOpen(device, index, terminal, job, report, busy); });
 }
 
 }  // namespace tavctl

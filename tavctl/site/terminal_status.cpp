@@ -21,11 +21,6 @@ unsigned answerTimeoutMs(const WriteJob& job) {
     return job.timeoutMs != 0 ? job.timeoutMs : kDefaultReadTimeoutMs;
 }
 
-uint32_t lineBitsPerSecond(const TerminalAddress& terminal) {
-    return terminal.kind == TerminalAddress::Kind::Serial ? static_cast<uint32_t>(terminal.baud)
-                                                          : 0;
-}
-
 // From the open link to what the terminal holds. A failure says whether the
 // terminal was busy with another client, to be asked again.
 void askOpen(device::TerminalDevice& device, long index, const TerminalAddress& terminal,
@@ -72,21 +67,6 @@ void askOpen(device::TerminalDevice& device, long index, const TerminalAddress& 
     report.facts = facts;
 }
 
-TerminalReport askOnce(const TerminalAddress& terminal, const WriteJob& job, bool& busy) {
-    TerminalReport report = TerminalReport::of(terminal);
-    const std::unique_ptr<device::TerminalDevice> device =
-        device::withAnswerTimeout(deviceFor(terminal), job.timeoutMs);
-    const long index = device->takeConnection();
-    const long opened = index > 0 ? device->openPort(index) : index;
-    if (opened != ZQ_OK) {
-        report.fail("open", connectFailure(terminal, opened));
-    } else {
-        askOpen(*device, index, terminal, job, report, busy);
-    }
-    if (index > 0) device->disconnect(index);
-    return report;
-}
-
 }  // namespace
 
 std::string statusWords(const TerminalFacts& facts, double writeSeconds) {
@@ -103,8 +83,9 @@ bool isUpToDate(const TerminalReport& report) {
 
 TerminalReport statusOfTerminal(const TerminalAddress& terminal, const WriteJob& job,
                                 ProgressBoard& board, size_t line) {
-    return askTerminal(kAskingWords, job.busyWaitMs, board, line,
-                       [&](bool& busy) { return askOnce(terminal, job, busy); });
+    return askTerminal(kAskingWords, terminal, job, board, line,
+                       [&](device::TerminalDevice& device, long index, TerminalReport& report,
+                           bool& busy) { askOpen(device, index, terminal, job, report, busy); });
 }
 
 }  // namespace tavctl
