@@ -1,7 +1,7 @@
 // A byte transport to the terminal. The protocol session asks a link for bytes
-// and never asks which kind of link it is; TCP and serial implementations live
-// beside the code that owns the platform (the library on Windows, tests and
-// termsim on the host).
+// and never asks which kind of link it is; the TCP and serial links are in
+// links/, one file per system, for the library, the host's device, tavctl
+// and the tests alike.
 #pragma once
 
 #include <cstddef>

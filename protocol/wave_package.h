@@ -10,7 +10,9 @@
 namespace wavepkg {
 
 constexpr int kSlotCount = 6;
-constexpr uint32_t kHeaderSize = 18;
+// A presence byte and a 16-bit length per slot.
+constexpr uint32_t kHeaderSize = kSlotCount * (sizeof(uint8_t) + sizeof(uint16_t));
+static_assert(kHeaderSize == 18, "the package's header is 18 bytes");
 constexpr uint32_t kMaxBlock = 65535;
 constexpr uint32_t kMaxPackage = kHeaderSize + kSlotCount * kMaxBlock;  // 393228
 

@@ -5,7 +5,7 @@ Every header of the product has a name no other folder uses, and sources
 include headers by that bare name; so an include names exactly one folder,
 and the folders a file uses can be read from its includes alone. This script
 reads every include of every product source and every CMake link line, and
-prints each use that the table below does not allow. Exit status 0 when all
+prints each use that the table of docs/layout.md does not allow. Exit status 0 when all
 rules hold, 1 otherwise.
 
 Usage: scripts/check-layout.py [REPOSITORY]
@@ -14,28 +14,36 @@ import os
 import re
 import sys
 
-# The folders each folder may include, besides its own. The dialog's handler
-# files (dialog_members.cmake) and the Windows bridges named below may also
-# use the dialog's folders.
-MAY_USE = {
-    "protocol": set(),
-    "files": set(),
-    "audio": set(),
-    "framework": set(),
-    "calls": {"protocol"},
-    "wavfile": {"protocol"},
-    "links": {"protocol", "calls"},
-    "decode": {"audio", "files", "wavfile"},
-    "device": {"protocol", "calls", "links"},
-    "slots": {"transfer", "files"},
-    "settings": {"slots"},
-    "transfer": {"device", "protocol", "slots", "files"},
-    "zqviadev": {"protocol", "calls", "links"},
-    "app": {"framework", "slots", "settings", "transfer", "zqviadev"},
-    "termsim": {"protocol", "calls", "links", "files", "wavfile"},
-    "tavctl": {"audio", "decode", "calls", "device", "files", "protocol",
-               "slots", "transfer", "wavfile", "zqviadev"},
-}
+# The folders each folder may include, besides its own, as the table in
+# docs/layout.md's first code block states them: a line per folder, the
+# folders on it and on the indented lines under it. The files after "the
+# bridge:" are the Windows bridges named below, not the whole folder; the
+# dialog's handler files (dialog_members.cmake) may also use the dialog's
+# folders. Read in main(), from the repository checked.
+MAY_USE = {}
+
+TABLE_LINE = re.compile(r"^([a-z_]+)/\s+\(([^)]*)\)\s*(.*)$")
+FOLDER_NAME = re.compile(r"(?<![\w/])([a-z_]+)/(?=\s|$|;|,)")
+
+
+def read_layout_table(root):
+    text = open(os.path.join(root, "docs", "layout.md"), encoding="utf-8").read()
+    parts = text.split("```\n")
+    if len(parts) < 3:
+        sys.exit("docs/layout.md: no table of folders (a code block) found")
+    table, folder = {}, None
+    for line in parts[1].splitlines():
+        match = TABLE_LINE.match(line)
+        if match:
+            folder, rest = match.group(1), match.group(3)
+            table[folder] = set()
+        elif folder is None:
+            sys.exit(f"docs/layout.md: a table line before any folder: {line!r}")
+        else:
+            rest = line
+        table[folder].update(FOLDER_NAME.findall(rest.split("the bridge:")[0]))
+    return table
+
 
 # What the dialog's handler files may use on top of their folder's rule.
 DIALOG_SIDE = {"app", "framework", "zqviadev", "slots", "settings", "transfer"}
@@ -146,6 +154,7 @@ def check_links(root, problems):
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(__file__), ".."))
+    MAY_USE.update(read_layout_table(root))
     problems = []
     owners = header_owners(root, problems)
     check_includes(root, owners, dialog_members(root), problems)

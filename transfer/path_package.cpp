@@ -2,12 +2,15 @@
 
 #include <fstream>
 
+#include "slot_table.h"
 #include "utf8_path.h"
 #include "wave_extract.h"
 #include "wave_path_size.h"
 
 namespace wavebuild {
 namespace {
+
+static_assert(SLOT_COUNT == wavepkg::kSlotCount, "the dialog's slots are the package's slots");
 
 // The slot files of a build: paths read as they are now, like the dialog
 // rereads its path edits at every build.
