@@ -42,8 +42,13 @@ struct Run {
           board(std::move(names), packageSizes, stderr, ProgressBoard::isConsole(stderr)),
           reports(given.size()),
           states(given.size(), JobState::NotStarted),
-          started(given.size()) {
+          started(given.size()),
+          standings(given.size()) {
         keepPackages();
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            standings[i].store("write");
+            jobs[i].job.standing = &standings[i];
+        }
     }
 
     std::vector<TerminalJob> jobs;
@@ -56,6 +61,8 @@ struct Run {
     std::vector<TerminalReport> reports;
     std::vector<JobState> states;
     std::vector<Clock::time_point> started;  // when each job began
+    // Where each job stands (JobStanding); a job that never says cuts at its write.
+    std::vector<JobStanding> standings;
     size_t next = 0;
     size_t workersLeft = 0;
 
@@ -156,7 +163,7 @@ std::vector<TerminalReport> runJobs(const std::vector<TerminalJob>& jobs, size_t
                                            "the terminal keeps its package"
                                          : "interrupted (Ctrl-C); the terminal keeps its package");
         } else {
-            reportCutJob(run->board.lastStage(i), reports[i]);
+            reportCutJob(run->standings[i].load(), reports[i]);
             // What it had done when it was left: the board's count of its bytes.
             reports[i].bytes = run->board.bytesMoved(i);
             reports[i].seconds =

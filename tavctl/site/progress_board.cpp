@@ -36,8 +36,7 @@ std::string boardOutcome(const TerminalReport& report) {
 ProgressBoard::ProgressBoard(std::vector<std::string> names,
                              const std::vector<uint64_t>& packageSizes, std::FILE* stream,
                              bool live)
-    : stages_(names.size(), kWaiting),
-      packageBytes_(names.size(), 0),
+    : packageBytes_(names.size(), 0),
       plans_(names.size()),
       stream_(stream),
       live_(live) {
@@ -61,7 +60,6 @@ bool ProgressBoard::isConsole(std::FILE* stream) {
 
 void ProgressBoard::stage(size_t index, const std::string& text) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    stages_[index] = text;
     JobView& job = jobs_[index];
     job.text = text;
     if (job.phase == JobPhase::Waiting) job.phase = JobPhase::Running;
@@ -110,11 +108,6 @@ void ProgressBoard::note(const std::string& text) {
     }
     std::fprintf(stream_, "%s\n", text.c_str());
     std::fflush(stream_);
-}
-
-std::string ProgressBoard::lastStage(size_t index) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return stages_[index];
 }
 
 uint64_t ProgressBoard::bytesMoved(size_t index) {

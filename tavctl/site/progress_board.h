@@ -54,8 +54,6 @@ public:
     // Draws what changed since the last redraw, once its time has come; the
     // run calls it while it waits for its jobs.
     void tick();
-    // The last text given to stage() for terminal `index`, "waiting" before any.
-    std::string lastStage(size_t index);
     // The bytes of its package write that terminal `index` has sent over
     // the line and had acknowledged.
     uint64_t bytesMoved(size_t index);
@@ -72,7 +70,6 @@ private:
 
     std::mutex mutex_;
     std::vector<JobView> jobs_;
-    std::vector<std::string> stages_;
     std::vector<uint64_t> packageBytes_;
     std::vector<std::optional<WritePlan>> plans_;
     size_t nameWidth_ = 0;

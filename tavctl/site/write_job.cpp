@@ -24,21 +24,24 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kKeepsItsPackage[] = "; the terminal keeps its package";
 
-// Where a job stood, by the board's text, when the second Ctrl-C left it.
-struct CutStage {
-    const char* boardText;
-    const char* stage;  // nullptr: the package was committed
-};
+// Where a job cut at a step of the write sequence stood: before the write,
+// at its opening; during it, in the write; after it, committed.
+const char* standingAt(transfer::WriteStep step) {
+    switch (step) {
+        case transfer::WriteStep::Opening:
+            return "open";
+        case transfer::WriteStep::Writing:
+            return "write";
+        case transfer::WriteStep::Written:
+        case transfer::WriteStep::Playing:
+            return nullptr;
+    }
+    return "write";
+}
 
-const CutStage kCutStages[] = {
-    {kBackingUpWords, "backup"},
-    {stepWords(transfer::WriteStep::Opening), "open"},
-    {kAskingAgainWords, "open"},
-    {stepWords(transfer::WriteStep::Writing), "write"},
-    {stepWords(transfer::WriteStep::Written), nullptr},
-    {stepWords(transfer::WriteStep::Playing), nullptr},
-    {kVerifyingWords, nullptr},
-};
+void standAt(const WriteJob& job, const char* stage) {
+    if (job.standing) job.standing->store(stage);
+}
 
 // A terminal commits only at the write's last command, so a job cut before
 // it leaves the old package; one cut while it was under way may not have.
@@ -51,22 +54,25 @@ std::string cutReason(const std::string& stage) {
 // The sequence's steps and percents onto the terminal's line of the board.
 class BoardSink : public transfer::WriteSink {
 public:
-    BoardSink(ProgressBoard& board, size_t line, bool play)
-        : board_(board), line_(line), play_(play) {}
+    BoardSink(ProgressBoard& board, size_t line, const WriteJob& job)
+        : board_(board), line_(line), job_(job) {}
 
-    void stepReached(transfer::WriteStep step) override { board_.stage(line_, stepWords(step)); }
+    void stepReached(transfer::WriteStep step) override {
+        standAt(job_, standingAt(step));
+        board_.stage(line_, stepWords(step));
+    }
     void progress(int percent) override {
         lastPercent_ = percent;
         board_.percent(line_, percent);
     }
-    bool playAfterWrite() override { return play_; }
+    bool playAfterWrite() override { return job_.play; }
 
     int lastPercent() const { return lastPercent_; }
 
 private:
     ProgressBoard& board_;
     size_t line_;
-    bool play_;
+    const WriteJob& job_;
     int lastPercent_ = 0;
 };
 
@@ -85,6 +91,7 @@ bool backUp(const TerminalAddress& terminal, const WriteJob& job, TerminalReport
         report.fail("backup", "the name \"" + terminal.name + "\" cannot name a folder");
         return false;
     }
+    standAt(job, "backup");
     board.stage(line, kBackingUpWords);
     const std::string folder = job.backupRoot + "/" + terminal.name;
     const ReadOutcome read =
@@ -118,11 +125,14 @@ void writePackage(const TerminalAddress& terminal, const WriteJob& job, Progress
         readTimeoutMs(job), [&board, line](const WritePlan& plan) { board.planned(line, plan); });
     const PlanningDevice& planner = *planning;
     device::StoppableDevice device = stoppedByCtrlC(std::move(planning));
-    BoardSink sink(board, line, job.play);
+    BoardSink sink(board, line, job);
     transfer::WriteOutcome outcome{};
     retryWhileBusy(job.busyWaitMs, [&]() {
         outcome = transfer::runWriteSequence(device, {job.package->data(), job.dataTotal}, sink);
-        if (isBusy(outcome)) board.stage(line, kAskingAgainWords);
+        if (isBusy(outcome)) {
+            standAt(job, "open");
+            board.stage(line, kAskingAgainWords);
+        }
         return isBusy(outcome);
     });
     const WritePlan* plan =
@@ -170,11 +180,7 @@ TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& jo
     return report;
 }
 
-void reportCutJob(const std::string& lastStage, TerminalReport& report) {
-    const char* stage = "write";
-    for (const CutStage& known : kCutStages) {
-        if (lastStage == known.boardText) stage = known.stage;
-    }
+void reportCutJob(const char* stage, TerminalReport& report) {
     if (stage != nullptr) {
         report.fail(stage, cutReason(stage));
         return;

@@ -4,6 +4,7 @@
 // number may run at once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@
 #include "terminal_report.h"
 
 namespace tavctl {
+
+// Where a job stands, as a second Ctrl-C finds it: the stage a job cut
+// there reports ("backup", "open", "write"), or null once the package was
+// committed. The job keeps it as it goes; the runner gives each job its own
+// and reads it when it leaves a job behind.
+using JobStanding = std::atomic<const char*>;
 
 struct WriteJob {
     const std::vector<uint8_t>* package;       // the whole package, header included
@@ -31,6 +38,7 @@ struct WriteJob {
     bool anyTerminal = false;
     // False for a job that only looks (status): the board counts no bytes of it.
     bool movesPackage = true;
+    JobStanding* standing = nullptr;  // null: nobody asks
 };
 
 // Runs the job for `terminal`, shown as line `line` of `board`. After the
@@ -39,8 +47,8 @@ struct WriteJob {
 TerminalReport writeTerminal(const TerminalAddress& terminal, const WriteJob& job,
                              ProgressBoard& board, size_t line);
 
-// The report of a job the second Ctrl-C left behind in a call, from the
-// last stage its line of the board showed.
-void reportCutJob(const std::string& lastStage, TerminalReport& report);
+// The report of a job the second Ctrl-C left behind in a call, from where it
+// stood (JobStanding).
+void reportCutJob(const char* stage, TerminalReport& report);
 
 }  // namespace tavctl
