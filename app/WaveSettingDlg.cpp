@@ -7,17 +7,11 @@
 #include "app_globals.h"
 #include "slot_controls.h"
 
-namespace {
-
-constexpr char kSettingsFile[] = "Morvandel.ini";
-
-}  // namespace
-
 CWaveSettingDlg::CWaveSettingDlg(CWnd* parent)
-    : CDialog(IDD, parent), m_dev(kSettingsFile), m_autoPlay(0) {
+    : CDialog(IDD, parent), m_dev(settings::kSettingsFile), m_autoPlay(0) {
     m_hIcon = ::LoadIconA(GetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
     g_sendLength = 0;
-    std::strcpy(m_iniFile, kSettingsFile);
+    std::strcpy(m_iniFile, settings::kSettingsFile);
     std::memset(m_slotPath, 0, sizeof m_slotPath);
 }
 

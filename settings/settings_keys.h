@@ -1,8 +1,14 @@
-// Where the six slot paths are remembered: one key per slot in section "TYPE"
-// of the settings file, and the buffers they are read and saved with.
+// The settings file, and where the six slot paths are remembered in it: one
+// key per slot in section "TYPE", and the buffers they are read and saved with.
 #pragma once
 
 namespace settings {
+
+// The program's settings file, named without a folder, so that the
+// platform's profile calls keep it in the Windows directory. The device
+// access library's object is given the same file for its link settings, in
+// the dialog and in tavctl.exe alike.
+constexpr char kSettingsFile[] = "Morvandel.ini";
 
 constexpr char kSlotSection[] = "TYPE";
 

@@ -6,18 +6,17 @@
 
 #include "ZQViaDev.h"
 #include "library_device.h"
+#include "settings_keys.h"
 #include "site_key.h"
 #include "terminal_access.h"
 
 namespace tavctl {
 namespace {
 
-constexpr char kSettingsFile[] = "Morvandel.ini";
-
 // The library object comes first so that it is there before the device
 // calls that go to it, and goes after them.
 struct LibraryObject {
-    CZQViaDev library{kSettingsFile};
+    CZQViaDev library{settings::kSettingsFile};
 };
 
 // Each connection it takes proves the run's key (--key-file), and only
