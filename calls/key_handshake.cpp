@@ -8,16 +8,22 @@
 namespace proto {
 namespace {
 
-// A terminal's answer that is not ok, as a result: one that holds no key
-// refuses the opening, as one from before keys answers a request it does
-// not know; the session then goes on without one.
+// A refusal of the handshake as a result: the key's own for its statuses;
+// any other status has no place in the handshake.
+long keyRefusal(uint16_t status) {
+    const long result = refusalResult(status);
+    return result == ZQ_ERR_REFUSED ? ZQ_ERR_BAD_REPLY : result;
+}
+
+// A terminal's answer to the opening that is not ok: one that holds no key
+// refuses it, as one from before keys answers a request it does not know;
+// the session then goes on without one.
 long keylessOrRefused(uint16_t status) {
     if (status == static_cast<uint16_t>(Status::Refused) ||
         status == static_cast<uint16_t>(Status::BadRequest)) {
         return ZQ_OK;
     }
-    const long result = refusalResult(status);
-    return result == ZQ_ERR_REFUSED ? ZQ_ERR_BAD_REPLY : result;
+    return keyRefusal(status);
 }
 
 // The plain status reply of a key request that was not ok; false for one
@@ -73,9 +79,7 @@ long ClientSession::answerChallenge(const KeyTranscript& transcript, unsigned ti
     if (result != ZQ_OK) return result;
     KeyProof theirs;
     if (!decodeProofReply(reply.payload, theirs)) {
-        if (!refusalOf(reply, status)) return ZQ_ERR_BAD_REPLY;
-        const long refused = refusalResult(status);
-        return refused == ZQ_ERR_REFUSED ? ZQ_ERR_BAD_REPLY : refused;
+        return refusalOf(reply, status) ? keyRefusal(status) : ZQ_ERR_BAD_REPLY;
     }
     if (!sameMac(theirs.proof, expected)) return ZQ_ERR_KEY_UNPROVEN;
     keyProven_ = true;

@@ -1,5 +1,7 @@
 #include "zq_result.h"
 
+#include "messages.h"
+
 namespace {
 
 struct ResultText {
@@ -28,12 +30,12 @@ constexpr ResultText kResultTexts[] = {
 }  // namespace
 
 long refusalResult(unsigned status) {
-    switch (status) {
-        case 7:
+    switch (static_cast<proto::Status>(status)) {
+        case proto::Status::KeyNeeded:
             return ZQ_ERR_KEY_NEEDED;
-        case 8:
+        case proto::Status::KeyRefused:
             return ZQ_ERR_KEY_REFUSED;
-        case 9:
+        case proto::Status::KeyLocked:
             return ZQ_ERR_KEY_LOCKED;
         default:
             return ZQ_ERR_REFUSED;

@@ -21,11 +21,12 @@ struct DeviceRecord {
     uint16_t hwRevision() const { return proto::getU16(bytes + 0); }
     uint16_t hwKind() const { return proto::getU16(bytes + 12); }
     uint8_t hwWaveSupport() const { return bytes[42]; }
-    // The terminal holds a key; the connection that read this has proven it.
-    bool keyRequired() const {
-        return (bytes[proto::kRecordKeyFlagsAt] & proto::kKeyRequired) != 0;
+    // The terminal holds a key that the connection which read this record
+    // has not proven: it takes nothing but reads of its record from it.
+    bool lacksKey() const {
+        const uint8_t flags = bytes[proto::kRecordKeyFlagsAt];
+        return (flags & proto::kKeyRequired) != 0 && (flags & proto::kKeyProven) == 0;
     }
-    bool keyProven() const { return (bytes[proto::kRecordKeyFlagsAt] & proto::kKeyProven) != 0; }
     // The write offer's features the terminal takes (0: it takes no offer).
     uint16_t offerFeatures() const { return proto::getU16(bytes + proto::kRecordOfferFeaturesAt); }
     // It answers the identity read (package_identity.h).

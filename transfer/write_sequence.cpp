@@ -94,7 +94,7 @@ long openDevice(device::TerminalDevice& device, long& index, uint16_t* status) {
     // A terminal that holds a key takes nothing but reads of its record from
     // a connection that has not proven it: the run ends here, not at its
     // first refused command.
-    return info.keyRequired() && !info.keyProven() ? ZQ_ERR_KEY_NEEDED : ZQ_OK;
+    return info.lacksKey() ? ZQ_ERR_KEY_NEEDED : ZQ_OK;
 }
 
 WriteOutcome checkBeforeWrite(const device::DeviceRecord& info, int dataTotal) {

@@ -35,7 +35,7 @@ void askOpen(device::TerminalDevice& device, long index, const TerminalAddress& 
         busy = isBusyStatus(status);
         return;
     }
-    if (record.keyRequired() && !record.keyProven()) {
+    if (record.lacksKey()) {
         report.fail("open", describeResult(ZQ_ERR_KEY_NEEDED, 0).reason);
         return;
     }

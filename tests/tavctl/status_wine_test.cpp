@@ -39,15 +39,11 @@ std::string lineOf(const std::string& out, const std::string& link) {
 TEST(TavctlStatusWine, AsksEachTerminalThroughTheLibraryAndChangesNone) {
     termsim_fixture::TempDir work("tavctl-status");
     ASSERT_TRUE(work.valid());
-    std::vector<std::string> prompts;
-    std::vector<wavefix::Bytes> blocks;
-    for (int slot = 0; slot < 6; ++slot) {
-        blocks.push_back(wavefix::samples(400 + 100 * slot, static_cast<uint8_t>(slot)));
-        prompts.push_back(work.localFile("p" + std::to_string(slot) + ".wav"));
-        ASSERT_TRUE(wavefix::writeFile(prompts.back(), wavefix::wav(blocks.back())));
-    }
-    const wavefix::Bytes wanted = wavefix::package(
-        wavefix::header({1, 1, 1, 1, 1, 1}, {400, 500, 600, 700, 800, 900}), blocks);
+    const wavefix::PromptSet set =
+        wavefix::writePromptSet(work.localPath(), {400, 500, 600, 700, 800, 900}, 0);
+    ASSERT_EQ(set.paths.size(), 6u);
+    const std::vector<std::string>& prompts = set.paths;
+    const wavefix::Bytes& wanted = set.package;
     wavefix::Bytes other = wanted;
     other[wavepkg::kHeaderSize + 400 + 500 + 600 + 7] ^= 0x11;  // in Reverify
     std::string error;

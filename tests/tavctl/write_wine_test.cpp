@@ -133,12 +133,9 @@ TEST(TavctlWriteWine, WritesOnePackageToTerminalsOnTcpAndACommPort) {
 TEST(TavctlWriteWine, TheKeyFileReachesTheTerminalsThatHoldAKey) {
     termsim_fixture::TempDir work("tavctl-key");
     ASSERT_TRUE(work.valid());
-    std::vector<std::string> prompts;
-    for (int slot = 0; slot < 6; ++slot) {
-        prompts.push_back(work.localFile("p" + std::to_string(slot) + ".wav"));
-        ASSERT_TRUE(wavefix::writeFile(
-            prompts.back(), wavefix::wav(wavefix::samples(500, static_cast<uint8_t>(slot)))));
-    }
+    const std::vector<std::string> prompts =
+        wavefix::writePromptSet(work.localPath(), {500, 500, 500, 500, 500, 500}, 0).paths;
+    ASSERT_EQ(prompts.size(), 6u);
     const std::string passphrase = "tin lantern by the gate";
     std::ofstream(work.localFile("site.key"), std::ios::binary) << passphrase << "\n";
     ASSERT_EQ(0, fixture::runShell("chmod 600 " + fixture::shellQuote(work.unixFile("site.key")),
@@ -233,15 +230,11 @@ TEST(TavctlWriteWine, BackupFoldersKeepTheirNamesApartAndAreReplacedWhole) {
 TEST(TavctlWriteWine, MoreJobsThanOneLibraryObjectsConnections) {
     termsim_fixture::TempDir work("tavctl-write");
     ASSERT_TRUE(work.valid());
-    std::vector<std::string> prompts;
-    std::vector<wavefix::Bytes> blocks;
-    for (int slot = 0; slot < 6; ++slot) {
-        blocks.push_back(wavefix::samples(400 + 100 * slot, static_cast<uint8_t>(slot)));
-        prompts.push_back(work.localFile("p" + std::to_string(slot) + ".wav"));
-        ASSERT_TRUE(wavefix::writeFile(prompts.back(), wavefix::wav(blocks.back())));
-    }
-    const wavefix::Bytes expected = wavefix::package(
-        wavefix::header({1, 1, 1, 1, 1, 1}, {400, 500, 600, 700, 800, 900}), blocks);
+    const wavefix::PromptSet set =
+        wavefix::writePromptSet(work.localPath(), {400, 500, 600, 700, 800, 900}, 0);
+    ASSERT_EQ(set.paths.size(), 6u);
+    const std::vector<std::string>& prompts = set.paths;
+    const wavefix::Bytes& expected = set.package;
     constexpr int kTerminals = 10;
     std::vector<std::unique_ptr<TermsimProcess>> terminals;
     std::vector<std::string> arguments = {"write", "--jobs", std::to_string(kTerminals)};
