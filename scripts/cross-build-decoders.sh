@@ -47,7 +47,6 @@ STANDALONE=(
     "libebur128|cmake|"
 )
 CMAKE_COMMON="-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF"
-CONFIGURE_COMMON="--disable-shared --enable-static --quiet"
 
 # The version of a source package that apt offers. awk reads to the end: a
 # long record (FFmpeg's) would otherwise end apt-cache on a broken pipe.
@@ -90,16 +89,8 @@ build_cmake() {
     logged "$log" cmake --install "$2"
 }
 
-# build_configure SOURCE WORK TARGET PREFIX OPTIONS (into $log)
-build_configure() {
-    mkdir -p "$2"
-    # shellcheck disable=SC2086
-    logged "$log" bash -c "cd '$2' && '$1/configure' --host=$3 --prefix='$4' $CONFIGURE_COMMON $5"
-    logged "$log" make -C "$2" -j2 -s install
-}
-
-# build_ffmpeg SOURCE WORK TARGET PREFIX OPTIONS (into $log): FFmpeg's own
-# configure script names the target its way and takes no --quiet.
+# build_ffmpeg SOURCE WORK TARGET PREFIX OPTIONS (into $log): FFmpeg builds
+# with a configure script of its own, which names the target its own way.
 build_ffmpeg() {
     mkdir -p "$2"
     # shellcheck disable=SC2086
