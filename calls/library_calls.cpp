@@ -20,16 +20,18 @@ bool argumentsValid(const DataCall& call, const void* buffer) {
 
 }  // namespace
 
-void closeSession(proto::ClientSession& session) { session.disconnect(kDisconnectTimeoutMs); }
+void closeSession(proto::client::ClientSession& session) {
+    session.disconnect(kDisconnectTimeoutMs);
+}
 
-long startSession(proto::ClientSession& session, const std::string& passphrase) {
+long startSession(proto::client::ClientSession& session, const std::string& passphrase) {
     session.setPassphrase(passphrase);
-    return session.start(proto::kDefaultTimeoutMs);
+    return session.start(proto::client::kDefaultTimeoutMs);
 }
 
 uint32_t requestedBlockSize(long callerBlockSize) {
-    if (callerBlockSize == static_cast<long>(proto::kDefaultBlockSize)) {
-        return proto::kAutoBlockSize;
+    if (callerBlockSize == static_cast<long>(proto::client::kDefaultBlockSize)) {
+        return proto::client::kAutoBlockSize;
     }
     return static_cast<uint32_t>(std::clamp<long>(callerBlockSize,
                                                   static_cast<long>(proto::kMinBlockSize),

@@ -19,16 +19,16 @@ namespace calls {
 constexpr unsigned kDisconnectTimeoutMs = 1000;
 
 // Tells the terminal the link is closing. Best effort.
-void closeSession(proto::ClientSession& session);
+void closeSession(proto::client::ClientSession& session);
 
 // What ZQ_OpenCommPort does on a link it has just opened: hands the session
 // the key's passphrase (empty: none) and proves it to the terminal, within
 // the default time-out for each answer. ZQ_OK, or why the key failed; the
 // caller then closes the link.
-long startSession(proto::ClientSession& session, const std::string& passphrase);
+long startSession(proto::client::ClientSession& session, const std::string& passphrase);
 
 // The block size a write asks the session for, from the one the caller's
-// object holds: the default (proto::kDefaultBlockSize) leaves the blocks to
+// object holds: the default (proto::client::kDefaultBlockSize) leaves the blocks to
 // the session, which grows them on a clean line when the terminal allows;
 // any other size is kept, clamped to the frame limits, so that a negative
 // one never wraps to a huge value.
@@ -44,7 +44,7 @@ uint32_t wavePackageBytes(const uint8_t* package, unsigned long dataTotal);
 // call and holds it until the call returns; a call whose arguments fail
 // their check does not touch it.
 struct CallSession {
-    proto::ClientSession* session = nullptr;
+    proto::client::ClientSession* session = nullptr;
     long refusal = ZQ_ERR_NOT_OPEN;
 };
 

@@ -30,10 +30,10 @@ private:
 
 NativeDevice::NativeDevice(const std::string& address)
     : addressValid_(calls::parseLinkAddress(address, calls::AddressForm::Full, address_)),
-      blockSize_(proto::kDefaultBlockSize) {}
+      blockSize_(proto::client::kDefaultBlockSize) {}
 
 NativeDevice::NativeDevice(const LinkAddress& address)
-    : address_(address), addressValid_(true), blockSize_(proto::kDefaultBlockSize) {}
+    : address_(address), addressValid_(true), blockSize_(proto::client::kDefaultBlockSize) {}
 
 NativeDevice::~NativeDevice() {
     closeLink();
@@ -57,8 +57,8 @@ long NativeDevice::openPort(long index) {
     if (!addressValid_) return ZQ_ERR_SETTINGS;
     if (address_.kind == LinkAddress::Kind::Tcp) {
         std::unique_ptr<links::TcpLink> tcp;
-        const long connected =
-            links::TcpLink::connect(address_.host, address_.port, proto::kDefaultTimeoutMs, tcp);
+        const long connected = links::TcpLink::connect(address_.host, address_.port,
+                                                       proto::client::kDefaultTimeoutMs, tcp);
         if (connected != ZQ_OK) return connected;
         link_ = std::move(tcp);
     } else {
@@ -66,7 +66,7 @@ long NativeDevice::openPort(long index) {
         link_ = links::SerialLink::open(address_.path, address_.baud, error);
     }
     if (!link_) return ZQ_ERR_LINK;
-    session_ = std::make_unique<proto::ClientSession>(*link_);
+    session_ = std::make_unique<proto::client::ClientSession>(*link_);
     const long started = calls::startSession(*session_, passphrase_);
     if (started != ZQ_OK) {
         session_.reset();
@@ -133,7 +133,7 @@ void NativeDevice::disconnect(long index) {
 }
 
 calls::LibraryCalls NativeDevice::callsOn(long index) const {
-    proto::ClientSession* open = index_ != 0 && index == index_ ? session_.get() : nullptr;
+    proto::client::ClientSession* open = index_ != 0 && index == index_ ? session_.get() : nullptr;
     return calls::LibraryCalls({open, ZQ_ERR_NOT_OPEN}, blockSize_);
 }
 

@@ -58,7 +58,7 @@ private:
     long blockSize_;
     long index_ = 0;  // the connection handed out, 0 when none
     std::unique_ptr<proto::Link> link_;
-    std::unique_ptr<proto::ClientSession> session_;
+    std::unique_ptr<proto::client::ClientSession> session_;
     std::string passphrase_;
 };
 

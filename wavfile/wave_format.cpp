@@ -5,7 +5,7 @@
 
 #include "byte_order.h"
 
-namespace tavctl {
+namespace wavfile {
 namespace {
 
 constexpr uint16_t kEncodingExtensible = 0xFFFE;
@@ -157,4 +157,4 @@ std::string describeFormat(const WaveFormat& format) {
     return text;
 }
 
-}  // namespace tavctl
+}  // namespace wavfile

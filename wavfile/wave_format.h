@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace tavctl {
+namespace wavfile {
 
 struct WaveFormat {
     bool stated = false;    // a RIFF/WAVE file with a "fmt " chunk of 16 bytes or more
@@ -84,4 +84,4 @@ std::string encodingName(uint16_t encoding);
 // "8000 Hz, 8-bit unsigned, mono, PCM"; "not stated" without a format chunk.
 std::string describeFormat(const WaveFormat& format);
 
-}  // namespace tavctl
+}  // namespace wavfile

@@ -30,7 +30,7 @@ long Connection::open() {
             trace_.frame(direction, frame, length);
         };
     }
-    session_ = std::make_unique<proto::ClientSession>(*link_, trace);
+    session_ = std::make_unique<proto::client::ClientSession>(*link_, trace);
     const long started = calls::startSession(*session_, settings_.passphrase);
     if (started != ZQ_OK) {
         session_.reset();

@@ -30,7 +30,7 @@ public:
     void setPassphrase(std::string passphrase);
 
     // The protocol session, null while the link is not open.
-    proto::ClientSession* session() { return session_.get(); }
+    proto::client::ClientSession* session() { return session_.get(); }
 
     // A call on this connection is under way: the program's window procedure
     // may re-enter the library while the call sends progress messages.
@@ -45,5 +45,5 @@ private:
     const bool settingsValid_;
     HexTrace trace_;
     std::unique_ptr<proto::Link> link_;
-    std::unique_ptr<proto::ClientSession> session_;
+    std::unique_ptr<proto::client::ClientSession> session_;
 };

@@ -36,10 +36,10 @@ static_assert(sizeof(long) == 4, "the block size is a 32-bit word");
 
 // The header's numbers are the session's: it applies the time-out default
 // and clamps the block size.
-static_assert(ZQ_DEFAULT_TIMEOUT_MS == proto::kDefaultTimeoutMs, "one default time-out");
+static_assert(ZQ_DEFAULT_TIMEOUT_MS == proto::client::kDefaultTimeoutMs, "one default time-out");
 static_assert(ZQ_MIN_BLOCK_SIZE == proto::kMinBlockSize, "one smallest block");
 static_assert(ZQ_MAX_BLOCK_SIZE == proto::kMaxBlockSize, "one largest block");
-static_assert(ZQ_DEFAULT_BLOCK_SIZE == proto::kDefaultBlockSize, "one first block");
+static_assert(ZQ_DEFAULT_BLOCK_SIZE == proto::client::kDefaultBlockSize, "one first block");
 static_assert(DATA_DEVICE_INFO == proto::kDataDeviceInfo &&
                   DATA_WAVE_PACKAGE == proto::kDataWavePackage &&
                   DATA_PACKAGE_IDENTITY == proto::kDataPackageIdentity,

@@ -55,10 +55,10 @@ Run transfer(const std::vector<std::string>& faults, uint32_t block, unsigned wi
         return run;
     }
     unsigned dataBytes = 0;
-    proto::ClientSession session(
+    proto::client::ClientSession session(
         *link, [&dataBytes](char direction, const uint8_t* frame, size_t length) {
             if (direction == '>' && frame[4] == static_cast<uint8_t>(proto::FrameType::WriteData)) {
-                dataBytes += static_cast<unsigned>(length - proto::kDataFrameOverhead);
+                dataBytes += static_cast<unsigned>(length - proto::client::kDataFrameOverhead);
             }
         });
     session.setWindowFrames(window);
@@ -102,9 +102,9 @@ void measure(uint32_t block, unsigned window) {
 
 // Unpaced TCP: the round trip is all the delay there is.
 void measureRoundTrip(unsigned delayMs) {
-    const Run fast = transfer({}, proto::kAutoBlockSize, 0, false);
+    const Run fast = transfer({}, proto::client::kAutoBlockSize, 0, false);
     const Run delayed =
-        transfer({"--delay-ms", std::to_string(delayMs)}, proto::kAutoBlockSize, 0, false);
+        transfer({"--delay-ms", std::to_string(delayMs)}, proto::client::kAutoBlockSize, 0, false);
     if (!fast.ok || !delayed.ok) return;
     const double bound = fast.writeSeconds + delayMs / 1000.0;
     std::printf(
@@ -120,7 +120,8 @@ void measureRoundTrip(unsigned delayMs) {
 // A pty pair paced by termsim at the line's speed, which the client's link
 // knows: the blocks start small and grow while the line stays clean.
 void measureSerial(const std::vector<std::string>& faults) {
-    const Run run = transfer(faults, proto::kAutoBlockSize, 0, true, termsim::LinkKind::Serial);
+    const Run run =
+        transfer(faults, proto::client::kAutoBlockSize, 0, true, termsim::LinkKind::Serial);
     if (!run.ok) return;
     std::printf("serial %u baud%s%s: %.2f s, efficiency %.3f, %u B resent\n",
                 static_cast<unsigned>(kLineRate), faults.empty() ? "" : ", ",
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
                 lineSeconds());
     if (argc == 2 && std::strcmp(argv[1], "--sweep") == 0) {
         const std::vector<std::pair<uint32_t, unsigned>> combinations = {
-            {512, 8}, {1024, 8}, {4096, 4}, {proto::kAutoBlockSize, 0}};
+            {512, 8}, {1024, 8}, {4096, 4}, {proto::client::kAutoBlockSize, 0}};
         for (const auto& [block, window] : combinations) measure(block, window);
         return 0;
     }
@@ -154,6 +155,6 @@ int main(int argc, char** argv) {
                 static_cast<unsigned>(std::atoi(argv[2])));
         return 0;
     }
-    measure(proto::kAutoBlockSize, 0);
+    measure(proto::client::kAutoBlockSize, 0);
     return 0;
 }

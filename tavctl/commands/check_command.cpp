@@ -31,12 +31,12 @@ std::string details(const PromptCheck& check) {
     }
     if (!check.tagFound) {
         std::snprintf(text, sizeof text, "  no data tag, nothing sent; format %s\n",
-                      describeFormat(check.format).c_str());
+                      wavfile::describeFormat(check.format).c_str());
     } else {
         std::snprintf(
             text, sizeof text, "  data tag at %lu, %lu bytes sent, %.2f s at 8000 Hz; format %s\n",
             static_cast<unsigned long>(check.tagOffset), static_cast<unsigned long>(check.sent),
-            check.seconds(), describeFormat(check.format).c_str());
+            check.seconds(), wavfile::describeFormat(check.format).c_str());
     }
     return text;
 }
@@ -91,7 +91,7 @@ void writeJson(JsonWriter& json, const PromptCheck& check, const char* label) {
         json.key("sampleRate").value(static_cast<uint64_t>(check.format.sampleRate));
         json.key("bits").value(static_cast<uint64_t>(check.format.sampleBits));
         json.key("channels").value(static_cast<uint64_t>(check.format.channels));
-        json.key("encoding").value(encodingName(check.format.encoding));
+        json.key("encoding").value(wavfile::encodingName(check.format.encoding));
     }
     json.endObject();
     json.key("flags").beginArray();

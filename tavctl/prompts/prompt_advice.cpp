@@ -13,7 +13,7 @@ std::string secondsText(double seconds) {
 }
 
 std::string adviceFor(const PromptCheck& check, const std::string& ownRemedy) {
-    if (isTerminalFormat(check.format)) return ownRemedy;
+    if (wavfile::isTerminalFormat(check.format)) return ownRemedy;
     // tavctl convert decodes the other recording formats it names; what is
     // no recording at all must be saved as one first.
     if (!check.format.stated && check.kind.name == nullptr)

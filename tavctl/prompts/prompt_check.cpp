@@ -32,10 +32,10 @@ std::string shorten() { return "Shorten it to at most " + seconds(wavepkg::kMaxB
 void readRecording(PromptCheck& check) {
     std::ifstream file(files::utf8Path(check.path), std::ios::binary);
     if (!file) return;
-    const ReadAt read = readerOf(file);
+    const wavfile::ReadAt read = wavfile::readerOf(file);
     uint8_t start[kSignatureBytes];
     check.kind = fileKindOf(start, read(0, start, sizeof start));
-    const WaveLayout wave = readWaveLayout(read);
+    const wavfile::WaveLayout wave = wavfile::readWaveLayout(read);
     check.format = wave.format;
     const uint32_t byteRate = wave.format.byteRate != 0
                                   ? wave.format.byteRate
@@ -86,7 +86,7 @@ std::vector<uint8_t> readStart(const std::string& path, uint32_t count) {
 // nothing of how long it is.
 std::string cutText(const PromptCheck& check) {
     std::string text = "states " + std::to_string(check.stated) + " data bytes";
-    if (isTerminalFormat(check.format)) {
+    if (wavfile::isTerminalFormat(check.format)) {
         return text + " (" + seconds(check.stated) + "); only the first " +
                std::to_string(check.sent) + " (" + seconds(check.sent) + ") are sent. " + shorten();
     }
@@ -101,7 +101,7 @@ std::string formatText(const PromptCheck& check) {
     if (!isWaveFile(check.kind)) {
         return notAWaveFile(check.kind) + ": the terminal cannot play it. " + adviceFor(check, "");
     }
-    const std::string stated = check.format.stated ? "is " + describeFormat(check.format)
+    const std::string stated = check.format.stated ? "is " + wavfile::describeFormat(check.format)
                                                    : "states no format (no RIFF \"fmt \" chunk)";
     return stated + ", not 8000 Hz 8-bit unsigned mono PCM: the terminal plays it as noise. " +
            adviceFor(check, "");
@@ -121,7 +121,8 @@ void flagContent(PromptCheck& check) {
                                             "as zeros. " +
                                             adviceFor(check, "Save the file again.")});
     }
-    if (!isTerminalFormat(check.format)) check.flags.push_back({"format", formatText(check)});
+    if (!wavfile::isTerminalFormat(check.format))
+        check.flags.push_back({"format", formatText(check)});
 }
 
 }  // namespace

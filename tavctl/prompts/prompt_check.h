@@ -30,7 +30,7 @@ struct PromptCheck {
     uint32_t stated = 0;      // the length after the tag
     uint32_t sent = 0;        // sample bytes the terminal gets
     uint32_t zeroFilled = 0;  // of those, bytes past the end of the file, sent as 0
-    WaveFormat format;
+    wavfile::WaveFormat format;
     FileKind kind{nullptr, nullptr};  // what the file's first bytes show it to be
     // The recording's own length, its data bytes by the byte rate of its
     // format; below 0 when its header does not tell.

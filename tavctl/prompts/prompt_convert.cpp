@@ -41,33 +41,34 @@ std::string secondsAndSamples(uint64_t samples) {
     return seconds(samples) + " (" + std::to_string(samples) + " samples)";
 }
 
-bool sizeSupported(const WaveFormat& format) {
-    if (format.encoding == kEncodingFloat)
+bool sizeSupported(const wavfile::WaveFormat& format) {
+    if (format.encoding == wavfile::kEncodingFloat)
         return format.sampleBits == 32 || format.sampleBits == 64;
-    return format.encoding == kEncodingPcm && (format.sampleBits == 8 || format.sampleBits == 16 ||
-                                               format.sampleBits == 24 || format.sampleBits == 32);
+    return format.encoding == wavfile::kEncodingPcm &&
+           (format.sampleBits == 8 || format.sampleBits == 16 || format.sampleBits == 24 ||
+            format.sampleBits == 32);
 }
 
 // Empty when the format is one the converter takes, else why not.
-std::string refusal(const WaveFormat& format) {
+std::string refusal(const wavfile::WaveFormat& format) {
     if (!sizeSupported(format) || format.channels < 1 || format.sampleRate < kLowestRate ||
         format.sampleRate > kHighestRate) {
-        return "is " + describeFormat(format) + "; " + kTaken;
+        return "is " + wavfile::describeFormat(format) + "; " + kTaken;
     }
     const uint32_t frameBytes = static_cast<uint32_t>(format.sampleBits / 8) * format.channels;
     if (format.blockAlign != frameBytes) {
-        return "is " + describeFormat(format) + " but states frames of " +
+        return "is " + wavfile::describeFormat(format) + " but states frames of " +
                std::to_string(format.blockAlign) + " bytes, not " + std::to_string(frameBytes) +
                "; the file is damaged";
     }
     return "";
 }
 
-audio::PcmLayout layoutOf(const WaveFormat& format) {
+audio::PcmLayout layoutOf(const wavfile::WaveFormat& format) {
     audio::PcmLayout layout;
-    layout.kind = format.encoding == kEncodingFloat ? audio::SampleKind::Float
-                  : format.sampleBits == 8          ? audio::SampleKind::UnsignedInteger
-                                                    : audio::SampleKind::SignedInteger;
+    layout.kind = format.encoding == wavfile::kEncodingFloat ? audio::SampleKind::Float
+                  : format.sampleBits == 8                   ? audio::SampleKind::UnsignedInteger
+                                                             : audio::SampleKind::SignedInteger;
     layout.containerBits = format.sampleBits;
     layout.channels = format.channels;
     layout.sampleRate = format.sampleRate;
@@ -85,7 +86,7 @@ std::string tooLong(uint64_t length) {
 }
 
 // A data chunk cut short by a lost end is converted as far as it goes.
-uint64_t recordedFrames(const WaveLayout& wave, uint64_t fileSize) {
+uint64_t recordedFrames(const wavfile::WaveLayout& wave, uint64_t fileSize) {
     const uint64_t available = fileSize > wave.dataOffset ? fileSize - wave.dataOffset : 0;
     const uint16_t frameBytes = wave.format.blockAlign;
     return frameBytes == 0 ? 0 : std::min<uint64_t>(wave.dataSize, available) / frameBytes;
@@ -112,10 +113,10 @@ std::string notConverted(std::istream& file) {
 // Why a recording the decoder did not take is not converted: in the words of
 // the file's own header where it has one, in the decoder's where it knew the
 // format, by the file's first bytes where they show a kind.
-std::string notDecoded(std::istream& file, const WaveFormat& wave,
+std::string notDecoded(std::istream& file, const wavfile::WaveFormat& wave,
                        const decode::OpenedRecording& opened) {
     const std::string taken = std::string("; tavctl converts ") + decode::formatsDecoded();
-    if (wave.stated) return "is " + describeFormat(wave) + taken;
+    if (wave.stated) return "is " + wavfile::describeFormat(wave) + taken;
     if (opened.known) return opened.why + taken;
     const FileKind kind = kindOf(file);
     if (isWaveFile(kind)) return notConverted(file);
@@ -216,7 +217,7 @@ std::string cutShort(uint64_t stated, uint64_t decoded, uint32_t rate) {
 
 // A recording in any other format, decoded by the build's decoder.
 ConvertOutcome convertDecoded(const ConvertRequest& request, std::istream& file,
-                              const WaveFormat& wave) {
+                              const wavfile::WaveFormat& wave) {
     decode::OpenedRecording opened = decode::openRecording(request.input);
     if (opened.reader == nullptr) return failed(notDecoded(file, wave, opened));
     decode::RecordingReader& reader = *opened.reader;
@@ -243,13 +244,14 @@ ConvertOutcome convertDecoded(const ConvertRequest& request, std::istream& file,
 }
 
 // PCM and float WAV files, read by tavctl itself.
-bool ownFormat(const WaveFormat& format) {
-    return format.stated && (format.encoding == kEncodingPcm || format.encoding == kEncodingFloat);
+bool ownFormat(const wavfile::WaveFormat& format) {
+    return format.stated &&
+           (format.encoding == wavfile::kEncodingPcm || format.encoding == wavfile::kEncodingFloat);
 }
 
 }  // namespace
 
-uint64_t promptLengthOf(const WaveLayout& wave, uint64_t fileSize) {
+uint64_t promptLengthOf(const wavfile::WaveLayout& wave, uint64_t fileSize) {
     const uint64_t frames = recordedFrames(wave, fileSize);
     return frames == 0 || wave.format.sampleRate == 0
                ? 0
@@ -273,7 +275,7 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
     if (file.peek() == std::char_traits<char>::eof())
         return failed("is empty: it holds no recording");
     file.clear();
-    const WaveLayout wave = readWaveLayout(readerOf(file));
+    const wavfile::WaveLayout wave = wavfile::readWaveLayout(wavfile::readerOf(file));
     if (!ownFormat(wave.format)) return convertDecoded(request, file, wave.format);
     const std::string refused = refusal(wave.format);
     if (!refused.empty()) return failed(refused);
@@ -295,7 +297,7 @@ ConvertOutcome convertPrompt(const ConvertRequest& request) {
     file.clear();
     file.seekg(static_cast<std::streamoff>(wave.dataOffset));
     return convertFrames(
-        request, layout, describeFormat(wave.format),
+        request, layout, wavfile::describeFormat(wave.format),
         [&file, &left, &layout](std::vector<uint8_t>& block) {
             const size_t count = static_cast<size_t>(std::min<uint64_t>(left, kBlockFrames));
             block.resize(count * layout.frameBytes());

@@ -35,6 +35,6 @@ ConvertOutcome convertPrompt(const ConvertRequest& request);
 // The length at 8000 Hz of the prompt made from the recording laid out as
 // `wave` in a file of `fileSize` bytes: its data chunk as far as the file
 // holds it. Longer than audio::kPromptMaxSamples needs --fit.
-uint64_t promptLengthOf(const WaveLayout& wave, uint64_t fileSize);
+uint64_t promptLengthOf(const wavfile::WaveLayout& wave, uint64_t fileSize);
 
 }  // namespace tavctl

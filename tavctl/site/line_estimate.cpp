@@ -17,8 +17,8 @@ constexpr double kWriteRoundTrips = 4;
 // carry `bytes` in pieces, as the read's pace counts it (read_bound.h).
 double framesSeconds(uint64_t bytes, uint32_t bitsPerSecond) {
     const uint32_t counted = static_cast<uint32_t>(std::clamp<uint64_t>(bytes, 1, UINT32_MAX));
-    return proto::readBoundMs(0, counted, proto::kDefaultBlockSize, bitsPerSecond) /
-           (1000.0 * proto::kReadBoundMargin);
+    return proto::client::readBoundMs(0, counted, proto::client::kDefaultBlockSize, bitsPerSecond) /
+           (1000.0 * proto::client::kReadBoundMargin);
 }
 
 // The same on the terminal's own line: nothing over TCP, whose speed only
@@ -28,15 +28,17 @@ double lineSeconds(uint64_t bytes, uint32_t bitsPerSecond) {
 }
 
 double pieces(uint64_t bytes) {
-    return std::max<double>(1.0, static_cast<double>((bytes + proto::kDefaultBlockSize - 1) /
-                                                     proto::kDefaultBlockSize));
+    return std::max<double>(1.0,
+                            static_cast<double>((bytes + proto::client::kDefaultBlockSize - 1) /
+                                                proto::client::kDefaultBlockSize));
 }
 
 }  // namespace
 
 LineEstimate estimateLine(double roundTripSeconds, uint32_t bitsPerSecond, uint64_t heldBytes,
                           uint64_t packageBytes) {
-    const double perPiece = roundTripSeconds + lineSeconds(proto::kDefaultBlockSize, bitsPerSecond);
+    const double perPiece =
+        roundTripSeconds + lineSeconds(proto::client::kDefaultBlockSize, bitsPerSecond);
     LineEstimate estimate;
     estimate.backupSeconds = pieces(heldBytes) * perPiece;
     estimate.verifySeconds = pieces(packageBytes) * perPiece;
@@ -44,7 +46,8 @@ LineEstimate estimateLine(double roundTripSeconds, uint32_t bitsPerSecond, uint6
         kWriteRoundTrips * roundTripSeconds + lineSeconds(packageBytes, bitsPerSecond);
     // A piece later than the pace's share of it falls behind.
     estimate.readsFallBehind =
-        perPiece > proto::kReadBoundMargin * framesSeconds(proto::kDefaultBlockSize, bitsPerSecond);
+        perPiece > proto::client::kReadBoundMargin *
+                       framesSeconds(proto::client::kDefaultBlockSize, bitsPerSecond);
     return estimate;
 }
 

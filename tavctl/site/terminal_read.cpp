@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 std::string readPaceText(const TerminalAddress& terminal) {
     const std::string line = terminal.kind == TerminalAddress::Kind::Serial
                                  ? std::to_string(terminal.baud) + " baud"
-                                 : std::to_string(proto::kTcpFloorBitsPerSecond) + " bit/s";
+                                 : std::to_string(proto::client::kTcpFloorBitsPerSecond) + " bit/s";
     return "each piece due within the time-out plus twice its frames' time at " + line;
 }
 

@@ -46,7 +46,7 @@ class TracedSession : public TermsimSession {
 protected:
     // Replaces the session start() connected by one that notes its frames.
     void traceSession() {
-        session_ = std::make_unique<proto::ClientSession>(
+        session_ = std::make_unique<proto::client::ClientSession>(
             *link_, [this](char direction, const uint8_t* frame, size_t) {
                 trace_.note(direction, frame);
             });

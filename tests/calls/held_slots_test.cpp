@@ -49,7 +49,8 @@ protected:
     }
 
     // Writes and commits `package`; the terminal must hold exactly it.
-    void writeAndCommit(const std::vector<uint8_t>& package, const proto::ProgressFn& progress) {
+    void writeAndCommit(const std::vector<uint8_t>& package,
+                        const proto::client::ProgressFn& progress) {
         uint16_t status = 0xFFFF;
         ASSERT_EQ(session_->writeData(kDataWavePackage, package.data(),
                                       static_cast<uint32_t>(package.size()), 0, &status, kTimeoutMs,

@@ -59,25 +59,25 @@ struct CallCase {
     const char* name;
     FrameType at;  // the request the terminal turns hostile at
     unsigned timeoutMs;
-    std::function<long(proto::ClientSession&, unsigned timeoutMs)> run;
+    std::function<long(proto::client::ClientSession&, unsigned timeoutMs)> run;
     // In the data phase the sender resends unanswered blocks; a block that has
     // used up its sends ends the write as a broken link, which may come just
     // before the time-out does. Either way the write must end within its bound.
     bool mayRunOutOfResends = false;
 };
 
-long readDeviceInfo(proto::ClientSession& session, unsigned timeoutMs) {
+long readDeviceInfo(proto::client::ClientSession& session, unsigned timeoutMs) {
     uint8_t record[proto::kDeviceRecordSize];
     return session.readData(proto::kDataDeviceInfo, record, sizeof record, nullptr, nullptr,
                             timeoutMs);
 }
 
-long readIdentity(proto::ClientSession& session, unsigned timeoutMs) {
+long readIdentity(proto::client::ClientSession& session, unsigned timeoutMs) {
     proto::PackageIdentity identity;
     return session.readPackageIdentity(identity, nullptr, timeoutMs);
 }
 
-long writePackage(proto::ClientSession& session, unsigned timeoutMs) {
+long writePackage(proto::client::ClientSession& session, unsigned timeoutMs) {
     // More blocks than the window holds, so that the window fills and slides.
     const std::vector<uint8_t> package = termsim::makePackage({4000, 3000, 2000, 1000, 500, 0}, 3);
     return session.writeData(proto::kDataWavePackage, package.data(),
@@ -95,11 +95,11 @@ const std::vector<CallCase>& callCases() {
         {"write, data", FrameType::WriteData, 1000, writePackage, true},
         {"write, end of data", FrameType::WriteEnd, 1000, writePackage},
         {"write-end command", FrameType::Command, 1500,
-         [](proto::ClientSession& session, unsigned timeoutMs) {
+         [](proto::client::ClientSession& session, unsigned timeoutMs) {
              return session.command(proto::kCommandWriteEnd, 0, nullptr, timeoutMs);
          }},
         {"disconnect", FrameType::Disconnect, 1000,
-         [](proto::ClientSession& session, unsigned timeoutMs) {
+         [](proto::client::ClientSession& session, unsigned timeoutMs) {
              return session.disconnect(timeoutMs);
          }},
     };
@@ -148,7 +148,7 @@ TEST_P(HostileTerminalCalls, EveryCallEndsWithinItsTimeOut) {
         std::string error;
         HostileLink peer(kind, behaviour, error);
         ASSERT_TRUE(peer.link()) << error;
-        proto::ClientSession session(*peer.link());
+        proto::client::ClientSession session(*peer.link());
 
         const Clock::time_point began = Clock::now();
         const long result = call.run(session, call.timeoutMs);
@@ -192,7 +192,7 @@ TEST(HostileOfferReplies, HoldingWhatTheOfferLacksIsAMalformedReply) {
         std::string error;
         HostileLink peer(LinkKind::Tcp, behaviour, error);
         ASSERT_TRUE(peer.link()) << error;
-        proto::ClientSession session(*peer.link());
+        proto::client::ClientSession session(*peer.link());
         EXPECT_EQ(writePackage(session, 1000), ZQ_ERR_BAD_REPLY) << c.name;
     }
 }
@@ -248,7 +248,7 @@ TEST(HostileIdentityReplies, AnAnswerNoPackageCanHaveIsAMalformedReply) {
         std::string error;
         HostileLink peer(LinkKind::Tcp, behaviour, error);
         ASSERT_TRUE(peer.link()) << error;
-        proto::ClientSession session(*peer.link());
+        proto::client::ClientSession session(*peer.link());
         proto::PackageIdentity identity;
         EXPECT_EQ(session.readPackageIdentity(identity, nullptr, 1000), c.result) << c.name;
         if (c.result == ZQ_OK) {

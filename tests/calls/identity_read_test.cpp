@@ -63,8 +63,8 @@ protected:
     // Stages `package` with an offer, without committing it.
     void stage(const std::vector<uint8_t>& package) {
         ASSERT_EQ(session_->writeData(proto::kDataWavePackage, package.data(),
-                                      static_cast<uint32_t>(package.size()), proto::kAutoBlockSize,
-                                      nullptr, kTimeoutMs, nullptr),
+                                      static_cast<uint32_t>(package.size()),
+                                      proto::client::kAutoBlockSize, nullptr, kTimeoutMs, nullptr),
                   ZQ_OK)
             << requests();
     }

@@ -50,7 +50,7 @@ class LibraryCallsTest : public TermsimSession {
 protected:
     void startTraced(const std::vector<std::string>& extra) {
         start(extra);
-        session_ = std::make_unique<proto::ClientSession>(
+        session_ = std::make_unique<proto::client::ClientSession>(
             *link_, [this](char direction, const uint8_t* frame, size_t) {
                 if (direction == '>') sent_.note(frame);
             });
@@ -86,7 +86,7 @@ TEST_F(LibraryCallsTest, CallsThatBreakTheRulesNeverReachTheTerminal) {
     const std::vector<uint8_t> package = makePackage({300, 0, 200, 0, 0, 0}, 3);
     const unsigned long total = package.size() - wavepkg::kHeaderSize;
     std::vector<uint8_t> buffer(wavepkg::kMaxPackage);
-    const calls::LibraryCalls calls = callsWith(proto::kDefaultBlockSize);
+    const calls::LibraryCalls calls = callsWith(proto::client::kDefaultBlockSize);
     unsigned long count = 99;
     auto with = [&count](calls::DataCall call) {
         call.count = &count;
@@ -162,7 +162,7 @@ TEST_F(LibraryCallsTest, TheDefaultBlockSizeIsAutomaticAnyOtherIsFixed) {
         long callerBlockSize;
         uint32_t block;
     } cases[] = {
-        {proto::kDefaultBlockSize, proto::kMaxBlockSize},
+        {proto::client::kDefaultBlockSize, proto::kMaxBlockSize},
         {1023, 1023},
         {512, 512},
         {9000, proto::kMaxBlockSize},
@@ -186,15 +186,15 @@ TEST_F(LibraryCallsTest, TheDefaultBlockSizeIsAutomaticAnyOtherIsFixed) {
 TEST_F(LibraryCallsTest, APackageIsReadInPiecesOfTheBlockSize) {
     const std::vector<uint8_t> package = makePackage({5000, 0, 0, 0, 0, 2000}, 8);
     startTraced({});
-    ASSERT_EQ(ZQ_OK, write(package, proto::kDefaultBlockSize));
-    ASSERT_EQ(ZQ_OK, callsWith(proto::kDefaultBlockSize)
+    ASSERT_EQ(ZQ_OK, write(package, proto::client::kDefaultBlockSize));
+    ASSERT_EQ(ZQ_OK, callsWith(proto::client::kDefaultBlockSize)
                          .sendCommand(proto::kCommandWriteEnd, 0, nullptr, kTimeoutMs));
     const struct {
         long callerBlockSize;
         uint32_t piece;
     } cases[] = {
         {1000, 1000},
-        {proto::kDefaultBlockSize, proto::kDefaultBlockSize},
+        {proto::client::kDefaultBlockSize, proto::client::kDefaultBlockSize},
         {9000, proto::kMaxBlockSize},
         {-7, proto::kMinBlockSize},
     };

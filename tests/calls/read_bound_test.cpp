@@ -29,8 +29,9 @@ TEST(ReadBound, IsTheTimeOutPlusTwiceTheLineTimeOfThePieces) {
         {"one piece of 1024, TCP", 3000, 1024, 1024, 0, 3000 + 2 * 1117},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(proto::readBoundMs(c.timeoutMs, c.packageBytes, c.blockSize, c.bitsPerSecond),
-                  c.expectedMs)
+        EXPECT_EQ(
+            proto::client::readBoundMs(c.timeoutMs, c.packageBytes, c.blockSize, c.bitsPerSecond),
+            c.expectedMs)
             << c.name;
     }
 }

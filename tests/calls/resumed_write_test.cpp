@@ -203,7 +203,7 @@ TEST_F(ResumedWrite, AForgedPrefixWithTheRightCrcIsNeverCommitted) {
     ASSERT_EQ(proto::crc32(forgedPrefix.data(), kPrefix), proto::crc32(package.data(), kPrefix));
     {
         forged::ForgingLink forging(*link_, forgedPrefix);
-        proto::ClientSession peer(forging);
+        proto::client::ClientSession peer(forging);
         EXPECT_NE(peer.writeData(proto::kDataWavePackage, package.data(),
                                  static_cast<uint32_t>(package.size()), kBlockSize, nullptr,
                                  kTimeoutMs, nullptr),

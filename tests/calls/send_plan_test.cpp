@@ -9,8 +9,8 @@
 namespace {
 
 using proto::ReceiveWindow;
-using proto::SendPlan;
 using proto::WindowValue;
+using proto::client::SendPlan;
 
 TEST(ReceiveWindowValue, RoundTripsAndTellsNothingStatedFromMalformed) {
     struct Case {
@@ -45,16 +45,17 @@ TEST(FirstBlockSize, AnAutomaticBlockFitsAnEighthOfTheTimeOutOnASlowLine) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {proto::kAutoBlockSize, 3000, 0, 1024},       // TCP: no speed to go by
-        {proto::kAutoBlockSize, 3000, 115200, 1024},  // fast enough for the default
-        {proto::kAutoBlockSize, 3000, 9600, 343},     // 360 bytes in 375 ms, less framing
-        {proto::kAutoBlockSize, 100, 1200, 16},       // never below the smallest block
-        {512, 3000, 9600, 512},                       // the caller's size is kept
-        {5000, 3000, 0, 4096},                        // clamped to the frame limits
+        {proto::client::kAutoBlockSize, 3000, 0, 1024},       // TCP: no speed to go by
+        {proto::client::kAutoBlockSize, 3000, 115200, 1024},  // fast enough for the default
+        {proto::client::kAutoBlockSize, 3000, 9600, 343},     // 360 bytes in 375 ms, less framing
+        {proto::client::kAutoBlockSize, 100, 1200, 16},       // never below the smallest block
+        {512, 3000, 9600, 512},                               // the caller's size is kept
+        {5000, 3000, 0, 4096},                                // clamped to the frame limits
         {1, 3000, 0, 16},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(proto::firstBlockSize(c.requested, c.timeoutMs, c.bitsPerSecond), c.expected)
+        EXPECT_EQ(proto::client::firstBlockSize(c.requested, c.timeoutMs, c.bitsPerSecond),
+                  c.expected)
             << c.requested << " " << c.timeoutMs << " ms " << c.bitsPerSecond << " bps";
     }
 }
@@ -113,8 +114,8 @@ TEST(SendPlan, FollowsTheTerminalsWindowAndTheLinesShareOfTheTimeOut) {
         {"one KiB window", 4096, false, &tiny, 3000, 0, {1024, 1024, 1024, 64, 1024, true, 1024}},
     };
     for (const Case& c : cases) {
-        const SendPlan plan =
-            proto::planSending(c.firstBlock, c.automatic, c.stated, c.timeoutMs, c.bitsPerSecond);
+        const SendPlan plan = proto::client::planSending(c.firstBlock, c.automatic, c.stated,
+                                                         c.timeoutMs, c.bitsPerSecond);
         EXPECT_EQ(plan.firstBlock, c.expected.firstBlock) << c.name;
         EXPECT_EQ(plan.startBlock, c.expected.startBlock) << c.name;
         EXPECT_EQ(plan.largestBlock, c.expected.largestBlock) << c.name;

@@ -35,7 +35,7 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
 class Session : public TermsimSession {
 protected:
     long write(const std::vector<uint8_t>& package, uint32_t blockSize = 1024,
-               const proto::ProgressFn& progress = nullptr) {
+               const proto::client::ProgressFn& progress = nullptr) {
         uint16_t status = 0xFFFF;
         return session_->writeData(kDataWavePackage, package.data(),
                                    static_cast<uint32_t>(package.size()), blockSize, &status,
@@ -296,11 +296,10 @@ TEST_F(Session, SessionsOneAfterTheOtherNumberTheirRequestsApart) {
     std::vector<uint32_t> firsts;
     for (int session = 0; session < 3; ++session) {
         uint32_t first = 0;
-        proto::ClientSession numbered(*link_,
-                                      [&first](char direction, const uint8_t* frame, size_t) {
-                                          if (direction == '>' && first == 0)
-                                              first = proto::getU32(frame + 5);
-                                      });
+        proto::client::ClientSession numbered(
+            *link_, [&first](char direction, const uint8_t* frame, size_t) {
+                if (direction == '>' && first == 0) first = proto::getU32(frame + 5);
+            });
         uint8_t record[kDeviceRecordSize];
         ASSERT_EQ(numbered.readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, nullptr,
                                     kTimeoutMs),

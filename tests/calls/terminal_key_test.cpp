@@ -27,6 +27,7 @@
 namespace {
 
 using namespace proto;
+using namespace proto::client;
 
 constexpr char kPassphrase[] = "lantern-orchard-42";
 const Slots kSpeech = sixOf(speechLike, 3000);

@@ -51,7 +51,7 @@ protected:
         std::string error;
         link_ = terminal_->connect(error);
         ASSERT_TRUE(link_) << error;
-        session_ = std::make_unique<proto::ClientSession>(*link_);
+        session_ = std::make_unique<proto::client::ClientSession>(*link_);
     }
 
     // Starts termsim on a store of its own, so that the terminal holds
@@ -71,7 +71,7 @@ protected:
     std::string work_;
     std::unique_ptr<termsim::TerminalUnderTest> terminal_;
     std::unique_ptr<proto::Link> link_;
-    std::unique_ptr<proto::ClientSession> session_;
+    std::unique_ptr<proto::client::ClientSession> session_;
 
 private:
     void stop() {

@@ -112,7 +112,7 @@ TEST_F(Window, TheClientKeepsToTheStatedWindowAndCommitsTheSamePackageWhateverTh
 TEST_F(Window, AnOldTerminalGetsFixedBlocksAndAWindowOfEight) {
     startTraced({"--rx-window", "0", "--delay-ms", "30"});
     const std::vector<uint8_t> package = makePackage({30000, 0, 0, 0, 0, 1234}, 5);
-    writeAndCommit(package, proto::kAutoBlockSize, "old terminal");
+    writeAndCommit(package, proto::client::kAutoBlockSize, "old terminal");
     ASSERT_FALSE(trace_.sent.empty());
     for (size_t i = 0; i < trace_.sent.size(); ++i) {
         const auto& [offset, bytes] = trace_.sent[i];
@@ -129,7 +129,7 @@ TEST_F(Window, AnOldTerminalGetsFixedBlocksAndAWindowOfEight) {
 // the first acknowledgement can come back, in the largest blocks.
 TEST_F(Window, OverTcpTheWholeStatedWindowGoesOutAtOnce) {
     startTraced({"--rx-window", "64:262144", "--delay-ms", "200"});
-    writeAndCommit(largestPackage(), proto::kAutoBlockSize, "wide window");
+    writeAndCommit(largestPackage(), proto::client::kAutoBlockSize, "wide window");
     EXPECT_EQ(trace_.mostInFlight, 64u);
     EXPECT_EQ(trace_.sent.front().second, proto::kMaxBlockSize);
 }
@@ -151,9 +151,9 @@ TEST_F(Window, BlocksGrowOnACleanSerialLineAndShrinkAfterDamage) {
         SCOPED_TRACE(c.name);
         trace_ = DataTrace();
         startTraced(c.options, LinkKind::Serial);
-        writeAndCommit(makePackage({65535, 65535, 65535, 0, 0, 0}, 6), proto::kAutoBlockSize,
-                       c.name);
-        EXPECT_EQ(trace_.sent.front().second, proto::kDefaultBlockSize);
+        writeAndCommit(makePackage({65535, 65535, 65535, 0, 0, 0}, 6),
+                       proto::client::kAutoBlockSize, c.name);
+        EXPECT_EQ(trace_.sent.front().second, proto::client::kDefaultBlockSize);
         EXPECT_EQ(trace_.largestBlock(), c.largest);
         // A new block smaller than one sent before it, other than the last.
         bool shrank = false;
@@ -182,7 +182,7 @@ TEST_F(Window, DamagedFramesUnderAWideWindowAreResentAndCommittedOnce) {
         trace_ = DataTrace();
         startTraced({"--corrupt-every", every, "--delay-ms", "10"});
         const std::vector<uint8_t> package = largestPackage();
-        writeAndCommit(package, proto::kAutoBlockSize, every);
+        writeAndCommit(package, proto::client::kAutoBlockSize, every);
         if (std::string(every) != "reply:3") {
             EXPECT_GT(trace_.bytesSent(), package.size());
         }

@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     terminal.forgetConnection();
     const std::vector<Change> changes = changesOf(data, size);
     GuardedLink link(terminal, changes);
-    proto::ClientSession client(link);
+    proto::client::ClientSession client(link);
     client.setPassphrase("fuzzing passphrase");
     const long started = client.start(1000);
     if (client.keyProven() && !terminal.proven()) std::abort();

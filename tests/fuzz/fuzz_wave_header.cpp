@@ -11,12 +11,12 @@
 
 namespace {
 
-bool convertible(const tavctl::WaveFormat& f) {
+bool convertible(const wavfile::WaveFormat& f) {
     const bool sizeOk =
-        f.encoding == tavctl::kEncodingFloat
+        f.encoding == wavfile::kEncodingFloat
             ? f.sampleBits == 32
-            : f.encoding == tavctl::kEncodingPcm && (f.sampleBits == 8 || f.sampleBits == 16 ||
-                                                     f.sampleBits == 24 || f.sampleBits == 32);
+            : f.encoding == wavfile::kEncodingPcm && (f.sampleBits == 8 || f.sampleBits == 16 ||
+                                                      f.sampleBits == 24 || f.sampleBits == 32);
     return sizeOk && (f.channels == 1 || f.channels == 2) && f.sampleRate >= 8000 &&
            f.sampleRate <= 192000;
 }
@@ -24,16 +24,16 @@ bool convertible(const tavctl::WaveFormat& f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const tavctl::WaveLayout layout = tavctl::readWaveLayout(tavctl::readerOfBytes(data, size));
-    const tavctl::WaveFormat format = tavctl::parseWaveFormat(data, size);
+    const wavfile::WaveLayout layout = wavfile::readWaveLayout(wavfile::readerOfBytes(data, size));
+    const wavfile::WaveFormat format = wavfile::parseWaveFormat(data, size);
     if (layout.format.stated != format.stated || layout.format.sampleRate != format.sampleRate ||
         layout.format.encoding != format.encoding) {
         std::abort();
     }
     // The walk the Windows decoder takes keeps a format chunk only where it
     // states a format, and never more of it than it allows.
-    const tavctl::WaveChunks chunks = tavctl::readWaveChunks(tavctl::readerOfBytes(data, size));
-    if (chunks.formatChunk.size() > tavctl::kLargestFormatChunk ||
+    const wavfile::WaveChunks chunks = wavfile::readWaveChunks(wavfile::readerOfBytes(data, size));
+    if (chunks.formatChunk.size() > wavfile::kLargestFormatChunk ||
         (!chunks.formatChunk.empty() && !chunks.layout.format.stated)) {
         std::abort();
     }
@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (layout.dataOffset > size) return 0;
 
     audio::PcmLayout pcm;
-    pcm.kind = layout.format.encoding == tavctl::kEncodingFloat ? audio::SampleKind::Float
-               : layout.format.sampleBits == 8                  ? audio::SampleKind::UnsignedInteger
-                                                                : audio::SampleKind::SignedInteger;
+    pcm.kind = layout.format.encoding == wavfile::kEncodingFloat ? audio::SampleKind::Float
+               : layout.format.sampleBits == 8 ? audio::SampleKind::UnsignedInteger
+                                               : audio::SampleKind::SignedInteger;
     pcm.containerBits = layout.format.sampleBits;
     pcm.channels = layout.format.channels;
     pcm.sampleRate = layout.format.sampleRate;

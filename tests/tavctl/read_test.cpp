@@ -61,7 +61,7 @@ protected:
         std::string error;
         std::unique_ptr<proto::Link> link = terminal_->connect(error);
         ASSERT_TRUE(link) << error;
-        proto::ClientSession session(*link);
+        proto::client::ClientSession session(*link);
         ASSERT_EQ(session.writeData(proto::kDataWavePackage, package.data(),
                                     static_cast<uint32_t>(package.size()), 1024, nullptr,
                                     kTimeoutMs, nullptr),
@@ -107,8 +107,8 @@ TEST_P(TavctlReadOverLink, SavesThePackageAndAPlayableWavPerPresentSlot) {
             continue;
         }
         const std::vector<uint8_t> wav = fileBytes(path);
-        const tavctl::WaveFormat format = tavctl::parseWaveFormat(wav.data(), wav.size());
-        EXPECT_TRUE(tavctl::isTerminalFormat(format)) << path;
+        const wavfile::WaveFormat format = wavfile::parseWaveFormat(wav.data(), wav.size());
+        EXPECT_TRUE(wavfile::isTerminalFormat(format)) << path;
         const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
         ASSERT_GE(wav.size(), 44u + header.length[slot]) << path;
         EXPECT_EQ(std::vector<uint8_t>(wav.begin() + 44, wav.begin() + 44 + header.length[slot]),
@@ -171,10 +171,11 @@ TEST_F(TavctlRead, HelpStatesTheBoundOfTheLargestPackage) {
     ASSERT_EQ(tavctl::runTavctl({"read", "--help"}, output_), 0);
     const auto beyondTimeOut = [](uint32_t bitsPerSecond) {
         return "3 s + " +
-               std::to_string((proto::readBoundMs(3000, 0, 1024, bitsPerSecond) - 3000) / 1000) +
+               std::to_string((proto::client::readBoundMs(3000, 0, 1024, bitsPerSecond) - 3000) /
+                              1000) +
                " s";
     };
-    EXPECT_NE(output_.out.find(std::to_string(proto::kTcpFloorBitsPerSecond) + " bit/s"),
+    EXPECT_NE(output_.out.find(std::to_string(proto::client::kTcpFloorBitsPerSecond) + " bit/s"),
               std::string::npos)
         << output_.out;
     EXPECT_NE(output_.out.find(beyondTimeOut(0) + " over"), std::string::npos) << output_.out;
@@ -231,12 +232,12 @@ TEST_F(TavctlRead, FailuresNameTheStageAndTheReason) {
         if (c.address != nullptr) address_ = c.address;
         std::string error;
         std::unique_ptr<proto::Link> other;
-        std::unique_ptr<proto::ClientSession> session;
+        std::unique_ptr<proto::client::ClientSession> session;
         if (c.servingAnother) {
             other = terminal_->connect(error);
             ASSERT_TRUE(other) << error;
             // Answered, the other client is the one termsim serves.
-            session = std::make_unique<proto::ClientSession>(*other);
+            session = std::make_unique<proto::client::ClientSession>(*other);
             uint8_t record[proto::kDeviceRecordSize];
             ASSERT_EQ(session->readData(proto::kDataDeviceInfo, record, sizeof record, nullptr,
                                         nullptr, 0),

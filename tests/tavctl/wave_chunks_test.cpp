@@ -61,8 +61,8 @@ Bytes ds64(uint64_t dataSize) {
     return body;
 }
 
-tavctl::WaveChunks walk(const Bytes& bytes) {
-    return tavctl::readWaveChunks(tavctl::readerOfBytes(bytes.data(), bytes.size()));
+wavfile::WaveChunks walk(const Bytes& bytes) {
+    return wavfile::readWaveChunks(wavfile::readerOfBytes(bytes.data(), bytes.size()));
 }
 
 struct Case {
@@ -93,7 +93,7 @@ TEST(WaveChunks, TheDecoderGetsTheWholeFormatChunkAndRf64Sizes) {
          false, 0, 0},
     };
     for (const Case& c : cases) {
-        const tavctl::WaveChunks chunks = walk(c.bytes);
+        const wavfile::WaveChunks chunks = walk(c.bytes);
         EXPECT_EQ(chunks.rf64, c.rf64) << c.what;
         EXPECT_EQ(chunks.layout.format.stated, c.stated) << c.what;
         EXPECT_EQ(chunks.formatChunk.size(), c.formatChunk) << c.what;
@@ -108,8 +108,8 @@ TEST(WaveChunks, TheDecoderGetsTheWholeFormatChunkAndRf64Sizes) {
 TEST(WaveChunks, TheHeaderCheckSeesNoLayoutInAnRf64File) {
     const Bytes rf64 = file("RF64", {chunk("ds64", ds64(64)), chunk("fmt ", imaFormat()),
                                      chunk("data", 0xFFFFFFFF, {})});
-    const tavctl::WaveLayout layout =
-        tavctl::readWaveLayout(tavctl::readerOfBytes(rf64.data(), rf64.size()));
+    const wavfile::WaveLayout layout =
+        wavfile::readWaveLayout(wavfile::readerOfBytes(rf64.data(), rf64.size()));
     EXPECT_FALSE(layout.format.stated);
     EXPECT_FALSE(layout.dataFound);
 }

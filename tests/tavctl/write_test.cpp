@@ -363,7 +363,7 @@ TEST_F(TavctlWrite, ABusyTerminalIsWaitedForAndNamedBusyWhenItStaysBusy) {
         std::unique_ptr<proto::Link> other = terminal.connect(error);
         ASSERT_TRUE(other) << error;
         // Answered, the other client is the one termsim serves.
-        auto session = std::make_unique<proto::ClientSession>(*other);
+        auto session = std::make_unique<proto::client::ClientSession>(*other);
         uint8_t record[proto::kDeviceRecordSize];
         ASSERT_EQ(
             session->readData(proto::kDataDeviceInfo, record, sizeof record, nullptr, nullptr, 0),

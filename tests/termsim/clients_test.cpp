@@ -24,7 +24,7 @@ TEST(TermsimClients, ASecondClientIsRefusedAndTheFirstCarriesOn) {
     ASSERT_TRUE(terminal) << error;
     auto firstLink = terminal->connect(error);
     ASSERT_TRUE(firstLink) << error;
-    proto::ClientSession first(*firstLink);
+    proto::client::ClientSession first(*firstLink);
     uint8_t record[kDeviceRecordSize];
     ASSERT_EQ(
         first.readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, nullptr, kTimeoutMs),
@@ -32,7 +32,7 @@ TEST(TermsimClients, ASecondClientIsRefusedAndTheFirstCarriesOn) {
 
     auto secondLink = terminal->connect(error);
     ASSERT_TRUE(secondLink) << error;
-    proto::ClientSession second(*secondLink);
+    proto::client::ClientSession second(*secondLink);
     uint16_t status = 0;
     EXPECT_EQ(
         second.readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, &status, kTimeoutMs),

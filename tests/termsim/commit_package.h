@@ -20,7 +20,7 @@ inline long commitPackage(TerminalUnderTest& terminal, const std::vector<uint8_t
     std::string error;
     std::unique_ptr<proto::Link> link = terminal.connect(error);
     if (!link) return ZQ_ERR_LINK;
-    proto::ClientSession session(*link);
+    proto::client::ClientSession session(*link);
     const long written =
         session.writeData(proto::kDataWavePackage, package.data(),
                           static_cast<uint32_t>(package.size()), 1024, nullptr, timeoutMs, nullptr);

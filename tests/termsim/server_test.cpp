@@ -55,7 +55,7 @@ protected:
 
     // Reads the device record over `link`; the result and the status word.
     static long readInfo(proto::Link& link, uint16_t* status = nullptr) {
-        proto::ClientSession session(link);
+        proto::client::ClientSession session(link);
         uint8_t record[kDeviceRecordSize];
         return session.readData(kDataDeviceInfo, record, kDeviceRecordSize, nullptr, status,
                                 kTimeoutMs);
@@ -167,7 +167,7 @@ TEST_F(TermsimServer, AClientAwaitingAHeldBackReplyIsNotIdle) {
     ASSERT_NO_FATAL_FAILURE(start({"--idle-timeout", "1", "--delay-ms", "1500"}));
     std::unique_ptr<proto::Link> link = connect();
     ASSERT_TRUE(link);
-    proto::ClientSession session(*link);
+    proto::client::ClientSession session(*link);
     uint8_t record[kDeviceRecordSize];
     // Each reply comes 1.5 s after its request; the link carries nothing
     // meanwhile, but the client is waiting for termsim.
@@ -239,7 +239,7 @@ TEST_F(TermsimServer, TheRequestLogStaysWithinItsLimit) {
     ASSERT_NO_FATAL_FAILURE(start({"--log-limit", std::to_string(kLimit)}));
     std::unique_ptr<proto::Link> link = connect();
     ASSERT_TRUE(link);
-    proto::ClientSession session(*link);
+    proto::client::ClientSession session(*link);
     constexpr int kRequests = 1500;  // some 100 KB of lines
     for (int i = 0; i < kRequests; ++i) {
         uint8_t record[kDeviceRecordSize];

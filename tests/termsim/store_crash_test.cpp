@@ -124,7 +124,7 @@ protected:
         std::unique_ptr<proto::Link> link = terminal->connect(error);
         EXPECT_TRUE(link) << error;
         if (link) {
-            proto::ClientSession session(*link);
+            proto::client::ClientSession session(*link);
             const bool holdsPackage = isAfter || !c.before.empty();
             EXPECT_EQ(session.command(proto::kCommandPlayWave, 0, nullptr, kTimeoutMs),
                       holdsPackage ? ZQ_OK : ZQ_ERR_REFUSED)

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(terminal_) << error;
         link_ = terminal_->connect(error);
         ASSERT_TRUE(link_) << error;
-        session_ = std::make_unique<proto::ClientSession>(*link_);
+        session_ = std::make_unique<proto::client::ClientSession>(*link_);
     }
 
     void disconnect() {
@@ -49,7 +49,8 @@ protected:
         terminal_.reset();
     }
 
-    long commit(const std::vector<uint8_t>& package, const proto::ProgressFn& progress = nullptr) {
+    long commit(const std::vector<uint8_t>& package,
+                const proto::client::ProgressFn& progress = nullptr) {
         const long written = session_->writeData(kDataWavePackage, package.data(),
                                                  static_cast<uint32_t>(package.size()), 1024,
                                                  nullptr, kTimeoutMs, progress);
@@ -93,7 +94,7 @@ protected:
     std::string work_;
     std::unique_ptr<termsim::TerminalUnderTest> terminal_;
     std::unique_ptr<proto::Link> link_;
-    std::unique_ptr<proto::ClientSession> session_;
+    std::unique_ptr<proto::client::ClientSession> session_;
 };
 
 TEST_F(Store, AKillMidTransferKeepsThePreviousPromptsAndTheNextStartPlaysThem) {

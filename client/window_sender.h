@@ -15,7 +15,7 @@
 #include "messages.h"
 #include "send_plan.h"
 
-namespace proto {
+namespace proto::client {
 
 constexpr unsigned kMaxSendsPerBlock = 10;
 constexpr unsigned kMinRetransmitMs = 100;
@@ -105,4 +105,4 @@ private:
     unsigned lossesSeen_ = 0;
 };
 
-}  // namespace proto
+}  // namespace proto::client

@@ -16,8 +16,10 @@
 #include "zq_result.h"
 
 namespace proto {
-
 struct PackageIdentity;
+}  // namespace proto
+
+namespace proto::client {
 
 // The wait for the terminal's next answer when a call passes a time-out of 0.
 constexpr unsigned kDefaultTimeoutMs = 3000;
@@ -145,4 +147,4 @@ private:
     Sha256Digest stagedDigest_{};
 };
 
-}  // namespace proto
+}  // namespace proto::client

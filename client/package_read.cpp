@@ -10,7 +10,7 @@
 #include "read_bound.h"
 #include "wave_package.h"
 
-namespace proto {
+namespace proto::client {
 namespace {
 
 // Checks one piece against the first: the same package, the piece that was
@@ -67,4 +67,4 @@ long ClientSession::readPackage(uint8_t* out, uint32_t capacity, uint32_t blockS
     return ZQ_OK;
 }
 
-}  // namespace proto
+}  // namespace proto::client

@@ -5,7 +5,7 @@
 #include "client_session.h"
 #include "key_exchange.h"
 
-namespace proto {
+namespace proto::client {
 namespace {
 
 // A refusal of the handshake as a result: the key's own for its statuses;
@@ -86,4 +86,4 @@ long ClientSession::answerChallenge(const KeyTranscript& transcript, unsigned ti
     return ZQ_OK;
 }
 
-}  // namespace proto
+}  // namespace proto::client

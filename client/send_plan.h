@@ -9,7 +9,7 @@
 #include "frame.h"
 #include "messages.h"
 
-namespace proto {
+namespace proto::client {
 
 // A block size of 0 lets the session choose: blocks start at
 // kDefaultBlockSize and, with a terminal that stated its window, grow on a
@@ -44,4 +44,4 @@ uint32_t firstBlockSize(uint32_t requested, unsigned timeoutMs, uint32_t bitsPer
 SendPlan planSending(uint32_t firstBlock, bool automatic, const ReceiveWindow* stated,
                      unsigned timeoutMs, uint32_t bitsPerSecond);
 
-}  // namespace proto
+}  // namespace proto::client

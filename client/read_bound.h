@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-namespace proto {
+namespace proto::client {
 
 // The speed a TCP link is counted at: 9600 baud, the slowest serial line,
 // which a terminal behind a serial device server may be reached through.
@@ -35,4 +35,4 @@ constexpr unsigned kReadBoundMargin = 2;
 unsigned readBoundMs(unsigned timeoutMs, uint32_t packageBytes, uint32_t blockSize,
                      uint32_t bitsPerSecond);
 
-}  // namespace proto
+}  // namespace proto::client

@@ -4,7 +4,7 @@
 
 #include "link.h"
 
-namespace proto {
+namespace proto::client {
 namespace {
 
 // Bytes the line carries in `ms` milliseconds; 0 when the speed is not known.
@@ -63,4 +63,4 @@ SendPlan planSending(uint32_t firstBlock, bool automatic, const ReceiveWindow* s
     return plan;
 }
 
-}  // namespace proto
+}  // namespace proto::client

@@ -4,7 +4,7 @@
 
 #include "zq_result.h"
 
-namespace proto {
+namespace proto::client {
 namespace {
 
 constexpr unsigned kMaxMalformedReplies = 4;
@@ -252,4 +252,4 @@ void WindowSender::reportProgress() {
     progress_(ackedBytes_, length_);
 }
 
-}  // namespace proto
+}  // namespace proto::client

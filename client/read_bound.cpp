@@ -8,7 +8,7 @@
 #include "messages.h"
 #include "wave_package.h"
 
-namespace proto {
+namespace proto::client {
 namespace {
 
 // Bytes a piece moves besides its data: its request frame and the frame and
@@ -34,4 +34,4 @@ unsigned readBoundMs(unsigned timeoutMs, uint32_t packageBytes, uint32_t blockSi
     return static_cast<unsigned>(std::min<uint64_t>(bound, std::numeric_limits<unsigned>::max()));
 }
 
-}  // namespace proto
+}  // namespace proto::client

@@ -9,7 +9,7 @@
 #include "write_offer.h"
 #include "zlib_stream.h"
 
-namespace proto {
+namespace proto::client {
 namespace {
 
 bool makeOffer(const WriteBegin& begin, const uint8_t* data, uint32_t crc, WriteOffer& offer) {
@@ -83,4 +83,4 @@ long ClientSession::writeOffered(const WriteBegin& begin, const uint8_t* data, u
     return result;
 }
 
-}  // namespace proto
+}  // namespace proto::client

@@ -4,7 +4,7 @@
 #include "client_session.h"
 #include "package_identity.h"
 
-namespace proto {
+namespace proto::client {
 
 long ClientSession::readPackageIdentity(PackageIdentity& out, uint16_t* status,
                                         unsigned timeoutMs) {
@@ -20,4 +20,4 @@ long ClientSession::readPackageIdentity(PackageIdentity& out, uint16_t* status,
     return ZQ_OK;
 }
 
-}  // namespace proto
+}  // namespace proto::client

@@ -16,7 +16,7 @@
 
 #include "window_sender.h"
 
-namespace proto {
+namespace proto::client {
 namespace {
 
 constexpr uint32_t kCleanBlocksToGrow = 32;
@@ -72,4 +72,4 @@ void WindowSender::noteLoss(const Block& block) {
     windowBytes_ = std::max(std::min(plan_.mostBytes, 2 * blockSize_), windowBytes_ / 2);
 }
 
-}  // namespace proto
+}  // namespace proto::client

@@ -10,7 +10,7 @@
 #include "window_sender.h"
 #include "write_offer.h"
 
-namespace proto {
+namespace proto::client {
 namespace {
 
 constexpr unsigned kMaxRepeats = 4;
@@ -260,4 +260,4 @@ long ClientSession::disconnect(unsigned timeoutMs) {
     return statusExchange(FrameType::Disconnect, {}, effectiveTimeout(timeoutMs), nullptr);
 }
 
-}  // namespace proto
+}  // namespace proto::client
