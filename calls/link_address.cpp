@@ -22,7 +22,7 @@ bool parseSerial(const std::string& word, AddressForm form, LinkAddress& out, Ad
     if (wordFault != AddressFault::None) return fail(error, wordFault, word);
     const size_t at = word.find('@');
     const std::string line = word.substr(0, at);
-    out.kind = LinkAddress::Kind::Serial;
+    out.kind = LinkKind::Serial;
     out.baud = kDefaultBaud;
     if (at == std::string::npos) {
         if (form == AddressForm::Full) return fail(error, AddressFault::Baud, "");
@@ -39,7 +39,7 @@ bool parseSerial(const std::string& word, AddressForm form, LinkAddress& out, Ad
 // HOST[:PORT].
 bool parseTcp(const std::string& word, AddressForm form, LinkAddress& out, AddressError& error) {
     const size_t colon = word.find(':');
-    out.kind = LinkAddress::Kind::Tcp;
+    out.kind = LinkKind::Tcp;
     out.host = word.substr(0, colon);
     out.port = kDefaultTcpPort;
     if (!isSaneHost(out.host)) return fail(error, AddressFault::Host, out.host);
@@ -91,7 +91,7 @@ bool parseLinkAddress(const std::string& word, AddressForm form, LinkAddress& ou
 }
 
 std::string formatLinkAddress(const LinkAddress& address) {
-    if (address.kind == LinkAddress::Kind::Tcp) {
+    if (address.kind == LinkKind::Tcp) {
         return address.host + ":" + std::to_string(address.port);
     }
     return address.path + "@" + std::to_string(address.baud);

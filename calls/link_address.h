@@ -14,9 +14,12 @@ constexpr long kDefaultBaud = 115200;
 constexpr long kHighestTcpPort = 65535;
 constexpr long kHighestComPort = 256;
 
+// The kinds of link to a terminal: the one list the address grammar, the
+// links, the library's settings and the tests all name a link by.
+enum class LinkKind { Tcp, Serial };
+
 struct LinkAddress {
-    enum class Kind { Tcp, Serial };
-    Kind kind = Kind::Tcp;
+    LinkKind kind = LinkKind::Tcp;
     std::string host;  // TCP
     uint16_t port = 0;
     std::string path;  // serial: "COMn" on Windows, an absolute path on the host

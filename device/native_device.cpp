@@ -3,10 +3,9 @@
 #include "client_session.h"
 #include "library_calls.h"
 #include "messages.h"
+#include "open_link.h"
 #include "package_identity.h"
 #include "send_plan.h"
-#include "serial_link.h"
-#include "tcp_link.h"
 
 namespace device {
 namespace {
@@ -55,17 +54,9 @@ long NativeDevice::openPort(long index) {
     if (index_ == 0 || index != index_) return ZQ_ERR_NOT_OPEN;
     if (session_) return ZQ_OK;
     if (!addressValid_) return ZQ_ERR_SETTINGS;
-    if (address_.kind == LinkAddress::Kind::Tcp) {
-        std::unique_ptr<links::TcpLink> tcp;
-        const long connected = links::TcpLink::connect(address_.host, address_.port,
-                                                       proto::client::kDefaultTimeoutMs, tcp);
-        if (connected != ZQ_OK) return connected;
-        link_ = std::move(tcp);
-    } else {
-        std::string error;
-        link_ = links::SerialLink::open(address_.path, address_.baud, error);
-    }
-    if (!link_) return ZQ_ERR_LINK;
+    links::Opened<proto::Link> opened = links::openLink(address_, proto::client::kDefaultTimeoutMs);
+    if (opened.result != ZQ_OK) return opened.result;
+    link_ = std::move(opened.link);
     session_ = std::make_unique<proto::client::ClientSession>(*link_);
     const long started = calls::startSession(*session_, passphrase_);
     if (started != ZQ_OK) {

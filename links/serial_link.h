@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link.h"
+#include "opened.h"
 
 namespace links {
 
@@ -16,8 +17,8 @@ class SerialLink : public proto::Link {
 public:
     // Opens the serial port `port` at `baud`: a device path on POSIX, a name
     // "COMn" on Windows. Input an earlier session left behind is discarded.
-    // Null and `error` when the port cannot be opened or set up.
-    static std::unique_ptr<SerialLink> open(const std::string& port, long baud, std::string& error);
+    // ZQ_ERR_LINK when the port cannot be opened or set up.
+    static Opened<SerialLink> open(const std::string& port, long baud);
 
     ~SerialLink() override;
     SerialLink(const SerialLink&) = delete;

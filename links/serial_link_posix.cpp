@@ -79,11 +79,12 @@ SerialLink::SerialLink(std::unique_ptr<Port> port, long baud)
 
 SerialLink::~SerialLink() = default;
 
-std::unique_ptr<SerialLink> SerialLink::open(const std::string& port, long baud,
-                                             std::string& error) {
+Opened<SerialLink> SerialLink::open(const std::string& port, long baud) {
+    std::string error;
     const int fd = openSerialPort(port, baud, error);
-    if (fd < 0) return nullptr;
-    return std::unique_ptr<SerialLink>(new SerialLink(std::make_unique<Port>(fd), baud));
+    if (fd < 0) return {ZQ_ERR_LINK, error};
+    return Opened<SerialLink>(
+        std::unique_ptr<SerialLink>(new SerialLink(std::make_unique<Port>(fd), baud)));
 }
 
 bool SerialLink::writeAll(const uint8_t* data, size_t length) {

@@ -75,23 +75,18 @@ SerialLink::~SerialLink() = default;
 
 // The device namespace prefix reaches COM10 and above, which the bare name
 // does not.
-std::unique_ptr<SerialLink> SerialLink::open(const std::string& port, long baud,
-                                             std::string& error) {
+Opened<SerialLink> SerialLink::open(const std::string& port, long baud) {
     const std::string device = "\\\\.\\" + port;
     const HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        error = failure("cannot open", port);
-        return nullptr;
-    }
+    if (handle == INVALID_HANDLE_VALUE) return {ZQ_ERR_LINK, failure("cannot open", port)};
     auto opened = std::make_unique<Port>(handle);
     if (!configurePort(handle, baud) || !opened->setReadTimeout(kWriteTimeoutMs)) {
-        error = failure("cannot configure", port);
-        return nullptr;
+        return {ZQ_ERR_LINK, failure("cannot configure", port)};
     }
     // Whatever an earlier session left in the input belongs to no request of ours.
     PurgeComm(handle, PURGE_RXCLEAR | PURGE_RXABORT);
-    return std::unique_ptr<SerialLink>(new SerialLink(std::move(opened), baud));
+    return Opened<SerialLink>(std::unique_ptr<SerialLink>(new SerialLink(std::move(opened), baud)));
 }
 
 bool SerialLink::writeAll(const uint8_t* data, size_t length) {

@@ -9,22 +9,19 @@
 #include <string>
 
 #include "link.h"
+#include "opened.h"
 
 namespace links {
 
 class TcpLink : public proto::Link {
 public:
     // Connects to the first IPv4 address of `host` that takes the connection
-    // on `port`, giving up on each address after `timeoutMs`. ZQ_OK and the
-    // link in `out`; ZQ_ERR_RESOLVE when the host has no IPv4 address,
-    // ZQ_ERR_LINK when no address takes the connection. On POSIX the lookup
-    // too waits at most `timeoutMs` (host_lookup.h); on Windows it is the
-    // system's own, as the library has always done it.
-    static long connect(const std::string& host, uint16_t port, unsigned timeoutMs,
-                        std::unique_ptr<TcpLink>& out);
-    // The same, null on any failure.
-    static std::unique_ptr<TcpLink> connect(const std::string& host, uint16_t port,
-                                            unsigned timeoutMs);
+    // on `port`, giving up on each address after `timeoutMs`. ZQ_ERR_RESOLVE
+    // when the host has no IPv4 address, ZQ_ERR_LINK when no address takes
+    // the connection. On POSIX the lookup too waits at most `timeoutMs`
+    // (host_lookup.h); on Windows it is the system's own, as the library has
+    // always done it.
+    static Opened<TcpLink> open(const std::string& host, uint16_t port, unsigned timeoutMs);
 
     ~TcpLink() override;
     TcpLink(const TcpLink&) = delete;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "fd_io.h"
 #include "host_lookup.h"
@@ -48,10 +49,9 @@ TcpLink::TcpLink(std::unique_ptr<Socket> socket) : socket_(std::move(socket)) {}
 
 TcpLink::~TcpLink() = default;
 
-long TcpLink::connect(const std::string& host, uint16_t port, unsigned timeoutMs,
-                      std::unique_ptr<TcpLink>& out) {
+Opened<TcpLink> TcpLink::open(const std::string& host, uint16_t port, unsigned timeoutMs) {
     const Ipv4Addresses addresses = lookUpHost(host, timeoutMs);
-    if (addresses.empty()) return ZQ_ERR_RESOLVE;
+    if (addresses.empty()) return {ZQ_ERR_RESOLVE, "no IPv4 address for " + host};
     for (uint32_t ip : addresses) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -59,10 +59,9 @@ long TcpLink::connect(const std::string& host, uint16_t port, unsigned timeoutMs
         address.sin_addr.s_addr = ip;
         const int fd = connectTo(address, timeoutMs);
         if (fd < 0) continue;
-        out.reset(new TcpLink(std::make_unique<Socket>(fd)));
-        return ZQ_OK;
+        return Opened<TcpLink>(std::unique_ptr<TcpLink>(new TcpLink(std::make_unique<Socket>(fd))));
     }
-    return ZQ_ERR_LINK;
+    return {ZQ_ERR_LINK, "cannot connect to " + host + ":" + std::to_string(port)};
 }
 
 bool TcpLink::writeAll(const uint8_t* data, size_t length) {

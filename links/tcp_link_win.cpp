@@ -77,11 +77,11 @@ TcpLink::TcpLink(std::unique_ptr<Socket> socket) : socket_(std::move(socket)) {}
 
 TcpLink::~TcpLink() = default;
 
-long TcpLink::connect(const std::string& host, uint16_t port, unsigned timeoutMs,
-                      std::unique_ptr<TcpLink>& out) {
+Opened<TcpLink> TcpLink::open(const std::string& host, uint16_t port, unsigned timeoutMs) {
+    const std::string where = host + ":" + std::to_string(port);
     auto socket = std::make_unique<Socket>();
     WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return ZQ_ERR_LINK;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return {ZQ_ERR_LINK, "no Winsock for " + where};
     socket->started = true;
 
     addrinfo hints = {};
@@ -90,7 +90,7 @@ long TcpLink::connect(const std::string& host, uint16_t port, unsigned timeoutMs
     hints.ai_protocol = IPPROTO_TCP;
     addrinfo* found = nullptr;
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-        return ZQ_ERR_RESOLVE;
+        return {ZQ_ERR_RESOLVE, "no IPv4 address for " + host};
     }
     bool connected = false;
     for (addrinfo* entry = found; entry && !connected; entry = entry->ai_next) {
@@ -104,14 +104,13 @@ long TcpLink::connect(const std::string& host, uint16_t port, unsigned timeoutMs
         }
     }
     freeaddrinfo(found);
-    if (!connected) return ZQ_ERR_LINK;
+    if (!connected) return {ZQ_ERR_LINK, "cannot connect to " + where};
 
     // Requests are small and each waits for its answer: no coalescing delay.
     BOOL noDelay = TRUE;
     setsockopt(socket->handle, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
                sizeof(noDelay));
-    out.reset(new TcpLink(std::move(socket)));
-    return ZQ_OK;
+    return Opened<TcpLink>(std::unique_ptr<TcpLink>(new TcpLink(std::move(socket))));
 }
 
 bool TcpLink::writeAll(const uint8_t* data, size_t length) {

@@ -49,10 +49,10 @@ def read_layout_table(root):
 DIALOG_SIDE = {"app", "framework", "zqviadev", "slots", "settings", "transfer"}
 
 # Files that bridge a portable core to the device access library on Windows:
-# the write sequence's device calls over CZQViaDev (transfer_library).
+# the device calls over CZQViaDev (device_library).
 LIBRARY_BRIDGES = {
-    "transfer/library_device.h", "transfer/library_device.cpp",
-    "transfer/progress_relay.h", "transfer/progress_relay.cpp",
+    "device/library_device.h", "device/library_device.cpp",
+    "device/progress_relay.h", "device/progress_relay.cpp",
 }
 
 # Folders that are not the product: they may use anything, and no product

@@ -2,8 +2,7 @@
 
 #include "ZQViaDev.h"
 #include "library_calls.h"
-#include "serial_link.h"
-#include "tcp_link.h"
+#include "open_link.h"
 
 Connection::Connection(const LinkSettings& settings, bool settingsValid)
     : settings_(settings), settingsValid_(settingsValid) {}
@@ -40,16 +39,8 @@ long Connection::open() {
 }
 
 long Connection::openLink() {
-    if (settings_.kind == LinkKind::Serial) {
-        std::string error;
-        link_ = links::SerialLink::open("COM" + std::to_string(settings_.comPort),
-                                        settings_.baudRate, error);
-        return link_ ? ZQ_OK : ZQ_ERR_LINK;
-    }
-    // The settings hold the port to 1..65535.
-    std::unique_ptr<links::TcpLink> tcp;
-    const long result = links::TcpLink::connect(
-        settings_.host, static_cast<uint16_t>(settings_.port), ZQ_DEFAULT_TIMEOUT_MS, tcp);
-    link_ = std::move(tcp);
-    return result;
+    links::Opened<proto::Link> opened =
+        links::openLink(linkAddressOf(settings_), ZQ_DEFAULT_TIMEOUT_MS);
+    link_ = std::move(opened.link);
+    return opened.result;
 }

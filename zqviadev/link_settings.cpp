@@ -88,16 +88,29 @@ std::string loadTraceFile(const std::string& settingsFile) {
 
 LinkSettings linkSettingsFor(const calls::LinkAddress& address) {
     LinkSettings settings;
-    if (address.kind == calls::LinkAddress::Kind::Serial) {
-        settings.kind = LinkKind::Serial;
+    settings.kind = address.kind;
+    if (address.kind == calls::LinkKind::Serial) {
         settings.comPort = calls::comPortNumber(address.path);
         settings.baudRate = address.baud;
     } else {
-        settings.kind = LinkKind::Tcp;
         settings.host = address.host;
         settings.port = address.port;
     }
     return settings;
+}
+
+calls::LinkAddress linkAddressOf(const LinkSettings& settings) {
+    calls::LinkAddress address;
+    address.kind = settings.kind;
+    if (settings.kind == calls::LinkKind::Serial) {
+        address.path = "COM" + std::to_string(settings.comPort);
+        address.baud = settings.baudRate;
+    } else {
+        // The settings hold the port to 1..65535.
+        address.host = settings.host;
+        address.port = static_cast<uint16_t>(settings.port);
+    }
+    return address;
 }
 
 void saveLinkSettings(const std::string& settingsFile, const LinkSettings& settings) {
@@ -132,11 +145,13 @@ bool saveStoredPassphrase(const std::string& settingsFile, const std::string& pa
            FALSE;
 }
 
-const char* linkKindName(LinkKind kind) { return kind == LinkKind::Serial ? "serial" : "tcp"; }
+const char* linkKindName(calls::LinkKind kind) {
+    return kind == calls::LinkKind::Serial ? "serial" : "tcp";
+}
 
-bool parseLinkKind(const std::string& text, LinkKind& out) {
+bool parseLinkKind(const std::string& text, calls::LinkKind& out) {
     const std::string name = trimmed(text);
-    for (LinkKind kind : {LinkKind::Tcp, LinkKind::Serial}) {
+    for (calls::LinkKind kind : {calls::LinkKind::Tcp, calls::LinkKind::Serial}) {
         if (lstrcmpiA(name.c_str(), linkKindName(kind)) == 0) {
             out = kind;
             return true;

@@ -8,10 +8,8 @@
 
 #include "link_address.h"
 
-enum class LinkKind { Tcp, Serial };
-
 struct LinkSettings {
-    LinkKind kind = LinkKind::Tcp;
+    calls::LinkKind kind = calls::LinkKind::Tcp;
     std::string host = "127.0.0.1";
     long port = calls::kDefaultTcpPort;
     long comPort = 1;
@@ -49,6 +47,10 @@ std::string loadTraceFile(const std::string& settingsFile);
 // the same checks as parseLinkSettings; the trace file is left empty.
 LinkSettings linkSettingsFor(const calls::LinkAddress& address);
 
+// Where the settings reach the terminal, as the links take it: a serial
+// line is the port COMn.
+calls::LinkAddress linkAddressOf(const LinkSettings& settings);
+
 // Writes the link keys of section COMM; any other key (Trace, Key) is left alone.
 void saveLinkSettings(const std::string& settingsFile, const LinkSettings& settings);
 
@@ -63,8 +65,8 @@ std::string loadStoredPassphrase(const std::string& settingsFile);
 bool saveStoredPassphrase(const std::string& settingsFile, const std::string& passphrase);
 
 // "tcp" or "serial", as the Link key holds it.
-const char* linkKindName(LinkKind kind);
+const char* linkKindName(calls::LinkKind kind);
 
 // Reads a Link key's text, case and surrounding blanks aside; false, with
 // `out` untouched, when it names no link.
-bool parseLinkKind(const std::string& text, LinkKind& out);
+bool parseLinkKind(const std::string& text, calls::LinkKind& out);

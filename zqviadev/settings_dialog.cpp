@@ -74,10 +74,10 @@ void fillBaudRates(HWND dialog) {
 }
 
 void showSettings(HWND dialog, const LinkSettingsText& text) {
-    LinkKind kind = LinkKind::Tcp;  // what an unknown Link key shows
+    calls::LinkKind kind = calls::LinkKind::Tcp;  // what an unknown Link key shows
     parseLinkKind(text.link, kind);
     CheckRadioButton(dialog, IDC_ZQ_LINK_TCP, IDC_ZQ_LINK_SERIAL,
-                     kind == LinkKind::Serial ? IDC_ZQ_LINK_SERIAL : IDC_ZQ_LINK_TCP);
+                     kind == calls::LinkKind::Serial ? IDC_ZQ_LINK_SERIAL : IDC_ZQ_LINK_TCP);
     for (const TextControl& entry : kTextControls) {
         SetDlgItemTextA(dialog, entry.control, (text.*entry.field).c_str());
     }
@@ -86,8 +86,8 @@ void showSettings(HWND dialog, const LinkSettingsText& text) {
 LinkSettingsText readSettings(HWND dialog) {
     LinkSettingsText text;
     text.link = linkKindName(IsDlgButtonChecked(dialog, IDC_ZQ_LINK_SERIAL) == BST_CHECKED
-                                 ? LinkKind::Serial
-                                 : LinkKind::Tcp);
+                                 ? calls::LinkKind::Serial
+                                 : calls::LinkKind::Tcp);
     for (const TextControl& entry : kTextControls) {
         text.*entry.field = controlText(dialog, entry.control);
     }

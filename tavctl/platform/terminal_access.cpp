@@ -38,8 +38,8 @@ std::string connectFailure(const TerminalAddress& address, long result) {
     if (result == ZQ_ERR_RESOLVE) return "cannot resolve " + address.host;
     const std::string where = formatTerminalAddress(address);
     if (result != ZQ_ERR_LINK) return describeResult(result, 0).reason + " (" + where + ")";
-    return address.kind == TerminalAddress::Kind::Tcp ? "cannot connect to " + where
-                                                      : "cannot open " + where;
+    return address.kind == calls::LinkKind::Tcp ? "cannot connect to " + where
+                                                : "cannot open " + where;
 }
 
 }  // namespace tavctl

@@ -61,7 +61,7 @@ bool findOneTerminalTwice(const std::vector<TerminalAddress>& terminals, size_t&
                           size_t& second) {
     std::vector<std::string> hosts;
     for (const TerminalAddress& terminal : terminals) {
-        if (terminal.kind != TerminalAddress::Kind::Tcp) continue;
+        if (terminal.kind != calls::LinkKind::Tcp) continue;
         if (std::find(hosts.begin(), hosts.end(), terminal.host) == hosts.end()) {
             hosts.push_back(terminal.host);
         }
@@ -72,7 +72,7 @@ bool findOneTerminalTwice(const std::vector<TerminalAddress>& terminals, size_t&
         for (size_t j = i + 1; j < terminals.size(); ++j) {
             const TerminalAddress& a = terminals[i];
             const TerminalAddress& b = terminals[j];
-            if (a.kind != TerminalAddress::Kind::Tcp || b.kind != TerminalAddress::Kind::Tcp ||
+            if (a.kind != calls::LinkKind::Tcp || b.kind != calls::LinkKind::Tcp ||
                 a.port != b.port || !shareAnAddress(found[a.host], found[b.host])) {
                 continue;
             }

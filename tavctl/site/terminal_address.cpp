@@ -50,7 +50,7 @@ std::string formatTerminalAddress(const TerminalAddress& address) {
 
 std::string defaultTerminalName(const TerminalAddress& address) {
     std::string name;
-    if (address.kind == TerminalAddress::Kind::Tcp) {
+    if (address.kind == calls::LinkKind::Tcp) {
         name = address.host + "-" + std::to_string(address.port);
     } else {
         const bool inDev = address.path.compare(0, 5, "/dev/") == 0;
@@ -75,7 +75,7 @@ std::string defaultTerminalName(const TerminalAddress& address) {
 
 bool isSameTerminal(const TerminalAddress& a, const TerminalAddress& b) {
     if (a.kind != b.kind) return false;
-    if (a.kind != TerminalAddress::Kind::Tcp) return a.path == b.path;
+    if (a.kind != calls::LinkKind::Tcp) return a.path == b.path;
     if (a.port != b.port || a.host.size() != b.host.size()) return false;
     for (size_t i = 0; i < a.host.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a.host[i])) !=
@@ -87,8 +87,7 @@ bool isSameTerminal(const TerminalAddress& a, const TerminalAddress& b) {
 }
 
 uint32_t lineBitsPerSecond(const TerminalAddress& terminal) {
-    return terminal.kind == TerminalAddress::Kind::Serial ? static_cast<uint32_t>(terminal.baud)
-                                                          : 0;
+    return terminal.kind == calls::LinkKind::Serial ? static_cast<uint32_t>(terminal.baud) : 0;
 }
 
 }  // namespace tavctl

@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 // A device object of its own reads in pieces of the default block size,
 // over a serial line at its baud rate, over TCP at the floor.
 std::string readPaceText(const TerminalAddress& terminal) {
-    const std::string line = terminal.kind == TerminalAddress::Kind::Serial
+    const std::string line = terminal.kind == calls::LinkKind::Serial
                                  ? std::to_string(terminal.baud) + " baud"
                                  : std::to_string(proto::client::kTcpFloorBitsPerSecond) + " bit/s";
     return "each piece due within the time-out plus twice its frames' time at " + line;

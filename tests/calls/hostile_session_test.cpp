@@ -112,21 +112,24 @@ public:
     HostileLink(LinkKind kind, const Behaviour& behaviour, std::string& error) {
         if (kind == LinkKind::Tcp) {
             terminal_ = hostile::HostileTerminal::listen(behaviour, error);
-            if (terminal_) link_ = links::TcpLink::connect("127.0.0.1", terminal_->port(), 2000);
-            if (terminal_ && !link_) error = "cannot connect to the hostile terminal";
+            if (terminal_) take(links::TcpLink::open("127.0.0.1", terminal_->port(), 2000), error);
             return;
         }
         line_ = std::make_unique<fixture::SerialPair>(error);
         if (!line_->valid()) return;
         terminal_ = hostile::HostileTerminal::serveSerial(behaviour, line_->terminalEnd(),
                                                           termsim::kTestBaud, error);
-        if (terminal_)
-            link_ = links::SerialLink::open(line_->clientEnd(), termsim::kTestBaud, error);
+        if (terminal_) take(links::SerialLink::open(line_->clientEnd(), termsim::kTestBaud), error);
     }
 
     proto::Link* link() { return link_.get(); }
 
 private:
+    void take(links::Opened<proto::Link> opened, std::string& error) {
+        link_ = std::move(opened.link);
+        if (!link_) error = opened.error;
+    }
+
     std::unique_ptr<fixture::SerialPair> line_;
     std::unique_ptr<hostile::HostileTerminal> terminal_;
     std::unique_ptr<proto::Link> link_;

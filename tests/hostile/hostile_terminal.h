@@ -8,7 +8,7 @@
 //     std::string error;
 //     auto terminal = hostile::HostileTerminal::listen(behaviour, error);
 //     ASSERT_TRUE(terminal) << error;
-//     auto link = links::TcpLink::connect("127.0.0.1", terminal->port(), 2000);
+//     auto link = links::TcpLink::open("127.0.0.1", terminal->port(), 2000).link;
 #pragma once
 
 #include <atomic>

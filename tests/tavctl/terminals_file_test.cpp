@@ -96,7 +96,7 @@ TEST(TavctlTerminals, AFileListsTerminalsWithNamesAndComments) {
     EXPECT_EQ(tavctl::formatTerminalAddress(terminals[0]), "10.0.0.21:7420");
     EXPECT_EQ(terminals[1].name, "10.0.0.22-7420");
     EXPECT_EQ(terminals[2].name, "canteen_2");
-    EXPECT_EQ(terminals[2].kind, TerminalAddress::Kind::Serial);
+    EXPECT_EQ(terminals[2].kind, calls::LinkKind::Serial);
     EXPECT_EQ(terminals[2].baud, 9600);
 }
 

@@ -1,10 +1,13 @@
-// The two kinds of link to a terminal that the tests run each scenario over,
-// on the host and under Wine alike.
+// The kinds of link that the tests run each scenario over, on the host and
+// under Wine alike: the product's own (link_address.h), with the names
+// parameterised test names carry.
 #pragma once
+
+#include "link_address.h"
 
 namespace fixture {
 
-enum class LinkKind { Tcp, Serial };
+using calls::LinkKind;
 
 // "Tcp" or "Serial", as parameterised test names carry it.
 const char* linkKindName(LinkKind kind);

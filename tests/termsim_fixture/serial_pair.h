@@ -7,7 +7,7 @@
 //     ASSERT_TRUE(line.valid()) << error;
 //     auto sim = TermsimProcess::start({"--serial", line.terminalEnd(), "--baud", "115200"},
 //                                      error);
-//     // host: SerialLink::open(line.clientEnd(), 115200, error)
+//     // host: SerialLink::open(line.clientEnd(), 115200).link
 //     // Wine: writeSerialSettings("MyTest.ini", line.comPort(), 115200)
 #pragma once
 

@@ -1,13 +1,13 @@
 #include "test_fixtures.h"
 
-#include "serial_link.h"
+#include "open_link.h"
 #include "request_summary.h"
-#include "tcp_link.h"
 
 namespace termsim {
 namespace {
 
 constexpr unsigned kStartTimeoutMs = 5000;
+constexpr unsigned kConnectTimeoutMs = 2000;
 
 }  // namespace
 
@@ -33,13 +33,18 @@ std::unique_ptr<TerminalUnderTest> TerminalUnderTest::start(LinkKind kind, const
 }
 
 std::unique_ptr<proto::Link> TerminalUnderTest::connect(std::string& error) const {
+    calls::LinkAddress address;
+    address.kind = kind_;
     if (kind_ == LinkKind::Tcp) {
-        std::unique_ptr<proto::Link> link =
-            links::TcpLink::connect("127.0.0.1", process_->port(), 2000);
-        if (!link) error = "cannot connect to termsim";
-        return link;
+        address.host = "127.0.0.1";
+        address.port = process_->port();
+    } else {
+        address.path = line_->clientEnd();
+        address.baud = kTestBaud;
     }
-    return links::SerialLink::open(line_->clientEnd(), kTestBaud, error);
+    links::Opened<proto::Link> opened = links::openLink(address, kConnectTimeoutMs);
+    error = opened.error;
+    return std::move(opened.link);
 }
 
 std::string TerminalUnderTest::address() const {
