@@ -49,7 +49,8 @@ def parse_table(block, what):
             name, rest = match.group(1), match.group(3)
             table[name] = []
         elif name is None:
-            sys.exit(f"docs/layout.md: a line of the table of {what} before its first name: {line!r}")
+            sys.exit(f"docs/layout.md: a line of the table of {what} before its first name: "
+                     f"{line!r}")
         else:
             rest = line
         table[name].extend(FOLDER_NAME.findall(rest.split("the bridge:")[0]))
