@@ -5,8 +5,9 @@ Every header of the product has a name no other folder uses, and sources
 include headers by that bare name; so an include names exactly one folder,
 and the folders a file uses can be read from its includes alone. This script
 reads every include of every product source and every CMake link line, and
-prints each use that the table of docs/layout.md does not allow. Exit status 0 when all
-rules hold, 1 otherwise.
+prints each use that the table of docs/layout.md does not allow; inside
+tavctl/ it holds each room to the rooms' table of the same page. Exit status
+0 when all rules hold, 1 otherwise.
 
 Usage: scripts/check-layout.py [REPOSITORY]
 """
@@ -26,23 +27,41 @@ TABLE_LINE = re.compile(r"^([a-z_]+)/\s+\(([^)]*)\)\s*(.*)$")
 FOLDER_NAME = re.compile(r"(?<![\w/])([a-z_]+)/(?=\s|$|;|,)")
 
 
-def read_layout_table(root):
-    text = open(os.path.join(root, "docs", "layout.md"), encoding="utf-8").read()
+def code_block(text, heading, what):
+    """The first code block of docs/layout.md after `heading` (None: the page's first)."""
+    if heading is not None:
+        start = text.find(f"\n{heading}\n")
+        if start < 0:
+            sys.exit(f"docs/layout.md: no section {heading!r} for the table of {what}")
+        text = text[start:]
     parts = text.split("```\n")
     if len(parts) < 3:
-        sys.exit("docs/layout.md: no table of folders (a code block) found")
-    table, folder = {}, None
-    for line in parts[1].splitlines():
+        sys.exit(f"docs/layout.md: no table of {what} (a code block) found")
+    return parts[1]
+
+
+def parse_table(block, what):
+    """Each line's name and the names it may use, on it and on the indented lines under it."""
+    table, name = {}, None
+    for line in block.splitlines():
         match = TABLE_LINE.match(line)
         if match:
-            folder, rest = match.group(1), match.group(3)
-            table[folder] = set()
-        elif folder is None:
-            sys.exit(f"docs/layout.md: a table line before any folder: {line!r}")
+            name, rest = match.group(1), match.group(3)
+            table[name] = []
+        elif name is None:
+            sys.exit(f"docs/layout.md: a line of the table of {what} before its first name: "
+                     f"{line!r}")
         else:
             rest = line
-        table[folder].update(FOLDER_NAME.findall(rest.split("the bridge:")[0]))
+        table[name].extend(FOLDER_NAME.findall(rest.split("the bridge:")[0]))
     return table
+
+
+def read_layout_table(root):
+    text = open(os.path.join(root, "docs", "layout.md"), encoding="utf-8").read()
+    folders = parse_table(code_block(text, None, "folders"), "folders")
+    rooms = parse_table(code_block(text, "## Inside tavctl", "tavctl's rooms"), "tavctl's rooms")
+    return {name: set(uses) for name, uses in folders.items()}, rooms
 
 
 # What the dialog's handler files may use on top of their folder's rule.
@@ -53,6 +72,28 @@ DIALOG_SIDE = {"app", "framework", "zqviadev", "slots", "settings", "transfer"}
 LIBRARY_BRIDGES = {
     "device/library_device.h", "device/library_device.cpp",
     "device/progress_relay.h", "device/progress_relay.cpp",
+}
+
+# The rooms of tavctl/ and the rooms each may use, from the table under
+# "Inside tavctl" in docs/layout.md, in the table's order (highest first).
+# Read in main().
+ROOMS = {}
+
+# TEMPORARY: the uses of cli/ from below it that are left. The commands
+# still hand their parsed arguments and their output (ParsedArguments,
+# CommandOutput) down instead of typed settings and results, and the
+# version text (version.h) still sits in cli/ rather than below reports/.
+# Each entry goes with its include, and the list with the last one; an
+# entry that no longer matches an include is itself reported, so the list
+# cannot outlive them.
+ROOM_USES_TO_GO = {
+    ("tavctl/reports/report_file.h", "command_line.h"),
+    ("tavctl/reports/report_file.h", "commands.h"),
+    ("tavctl/reports/only_failed.h", "command_line.h"),
+    ("tavctl/jobs/write_refusal.h", "commands.h"),
+    ("tavctl/site/site_key.h", "command_line.h"),
+    ("tavctl/reports/report_file.cpp", "version.h"),
+    ("tavctl/reports/report_html.cpp", "version.h"),
 }
 
 # Folders that are not the product: they may use anything, and no product
@@ -135,6 +176,57 @@ def check_includes(root, owners, members, problems):
                                     f"(\"{match.group(1)}\")")
 
 
+def room_of(path):
+    """The room of a path in tavctl/ ("tavctl/jobs/write_job.h" is in jobs/); None outside."""
+    parts = path.split(os.sep)
+    return parts[1] if len(parts) > 2 and parts[0] == "tavctl" else None
+
+
+def check_room_table(root, problems):
+    """Every room is on the table, uses only rooms on it, and no line lets
+    a lower room use a higher one: the table is an order, top down."""
+    on_disk = {name for name in os.listdir(os.path.join(root, "tavctl"))
+               if os.path.isdir(os.path.join(root, "tavctl", name))}
+    for room in sorted(on_disk - set(ROOMS)):
+        problems.append(f"tavctl/{room}/: a room that the rooms' table of docs/layout.md lacks")
+    for room in sorted(set(ROOMS) - on_disk):
+        problems.append(f"docs/layout.md: the rooms' table names tavctl/{room}/, which is no room")
+    order = list(ROOMS)
+    for room, uses in ROOMS.items():
+        for used in uses:
+            if used not in ROOMS:
+                problems.append(f"docs/layout.md: {room}/ may use {used}/, which is no room")
+            elif order.index(used) <= order.index(room):
+                problems.append(f"docs/layout.md: {room}/ may use {used}/, which is not below it")
+
+
+def check_rooms(root, problems):
+    room_headers = {}
+    for path in source_files(root, "tavctl"):
+        if path.endswith(".h") and room_of(path):
+            room_headers[os.path.basename(path)] = room_of(path)
+    matched = set()
+    for path in source_files(root, "tavctl"):
+        room = room_of(path)
+        if room is None:
+            continue
+        for number, line in enumerate(open(os.path.join(root, path), errors="replace"), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            name = os.path.basename(match.group(1))
+            used = room_headers.get(name)
+            if used is None or used == room or used in ROOMS.get(room, ()):
+                continue
+            if (path, name) in ROOM_USES_TO_GO:
+                matched.add((path, name))
+                continue
+            problems.append(f"{path}:{number}: tavctl's {room}/ may not use {used}/ (\"{name}\")")
+    for path, name in sorted(ROOM_USES_TO_GO - matched):
+        problems.append(f"scripts/check-layout.py: {path} no longer includes \"{name}\" "
+                        "from above it; take it off ROOM_USES_TO_GO")
+
+
 def check_links(root, problems):
     for folder in MAY_USE:
         if folder == "termsim":
@@ -154,10 +246,14 @@ def check_links(root, problems):
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(__file__), ".."))
-    MAY_USE.update(read_layout_table(root))
+    folders, rooms = read_layout_table(root)
+    MAY_USE.update(folders)
+    ROOMS.update(rooms)
     problems = []
     owners = header_owners(root, problems)
     check_includes(root, owners, dialog_members(root), problems)
+    check_room_table(root, problems)
+    check_rooms(root, problems)
     check_links(root, problems)
     for problem in problems:
         print(problem)

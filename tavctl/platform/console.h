@@ -3,11 +3,16 @@
 // redraw so that the board follows a resize.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
-#include "board_layout.h"
-
 namespace tavctl {
+
+// A console's visible rows and columns, which bound what the board draws.
+struct ConsoleSize {
+    size_t rows = 0;
+    size_t columns = 0;
+};
 
 // True when `stream` is a console that moves its cursor on the escape
 // sequences the board writes (a Windows console is asked to, once).

@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace tavctl {
+#include "console.h"
 
-struct ConsoleSize {
-    size_t rows = 0;
-    size_t columns = 0;
-};
+namespace tavctl {
 
 enum class JobPhase { Waiting, Running, Done, Failed };
 

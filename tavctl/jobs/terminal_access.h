@@ -1,7 +1,7 @@
-// The device calls tavctl makes on a terminal: the write sequence's device
-// interface, as the dialog uses it. On the host it is the protocol session
-// over a POSIX TCP or serial link; on Windows the device access library,
-// with the link of the one terminal named.
+// The device calls tavctl makes on a terminal of the site: the write
+// sequence's device interface, as the dialog uses it, over the platform's
+// device for the terminal's link (link_device.h) with the run's key; and
+// what their outcomes mean for the operator.
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,8 @@
 
 #include "ZQViaDev.h"
 #include "library_device.h"
+#include "link_device.h"
 #include "settings_keys.h"
-#include "site_key.h"
-#include "terminal_access.h"
 
 namespace tavctl {
 namespace {
@@ -24,25 +23,28 @@ struct LibraryObject {
 // reaches a terminal as tavctl does on the host.
 class TerminalLibraryDevice : private LibraryObject, public LibraryDevice {
 public:
-    explicit TerminalLibraryDevice(const TerminalAddress& address)
-        : LibraryDevice(library, nullptr, formatTerminalAddress(address)), key_(address.key) {}
+    TerminalLibraryDevice(const calls::LinkAddress& link,
+                          std::shared_ptr<const std::string> passphrase)
+        : LibraryDevice(library, nullptr, calls::formatLinkAddress(link)),
+          passphrase_(std::move(passphrase)) {}
 
     long takeConnection() override {
         const long index = LibraryDevice::takeConnection();
         if (index <= 0) return index;
         const long keyed =
-            library.ZQ_SetConnectionKey(index, key_ ? key_->passphrase().c_str() : "");
+            library.ZQ_SetConnectionKey(index, passphrase_ ? passphrase_->c_str() : "");
         return keyed == ZQ_OK ? index : keyed;
     }
 
 private:
-    std::shared_ptr<const SiteKey> key_;
+    std::shared_ptr<const std::string> passphrase_;
 };
 
 }  // namespace
 
-std::unique_ptr<device::TerminalDevice> deviceFor(const TerminalAddress& address) {
-    return std::make_unique<TerminalLibraryDevice>(address);
+std::unique_ptr<device::TerminalDevice> deviceForLink(
+    const calls::LinkAddress& link, std::shared_ptr<const std::string> passphrase) {
+    return std::make_unique<TerminalLibraryDevice>(link, std::move(passphrase));
 }
 
 }  // namespace tavctl

@@ -1,10 +1,21 @@
 #include "terminal_access.h"
 
 #include "busy_retry.h"
+#include "link_device.h"
 #include "messages.h"
+#include "site_key.h"
 #include "zq_result.h"
 
 namespace tavctl {
+
+std::unique_ptr<device::TerminalDevice> deviceFor(const TerminalAddress& address) {
+    // The passphrase shares the run's key, which wipes it when the run is over.
+    std::shared_ptr<const std::string> passphrase;
+    if (address.key) {
+        passphrase = std::shared_ptr<const std::string>(address.key, &address.key->passphrase());
+    }
+    return deviceForLink(address, std::move(passphrase));
+}
 
 bool AccessResult::ok() const { return result == ZQ_OK; }
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
-#include "terminal_status.h"
-
 namespace tavctl {
+
+bool isUpToDate(const TerminalReport& report) {
+    return report.done && report.facts && report.facts->plan && report.facts->plan->unchanged;
+}
+
 namespace {
 
 struct SitePackage {

@@ -26,7 +26,4 @@ TerminalReport statusOfTerminal(const TerminalAddress& terminal, const WriteJob&
 // "holds no package".
 std::string statusWords(const TerminalFacts& facts, double writeSeconds);
 
-// Whether a status report finds the terminal holding the package wanted.
-bool isUpToDate(const TerminalReport& report);
-
 }  // namespace tavctl

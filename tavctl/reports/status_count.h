@@ -11,6 +11,9 @@
 
 namespace tavctl {
 
+// Whether a status report finds the terminal holding the package wanted.
+bool isUpToDate(const TerminalReport& report);
+
 // Names each distinct package the reports found, and says it in each one's
 // outcome ("holds A: 6 prompts, 139138 bytes, CRC-32 1a2b3c4d").
 void nameSitePackages(std::vector<TerminalReport>& reports);

@@ -77,10 +77,6 @@ std::string statusWords(const TerminalFacts& facts, double writeSeconds) {
     return "differs: " + differingText(*facts.plan) + "; " + sendText(*facts.plan, writeSeconds);
 }
 
-bool isUpToDate(const TerminalReport& report) {
-    return report.done && report.facts && report.facts->plan && report.facts->plan->unchanged;
-}
-
 TerminalReport statusOfTerminal(const TerminalAddress& terminal, const WriteJob& job,
                                 ProgressBoard& board, size_t line) {
     return askTerminal(kAskingWords, terminal, job, board, line,
