@@ -25,7 +25,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     // The store's name is UTF-8 from here on, as the file steps take it.
-    std::vector<std::string> arguments = files::programArguments(argc, argv);
+    std::vector<std::string> arguments = options::programArguments(argc, argv);
     std::vector<char*> utf8Argv;
     for (std::string& argument : arguments) utf8Argv.push_back(&argument[0]);
     utf8Argv.push_back(nullptr);
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     }
     if (!options.keyFile.empty() &&
         !files::readKeyFile(options.keyFile, proto::kMostPassphraseBytes,
-                                                     options.device.key.passphrase, error)) {
+                            options.device.key.passphrase, error)) {
         return fail(error);
     }
     termsim::holdStopRequests();
