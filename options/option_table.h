@@ -40,11 +40,11 @@ struct FlagChoice {
 
 // An option and how it stores what it is given into `Settings`: false when
 // the value is none the option takes (a number out of its bound, a text of
-// the wrong form).
+// the wrong form). An option not given leaves its field as the settings'
+// own initializer has it: that is the option's default.
 template <typename Settings>
 struct Option {
     OptionShape shape;
-    std::function<void(Settings&)> reset;  // the field as it is when the option is not given
     std::function<bool(Settings&, const std::string&)> store;
 };
 
@@ -59,19 +59,22 @@ decltype(auto) fieldOf(Settings& settings, const Field& field) {
     }
 }
 
+// The field `field` of the settings' member `member`, for a table to bind.
+template <typename Outer, typename Inner, typename T>
+auto inside(Inner Outer::*member, T Inner::*field) {
+    return [member, field](Outer& outer) -> T& { return (outer.*member).*field; };
+}
+
 template <typename Settings, typename Field>
 Option<Settings> flag(const char* name, Field field) {
     return {{name, Takes::Nothing},
-            [field](Settings& s) { fieldOf(s, field) = false; },
             [field](Settings& s, const std::string&) { return fieldOf(s, field) = true; }};
 }
 
 // A flag with an effect of its own, `apply`, on the settings.
 template <typename Settings>
 Option<Settings> switchOption(const char* name, void (*apply)(Settings&)) {
-    return {{name, Takes::Nothing},
-            [](Settings&) {},
-            [apply](Settings& s, const std::string&) {
+    return {{name, Takes::Nothing}, [apply](Settings& s, const std::string&) {
                 apply(s);
                 return true;
             }};
@@ -79,21 +82,17 @@ Option<Settings> switchOption(const char* name, void (*apply)(Settings&)) {
 
 template <typename Settings, typename Field>
 Option<Settings> flagOrChoice(const char* name, const char* choices, Field field) {
-    Option<Settings> option{{name, Takes::NothingOrChoice, nullptr, choices},
-                            [field](Settings& s) { fieldOf(s, field) = FlagChoice(); },
-                            [field](Settings& s, const std::string& value) {
-                                fieldOf(s, field) = FlagChoice{true, value};
-                                return true;
-                            }};
-    return option;
+    return {{name, Takes::NothingOrChoice, nullptr, choices},
+            [field](Settings& s, const std::string& value) {
+                fieldOf(s, field) = FlagChoice{true, value};
+                return true;
+            }};
 }
 
-// One text, taken as it is; empty when not given.
+// One text, taken as it is.
 template <typename Settings, typename Field>
 Option<Settings> text(const char* name, Field field) {
-    return {{name, Takes::Value},
-            [field](Settings& s) { fieldOf(s, field).clear(); },
-            [field](Settings& s, const std::string& value) {
+    return {{name, Takes::Value}, [field](Settings& s, const std::string& value) {
                 fieldOf(s, field) = value;
                 return true;
             }};
@@ -102,21 +101,18 @@ Option<Settings> text(const char* name, Field field) {
 // A text each time the option is given, in order.
 template <typename Settings, typename Field>
 Option<Settings> texts(const char* name, Field field) {
-    return {{name, Takes::Values},
-            [field](Settings& s) { fieldOf(s, field).clear(); },
-            [field](Settings& s, const std::string& value) {
+    return {{name, Takes::Values}, [field](Settings& s, const std::string& value) {
                 fieldOf(s, field).push_back(value);
                 return true;
             }};
 }
 
-// A whole number within `bound`, written in `digits`; `unset` when not
-// given. `bound` outlives the table (a constant).
-template <typename Settings, typename Field, typename Number>
-Option<Settings> number(const char* name, const Bound& bound, Number unset, Field field,
+// A whole number within `bound`, written in `digits`. `bound` outlives the
+// table (a constant).
+template <typename Settings, typename Field>
+Option<Settings> number(const char* name, const Bound& bound, Field field,
                         Digits digits = Digits::Decimal) {
     return {{name, Takes::Value, &bound},
-            [field, unset](Settings& s) { fieldOf(s, field) = unset; },
             [field, &bound, digits](Settings& s, const std::string& value) {
                 long long read = 0;
                 if (!readWholeNumber(value, digits, bound, read)) return false;
@@ -127,13 +123,12 @@ Option<Settings> number(const char* name, const Bound& bound, Number unset, Fiel
 }
 
 // A value of a form of its own: `take` reads it into the settings, false
-// when it is not one the option takes. What is set before the option is
-// given is the settings' own.
+// when it is not one the option takes.
 template <typename Settings>
 Option<Settings> valueOption(const char* name,
                              std::function<bool(Settings&, const std::string&)> take,
                              Takes takes = Takes::Value) {
-    return {{name, takes}, [](Settings&) {}, std::move(take)};
+    return {{name, takes}, std::move(take)};
 }
 
 // The shapes of a table, for its reader and its help.

@@ -56,7 +56,6 @@ ArgumentFault readCommandLine(const std::vector<std::string>& arguments,
     help = read.help;
     if (help) return ArgumentFault::None;
     for (size_t i = 0; i < table.size(); ++i) {
-        table[i].reset(settings);
         if (!read.given[i]) continue;
         if (read.values[i].empty()) read.values[i].push_back("");
         for (const std::string& value : read.values[i]) {

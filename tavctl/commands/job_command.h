@@ -21,9 +21,9 @@ namespace tavctl {
 struct JobLine {
     std::vector<std::string> terminal;  // each --terminal, in order
     std::string terminalsFile;          // --terminals FILE
-    unsigned busyWaitMs = 0;
+    unsigned busyWaitMs = kDefaultBusyWaitMs;
     unsigned timeoutMs = 0;  // 0: the dialog's waits
-    long jobs = 0;
+    long jobs = kDefaultJobs;
     bool json = false;
     std::string report;   // --report FILE
     std::string keyFile;  // --key-file FILE
@@ -44,8 +44,7 @@ std::vector<options::Option<Settings>> terminalsOptions() {
     return {options::texts<Settings>("--terminal", &Settings::terminal),
             options::text<Settings>("--terminals", &Settings::terminalsFile),
             busyWaitOption<Settings>(&Settings::busyWaitMs),
-            timeoutOption<Settings>(&Settings::timeoutMs, 0),
-            jobsOption<Settings>(&Settings::jobs)};
+            timeoutOption<Settings>(&Settings::timeoutMs), jobsOption<Settings>(&Settings::jobs)};
 }
 
 // A rollout's options (write and restore), then the command's `own`.

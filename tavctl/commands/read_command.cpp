@@ -17,8 +17,8 @@ static_assert(kDefaultReadTimeoutMs == 3000, "read --help says \"3 s + 857 s\"")
 
 struct ReadSettings {
     std::string terminal;
-    unsigned timeoutMs = 0;
-    unsigned busyWaitMs = 0;
+    unsigned timeoutMs = kDefaultReadTimeoutMs;
+    unsigned busyWaitMs = kDefaultBusyWaitMs;
     bool json = false;
     std::string keyFile;
     std::vector<std::string> operands;  // OUTDIR
@@ -140,9 +140,9 @@ Command readCommand() {
     return makeCommand<S>(
         "read", "save the package a terminal holds, and its prompts as WAV files",
         terminalCommandHelp(kReadHelp),
-        {options::text<S>("--terminal", &S::terminal),
-         timeoutOption<S>(&S::timeoutMs, kDefaultReadTimeoutMs), busyWaitOption<S>(&S::busyWaitMs),
-         options::flag<S>("--json", &S::json), options::text<S>("--key-file", &S::keyFile)},
+        {options::text<S>("--terminal", &S::terminal), timeoutOption<S>(&S::timeoutMs),
+         busyWaitOption<S>(&S::busyWaitMs), options::flag<S>("--json", &S::json),
+         options::text<S>("--key-file", &S::keyFile)},
         &runRead);
 }
 

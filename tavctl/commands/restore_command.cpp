@@ -254,10 +254,10 @@ Command restoreCommand() {
     return makeCommand<S>(
         "restore", "write a saved package.bin back to terminals, byte for byte",
         terminalCommandHelp(kRestoreHelp),
-        rolloutOptions<S>(
-            {options::text<S>("--from", &S::from), options::text<S>("--undo", &S::undo),
-             options::flag<S>("--any-terminal", &S::anyTerminal),
-             options::number<S>("--generation", kGenerationBound, -1L, &S::generation)}),
+        rolloutOptions<S>({options::text<S>("--from", &S::from),
+                           options::text<S>("--undo", &S::undo),
+                           options::flag<S>("--any-terminal", &S::anyTerminal),
+                           options::number<S>("--generation", kGenerationBound, &S::generation)}),
         &runRestore);
 }
 

@@ -20,22 +20,21 @@ constexpr options::Bound kJobsBound{1, kMostJobs};
 // bound's figures ("%jobs.most%", "%busy-wait.default%"...) from its bound.
 std::string terminalCommandHelp(const char* help);
 
-// --timeout MS into `field`; `unset` is what the command waits when it is
-// not given (0: the dialog's own waits).
+// --timeout MS into `field`, whose initial value is what the command waits
+// when it is not given (0: the dialog's own waits).
 template <typename Settings, typename Field>
-options::Option<Settings> timeoutOption(Field field, long unset) {
-    return options::number<Settings>("--timeout", kTimeoutBound, unset, field);
+options::Option<Settings> timeoutOption(Field field) {
+    return options::number<Settings>("--timeout", kTimeoutBound, field);
 }
 
 template <typename Settings, typename Field>
 options::Option<Settings> busyWaitOption(Field field) {
-    return options::number<Settings>("--busy-wait", kBusyWaitBound,
-                                     static_cast<long>(kDefaultBusyWaitMs), field);
+    return options::number<Settings>("--busy-wait", kBusyWaitBound, field);
 }
 
 template <typename Settings, typename Field>
 options::Option<Settings> jobsOption(Field field) {
-    return options::number<Settings>("--jobs", kJobsBound, kDefaultJobs, field);
+    return options::number<Settings>("--jobs", kJobsBound, field);
 }
 
 }  // namespace tavctl
