@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         std::vector<std::string>(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()),
         options, error)) {
         case termsim::ParseOutcome::Help:
-            std::fputs(termsim::usageText(), stdout);
+            std::fputs(termsim::usageText().c_str(), stdout);
             std::fputs(termsim::buildNote(), stdout);
             return 0;
         case termsim::ParseOutcome::Error:

@@ -98,6 +98,7 @@ enum class ParseOutcome { Run, Help, Error };
 ParseOutcome parseOptions(const std::vector<std::string>& arguments, Options& options,
                           std::string& error);
 
-const char* usageText();
+// termsim --help; each bound it states is the one its option is read with.
+std::string usageText();
 
 }  // namespace termsim
