@@ -79,23 +79,6 @@ LIBRARY_BRIDGES = {
 # Read in main().
 ROOMS = {}
 
-# TEMPORARY: the uses of cli/ from below it that are left. The commands
-# still hand their parsed arguments and their output (ParsedArguments,
-# CommandOutput) down instead of typed settings and results, and the
-# version text (version.h) still sits in cli/ rather than below reports/.
-# Each entry goes with its include, and the list with the last one; an
-# entry that no longer matches an include is itself reported, so the list
-# cannot outlive them.
-ROOM_USES_TO_GO = {
-    ("tavctl/reports/report_file.h", "command_line.h"),
-    ("tavctl/reports/report_file.h", "commands.h"),
-    ("tavctl/reports/only_failed.h", "command_line.h"),
-    ("tavctl/jobs/write_refusal.h", "commands.h"),
-    ("tavctl/site/site_key.h", "command_line.h"),
-    ("tavctl/reports/report_file.cpp", "version.h"),
-    ("tavctl/reports/report_html.cpp", "version.h"),
-}
-
 # Folders that are not the product: they may use anything, and no product
 # folder may use them.
 NOT_PRODUCT = {"tests", "bench", "tools", "build", "cmake", "docs", "scripts", "contrib"}
@@ -205,7 +188,6 @@ def check_rooms(root, problems):
     for path in source_files(root, "tavctl"):
         if path.endswith(".h") and room_of(path):
             room_headers[os.path.basename(path)] = room_of(path)
-    matched = set()
     for path in source_files(root, "tavctl"):
         room = room_of(path)
         if room is None:
@@ -218,13 +200,7 @@ def check_rooms(root, problems):
             used = room_headers.get(name)
             if used is None or used == room or used in ROOMS.get(room, ()):
                 continue
-            if (path, name) in ROOM_USES_TO_GO:
-                matched.add((path, name))
-                continue
             problems.append(f"{path}:{number}: tavctl's {room}/ may not use {used}/ (\"{name}\")")
-    for path, name in sorted(ROOM_USES_TO_GO - matched):
-        problems.append(f"scripts/check-layout.py: {path} no longer includes \"{name}\" "
-                        "from above it; take it off ROOM_USES_TO_GO")
 
 
 def check_links(root, problems):

@@ -25,16 +25,14 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     // The store's name is UTF-8 from here on, as the file steps take it.
-    std::vector<std::string> arguments = files::programArguments(argc, argv);
-    std::vector<char*> utf8Argv;
-    for (std::string& argument : arguments) utf8Argv.push_back(&argument[0]);
-    utf8Argv.push_back(nullptr);
+    const std::vector<std::string> arguments = options::programArguments(argc, argv);
     termsim::Options options;
     std::string error;
-    switch (termsim::parseOptions(static_cast<int>(arguments.size()), utf8Argv.data(), options,
-                                  error)) {
+    switch (termsim::parseOptions(
+        std::vector<std::string>(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()),
+        options, error)) {
         case termsim::ParseOutcome::Help:
-            std::fputs(termsim::usageText(), stdout);
+            std::fputs(termsim::usageText().c_str(), stdout);
             std::fputs(termsim::buildNote(), stdout);
             return 0;
         case termsim::ParseOutcome::Error:
@@ -45,7 +43,7 @@ int main(int argc, char** argv) {
     }
     if (!options.keyFile.empty() &&
         !files::readKeyFile(options.keyFile, proto::kMostPassphraseBytes,
-                                                     options.device.key.passphrase, error)) {
+                            options.device.key.passphrase, error)) {
         return fail(error);
     }
     termsim::holdStopRequests();

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "key_guard.h"
 #include "link_address.h"
@@ -92,8 +93,12 @@ struct Options {
 
 enum class ParseOutcome { Run, Help, Error };
 
-ParseOutcome parseOptions(int argc, char** argv, Options& options, std::string& error);
+// Reads the arguments after the program's name into `options`; on Error,
+// `error` says which argument is wrong.
+ParseOutcome parseOptions(const std::vector<std::string>& arguments, Options& options,
+                          std::string& error);
 
-const char* usageText();
+// termsim --help; each bound it states is the one its option is read with.
+std::string usageText();
 
 }  // namespace termsim

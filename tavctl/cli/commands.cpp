@@ -1,13 +1,31 @@
 #include "commands.h"
 
-#include "busy_retry.h"
-#include "help_texts.h"
-#include "job_threads.h"
-#include "terminal_waits.h"
 #include "version.h"
 
 namespace tavctl {
 namespace {
+
+const char kOverviewHelp[] =
+    R"(Usage: tavctl COMMAND [OPTIONS] [ARGUMENTS]
+       tavctl --version
+
+The command-line companion of the Tavrolin dialog for sites with many
+terminals. It builds what it sends with the dialog's own rules.
+
+Commands:
+%COMMANDS%
+Run "tavctl COMMAND --help" for a command's options.
+
+"write" refuses, before it touches any terminal, a prompt that "check"
+flags format, no-tag, cut or short (--force writes it anyway, as the dialog
+would), and "write --dry-run" opens each terminal and writes nothing.
+"restore" writes a folder saved by "read" or "write --backup" back, byte
+for byte, also one that holds fewer than six prompts.
+
+Exit status: 0 when everything went well, 1 when a file was flagged or a
+terminal's job failed, 2 when the command line is wrong, 130 when Ctrl-C
+stopped "check" or "convert". Errors are one line on standard error.
+)";
 
 std::string overview() {
     std::string list;
@@ -22,58 +40,6 @@ std::string overview() {
     return text;
 }
 
-// --timeout MS; `unset` is what the command waits when it is not given.
-OptionRule timeoutOption(long unset) {
-    return numberOption("--timeout", {1, kLongestTimeoutMs, "ms"}, unset);
-}
-
-OptionRule busyWaitOption() {
-    return numberOption("--busy-wait", {0, kLongestBusyWaitMs, "ms"}, kDefaultBusyWaitMs);
-}
-
-// The options of the commands that run a job per terminal (write and
-// restore): what their shared command-line part and job pool read, and `own`.
-// A timeout of 0 keeps the dialog's own waits.
-std::vector<OptionRule> jobOptions(std::initializer_list<OptionRule> own) {
-    std::vector<OptionRule> rules = {textsOption("--terminal"),
-                                     textOption("--terminals"),
-                                     busyWaitOption(),
-                                     timeoutOption(0),
-                                     numberOption("--jobs", {1, kMostJobs, ""}, kDefaultJobs),
-                                     flagOption("--play"),
-                                     flagOrChoiceOption("--verify", "full"),
-                                     flagOption("--dry-run"),
-                                     flagOption("--json"),
-                                     textOption("--report"),
-                                     textOption("--only-failed"),
-                                     textOption("--key-file")};
-    rules.insert(rules.end(), own);
-    return rules;
-}
-
-// status: the terminals, the job pool's options and the package wanted.
-std::vector<OptionRule> statusOptions() {
-    return {textsOption("--terminal"),
-            textOption("--terminals"),
-            busyWaitOption(),
-            timeoutOption(0),
-            numberOption("--jobs", {1, kMostJobs, ""}, kDefaultJobs),
-            textOption("--package"),
-            textOption("--from"),
-            flagOption("--json"),
-            textOption("--report"),
-            textOption("--key-file")};
-}
-
-// A command's help with the lines that commands share put in.
-std::string helpOf(const char* help) {
-    std::string text = help;
-    const std::string marker = "%KEY-FILE%\n";
-    const size_t at = text.find(marker);
-    if (at != std::string::npos) text.replace(at, marker.size(), kKeyFileHelp);
-    return text;
-}
-
 const Command* findCommand(const std::string& name) {
     for (const Command& command : allCommands()) {
         if (name == command.name) return &command;
@@ -82,44 +48,6 @@ const Command* findCommand(const std::string& name) {
 }
 
 }  // namespace
-
-const std::vector<Command>& allCommands() {
-    static const std::vector<Command> kCommands = {
-        {"check",
-         "tell what the terminal gets from each prompt file",
-         kCheckHelp,
-         {flagOption("--json")},
-         &runCheck},
-        {"convert",
-         "make prompts the terminal plays from WAV, MP3, M4A, FLAC, Ogg, Opus or AIFF recordings",
-         kConvertHelp,
-         {flagOption("--slots"), flagOption("--fit"), flagOption("--normalize"),
-          flagOption("--trim")},
-         &runConvert},
-        {"read",
-         "save the package a terminal holds, and its prompts as WAV files",
-         helpOf(kReadHelp),
-         {textOption("--terminal"), timeoutOption(kDefaultReadTimeoutMs), busyWaitOption(),
-          flagOption("--json"), textOption("--key-file")},
-         &runRead},
-        {"write", "write six prompts to many terminals, as the dialog's Write does",
-         helpOf(kWriteHelp), jobOptions({textOption("--backup"), flagOption("--force")}),
-         &runWrite},
-        {"restore", "write a saved package.bin back to terminals, byte for byte",
-         helpOf(kRestoreHelp),
-         jobOptions({textOption("--from"), textOption("--undo"), flagOption("--any-terminal"),
-                     numberOption("--generation", {0, 999999999, ""}, -1)}),
-         &runRestore},
-        {"status", "tell which package each terminal holds, and whether it is the one wanted",
-         helpOf(kStatusHelp), statusOptions(), &runStatus},
-    };
-    return kCommands;
-}
-
-int usageError(CommandOutput& output, const std::string& message) {
-    output.err += "tavctl: " + message + "\n";
-    return kExitUsage;
-}
 
 int runTavctl(const std::vector<std::string>& arguments, CommandOutput& output) {
     if (arguments.empty()) return usageError(output, "no command; see tavctl --help");
@@ -137,20 +65,7 @@ int runTavctl(const std::vector<std::string>& arguments, CommandOutput& output) 
     if (command == nullptr) {
         return usageError(output, "unknown command \"" + first + "\"; see tavctl --help");
     }
-    ParsedArguments parsed;
-    std::string error;
-    const ArgumentFault fault =
-        parseArguments(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
-                       command->options, parsed, error);
-    if (fault == ArgumentFault::Form) {
-        return usageError(output, first + ": " + error + "; see tavctl " + first + " --help");
-    }
-    if (fault == ArgumentFault::Value) return usageError(output, first + ": " + error);
-    if (parsed.help) {
-        output.out += command->help;
-        return kExitOk;
-    }
-    return command->run(parsed, output);
+    return command->run(std::vector<std::string>(arguments.begin() + 1, arguments.end()), output);
 }
 
 }  // namespace tavctl

@@ -8,7 +8,7 @@
 #include "program_arguments.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> all = files::programArguments(argc, argv);
+    const std::vector<std::string> all = options::programArguments(argc, argv);
     const std::vector<std::string> arguments(all.begin() + (all.empty() ? 0 : 1), all.end());
     tavctl::CommandOutput output;
     const int status = tavctl::runTavctl(arguments, output);

@@ -1,7 +1,7 @@
 // tavctl check: each file through the dialog's rules, as text or JSON.
 #include <cstdio>
 
-#include "commands.h"
+#include "command.h"
 #include "file_signature.h"
 #include "interrupt_guard.h"
 #include "json_writer.h"
@@ -10,6 +10,49 @@
 
 namespace tavctl {
 namespace {
+
+struct CheckSettings {
+    bool json = false;
+    std::vector<std::string> operands;  // the prompt files
+};
+
+const char kCheckHelp[] =
+    R"(Usage: tavctl check [--json] PROMPT...
+
+Tells, for each WAV file, what a terminal gets from it when the dialog (or
+tavctl) writes it, and whether that is what the terminal plays. Give the six
+prompts in slot order (Pass Error, FP Error, Verify OK, Reverify, Card Error,
+Bell) to see them by slot name, or any list of files.
+
+For each file:
+  data tag   found or not, and where; the package takes the bytes after the
+             first "data" and its 32-bit length, wherever it stands
+  sent       the sample bytes sent, after the cut to 65535 bytes, and their
+             playing time at 8000 Hz
+  format     the rate, bits, channels and encoding its header states
+
+A file is flagged, with a line that says what to do, when:
+  unreadable  it cannot be read
+  refused     the dialog refuses it: empty, or longer than 786432 bytes
+  no-tag      it has no "data" tag: the slot is sent empty
+  cut         its data is longer than 65535 bytes (8.19 s): the rest is cut
+  short       it ends before the data it states: the rest is sent as zeros
+  format      it is not 8000 Hz 8-bit unsigned mono PCM: it plays as noise;
+              a file that is no WAV file is named (MP3, M4A, Ogg, FLAC, AIFF)
+
+A file in another format is told to be converted (tavctl convert), with
+--fit when the recording itself, by its own header, is longer than a
+prompt holds; only a file already in the terminal's format is told to be
+shortened.
+
+Options:
+  --json      one JSON document on standard output instead of the text
+
+Ctrl-C stops the check between two files, with no report.
+
+Exit status: 0 when no file is flagged, 1 when any is, 2 on a usage error,
+130 when Ctrl-C stopped it.
+)";
 
 // Six files are the six slots; any other number is just a list.
 const char* slotLabel(size_t index, size_t count) {
@@ -103,10 +146,8 @@ void writeJson(JsonWriter& json, const PromptCheck& check, const char* label) {
     json.endObject();
 }
 
-}  // namespace
-
-int runCheck(const ParsedArguments& arguments, CommandOutput& output) {
-    const std::vector<std::string>& paths = arguments.operands;
+int runCheck(const CheckSettings& settings, CommandOutput& output) {
+    const std::vector<std::string>& paths = settings.operands;
     if (paths.empty()) return usageError(output, "check: no prompt file given");
     // Ctrl-C stops the check between two files, and no report is given: a
     // part of one would read as the whole.
@@ -123,7 +164,7 @@ int runCheck(const ParsedArguments& arguments, CommandOutput& output) {
                       " of " + std::to_string(paths.size()) + " files; no report\n";
         return kExitInterrupted;
     }
-    if (arguments.has("--json")) {
+    if (settings.json) {
         JsonWriter json;
         json.beginObject().key("files").beginArray();
         for (size_t i = 0; i < checks.size(); ++i)
@@ -140,6 +181,14 @@ int runCheck(const ParsedArguments& arguments, CommandOutput& output) {
             "\n";
     }
     return flagged == 0 ? kExitOk : kExitFlagged;
+}
+
+}  // namespace
+
+Command checkCommand() {
+    return makeCommand<CheckSettings>(
+        "check", "tell what the terminal gets from each prompt file", kCheckHelp,
+        {options::flag<CheckSettings>("--json", &CheckSettings::json)}, &runCheck);
 }
 
 }  // namespace tavctl

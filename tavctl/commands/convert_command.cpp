@@ -3,10 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "commands.h"
+#include "command.h"
 #include "interrupt_guard.h"
 #include "prompt_convert.h"
 #include "same_file.h"
+#include "silence_trim.h"
 #include "slot_names.h"
 #include "utf8_path.h"
 #include "whole_file.h"
@@ -14,15 +15,89 @@
 namespace tavctl {
 namespace {
 
+// The help states these figures in words.
+static_assert(audio::kTrimThresholdDb == 12 && audio::kTrimBelowWordsDb == 40,
+              "convert --help says \"12 dB over the noise floor or 40 dB or more under\"");
+
+struct ConvertSettings {
+    bool slots = false;
+    bool fit = false;
+    bool normalize = false;
+    bool trim = false;
+    std::vector<std::string> operands;  // RECORDING PROMPT, or six recordings and OUTDIR
+};
+
+const char kConvertHelp[] =
+    R"(Usage: tavctl convert [--fit] [--normalize] [--trim] RECORDING PROMPT
+       tavctl convert --slots [--fit] [--normalize] [--trim] RECORDING x6 OUTDIR
+
+Makes a prompt the terminal plays right, 8000 Hz 8-bit unsigned mono PCM,
+from a recording of 8000 to 192000 Hz:
+  WAV      PCM of 8, 16, 24 or 32 bits, 32- or 64-bit float, any number of
+           channels, plain or WAVE_FORMAT_EXTENSIBLE; mu-law, A-law, IMA
+           or Microsoft ADPCM, MP3; RF64 too
+  MP3, M4A (AAC), FLAC, Ogg Vorbis, Opus, AIFF and AIFF-C
+Anything else is refused with a line that says what the file is. The
+channels are mixed to mono, the rate is lowered with an anti-alias filter
+(nothing above 4000 Hz folds back into the prompt), and the samples go to 8
+bits with dither. The recording is read and decoded in blocks, so a long
+one takes no more memory than a short one.
+
+A prompt holds at most 65535 samples (8.19 s). A longer result is refused
+with its length and nothing is written, unless --fit is given.
+
+With --slots, the six recordings in slot order (Pass Error, FP Error,
+Verify OK, Reverify, Card Error, Bell) become 1-pass-error.wav to
+6-bell.wav in OUTDIR (created when missing), ready for "tavctl write" or
+the dialog.
+
+Options:
+  --fit        cut a longer result to 65535 samples, fading its last 50 ms
+               out, and say so; the recording is read no further than
+               the prompt needs
+  --normalize  take off DC and rumble below 150 Hz (a small loudspeaker
+               plays nothing down there), then bring each prompt to a
+               loudness of -18 LUFS (ITU-R BS.1770) with true peaks at
+               most -1 dBTP, so that all prompts sound equally loud:
+               loud on a small loudspeaker, 29 LU above the 8-bit noise
+               floor, with 17 dB up to the ceiling for speech's peaks. A
+               click is lowered on its own; a prompt whose peaks keep it
+               short of -18 LUFS is reported so.
+  --trim       take off the silence or room noise before and after the
+               words (in the first 32.8 s), keeping 0.1 s in front and
+               0.2 s after; the length limit then applies to what is
+               left. Silence is what lies less than 12 dB over the noise
+               floor or 40 dB or more under the words' loudest; sound
+               shorter than 30 ms (a click) is no word. With --fit,
+               reading stops 8.19 s after the prompt's start: the prompt
+               is cut there if the sound goes on to it, else it ends 0.2 s
+               after the words. A recording with nothing above its noise
+               floor is left whole, with a warning
+  --slots      convert the six slots at once
+
+Warnings follow a prompt's line, one line each: a recording clipped at
+full scale, a prompt quiet enough to sit near the 8-bit noise floor.
+
+A prompt file is written whole or not at all: an earlier file of the same
+name stays as it was until the new one is complete. A recording is never
+written over: when an output is one of the recordings (by another spelling
+of its path or a hard link too), nothing is converted. Each prompt made is
+reported on standard output; each failure is one line on standard error.
+Ctrl-C stops a conversion at once and writes no prompt.
+
+Exit status: 0 when every prompt was made, 1 when any failed, 2 on a usage
+error, 130 when Ctrl-C stopped it.
+)";
+
 // The pairs of input and output a command line asks for; false (and a usage
 // message) when the operands do not fit.
-bool conversions(const ParsedArguments& arguments, std::vector<ConvertRequest>& requests,
+bool conversions(const ConvertSettings& settings, std::vector<ConvertRequest>& requests,
                  std::string& error) {
-    const std::vector<std::string>& operands = arguments.operands;
-    const bool fit = arguments.has("--fit");
-    const bool normalize = arguments.has("--normalize");
-    const bool trim = arguments.has("--trim");
-    if (!arguments.has("--slots")) {
+    const std::vector<std::string>& operands = settings.operands;
+    const bool fit = settings.fit;
+    const bool normalize = settings.normalize;
+    const bool trim = settings.trim;
+    if (!settings.slots) {
         if (operands.size() != 2) {
             error = "convert: give one recording and the prompt file to make";
             return false;
@@ -74,12 +149,10 @@ int writtenThrough(CommandOutput& output, int status) {
     return interrupted(output, "it came as tavctl ended, and each prompt it wrote is whole");
 }
 
-}  // namespace
-
-int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
+int runConvert(const ConvertSettings& settings, CommandOutput& output) {
     std::vector<ConvertRequest> requests;
     std::string error;
-    if (!conversions(arguments, requests, error)) {
+    if (!conversions(settings, requests, error)) {
         return usageError(output, error + "; see tavctl convert --help");
     }
     const std::string refused = overwrites(requests);
@@ -87,9 +160,9 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
         output.err += refused;
         return kExitFlagged;
     }
-    if (arguments.has("--slots")) {
+    if (settings.slots) {
         std::error_code failure;
-        const std::string& folder = arguments.operands.back();
+        const std::string& folder = settings.operands.back();
         std::filesystem::create_directories(files::utf8Path(folder), failure);
         if (!std::filesystem::is_directory(files::utf8Path(folder), failure)) {
             output.err += "tavctl: convert: cannot create the folder " + folder + "\n";
@@ -131,6 +204,19 @@ int runConvert(const ParsedArguments& arguments, CommandOutput& output) {
         }
     }
     return writtenThrough(output, status);
+}
+
+}  // namespace
+
+Command convertCommand() {
+    using S = ConvertSettings;
+    return makeCommand<S>(
+        "convert",
+        "make prompts the terminal plays from WAV, MP3, M4A, FLAC, Ogg, Opus or AIFF recordings",
+        kConvertHelp,
+        {options::flag<S>("--slots", &S::slots), options::flag<S>("--fit", &S::fit),
+         options::flag<S>("--normalize", &S::normalize), options::flag<S>("--trim", &S::trim)},
+        &runConvert);
 }
 
 }  // namespace tavctl

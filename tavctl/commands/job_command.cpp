@@ -14,16 +14,14 @@ namespace tavctl {
 namespace {
 
 // The terminals of --terminal (repeatable) or of --terminals FILE.
-bool collectTerminals(const ParsedArguments& arguments, std::vector<TerminalAddress>& terminals,
+bool collectTerminals(const JobLine& line, std::vector<TerminalAddress>& terminals,
                       std::string& error) {
-    if (arguments.has("--terminal") == arguments.has("--terminals")) {
+    if (line.terminal.empty() == line.terminalsFile.empty()) {
         error = "give --terminal (one or more) or --terminals FILE";
         return false;
     }
-    if (arguments.has("--terminals")) {
-        return readTerminalsFile(arguments.valueOf("--terminals"), terminals, error);
-    }
-    for (const std::string& text : arguments.options.at("--terminal")) {
+    if (!line.terminalsFile.empty()) return readTerminalsFile(line.terminalsFile, terminals, error);
+    for (const std::string& text : line.terminal) {
         TerminalAddress terminal;
         if (!parseTerminalAddress(text, terminal, error)) {
             error = "--terminal: " + error;
@@ -78,9 +76,9 @@ std::string asText(const std::vector<TerminalReport>& reports, const RunSummary&
 
 }  // namespace
 
-bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::string& error) {
+bool readJobOptions(const JobLine& line, JobOptions& options, std::string& error) {
     options.terminals.clear();
-    if (!collectTerminals(arguments, options.terminals, error)) return false;
+    if (!collectTerminals(line, options.terminals, error)) return false;
     size_t first = 0, second = 0;
     if (findOneTerminalTwice(options.terminals, first, second)) {
         error = "\"" + options.terminals[first].name + "\" (" +
@@ -91,15 +89,19 @@ bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::
         return false;
     }
     std::shared_ptr<const SiteKey> key;
-    if (!loadSiteKey(arguments, key, error)) return false;
+    if (!loadSiteKey(line.keyFile, key, error)) return false;
     for (TerminalAddress& terminal : options.terminals) terminal.key = key;
-    options.busyWaitMs = static_cast<unsigned>(arguments.number("--busy-wait"));
-    options.timeoutMs = static_cast<unsigned>(arguments.number("--timeout"));
-    options.jobs = arguments.number("--jobs");
+    options.busyWaitMs = line.busyWaitMs;
+    options.timeoutMs = line.timeoutMs;
+    options.jobs = line.jobs;
     const long working = std::min(options.jobs, static_cast<long>(options.terminals.size()));
-    if (!makeRoomForJobs(working, error)) return false;
-    options.verify = arguments.has("--verify");
-    options.verifyWhole = arguments.valueOf("--verify") == "full";
+    return makeRoomForJobs(working, error);
+}
+
+bool readRolloutOptions(const RolloutLine& line, JobOptions& options, std::string& error) {
+    if (!readJobOptions(line, options, error)) return false;
+    options.verify = line.verify.given;
+    options.verifyWhole = line.verify.choice == "full";
     return true;
 }
 
@@ -107,6 +109,15 @@ int reportJobs(const std::vector<TerminalReport>& reports, const RunSummary& sum
                CommandOutput& output) {
     output.out += json ? asJson(reports, summary) : asText(reports, summary);
     return doneCount(reports) == reports.size() ? kExitOk : kExitFlagged;
+}
+
+int saveRunReport(const JobLine& line, const RunRecord& record,
+                  const std::vector<TerminalReport>& reports, int status, CommandOutput& output) {
+    if (line.report.empty()) return status;
+    std::string error;
+    if (saveRunReport(line.report, record, reports, error)) return status;
+    output.err += "tavctl: " + record.command + ": the report cannot be saved: " + error + "\n";
+    return status == kExitOk ? kExitFlagged : status;
 }
 
 }  // namespace tavctl

@@ -1,5 +1,6 @@
-// What "write" and "restore" share on the command line: the terminals,
-// --jobs and --busy-wait, and the report at the end. The jobs themselves run
+// What "write", "restore" and "status" share on the command line: the
+// terminals, --jobs, --busy-wait and --timeout, the report at the end, and
+// for the two that write, the rollout's options. The jobs themselves run
 // in job_threads.
 #pragma once
 
@@ -7,15 +8,64 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "command.h"
 #include "job_threads.h"
+#include "report_file.h"
 #include "terminal_address.h"
+#include "terminal_options.h"
 #include "terminal_report.h"
 
 namespace tavctl {
 
-// The terminals of --terminal (repeatable) or of --terminals FILE, --jobs,
-// --busy-wait, --timeout and --verify[=full].
+// The settings these commands share.
+struct JobLine {
+    std::vector<std::string> terminal;  // each --terminal, in order
+    std::string terminalsFile;          // --terminals FILE
+    unsigned busyWaitMs = kDefaultBusyWaitMs;
+    unsigned timeoutMs = 0;  // 0: the dialog's waits
+    long jobs = kDefaultJobs;
+    bool json = false;
+    std::string report;   // --report FILE
+    std::string keyFile;  // --key-file FILE
+    std::vector<std::string> operands;
+};
+
+// What write and restore add: how the rollout runs.
+struct RolloutLine : JobLine {
+    bool play = false;
+    options::FlagChoice verify;  // --verify[=full]
+    bool dryRun = false;
+    std::string onlyFailed;  // --only-failed REPORT
+};
+
+// The terminals (--terminal or --terminals) and the job pool's options.
+template <typename Settings>
+std::vector<options::Option<Settings>> terminalsOptions() {
+    return {options::texts<Settings>("--terminal", &Settings::terminal),
+            options::text<Settings>("--terminals", &Settings::terminalsFile),
+            busyWaitOption<Settings>(&Settings::busyWaitMs),
+            timeoutOption<Settings>(&Settings::timeoutMs), jobsOption<Settings>(&Settings::jobs)};
+}
+
+// A rollout's options (write and restore), then the command's `own`.
+template <typename Settings>
+std::vector<options::Option<Settings>> rolloutOptions(
+    std::initializer_list<options::Option<Settings>> own) {
+    std::vector<options::Option<Settings>> table = terminalsOptions<Settings>();
+    table.insert(table.end(),
+                 {options::flag<Settings>("--play", &Settings::play),
+                  options::flagOrChoice<Settings>("--verify", "full", &Settings::verify),
+                  options::flag<Settings>("--dry-run", &Settings::dryRun),
+                  options::flag<Settings>("--json", &Settings::json),
+                  options::text<Settings>("--report", &Settings::report),
+                  options::text<Settings>("--only-failed", &Settings::onlyFailed),
+                  options::text<Settings>("--key-file", &Settings::keyFile)});
+    table.insert(table.end(), own);
+    return table;
+}
+
+// The terminals, each holding the site's key, --jobs, --busy-wait, --timeout
+// and --verify[=full], checked.
 struct JobOptions {
     std::vector<TerminalAddress> terminals;
     long jobs = 0;
@@ -24,7 +74,8 @@ struct JobOptions {
     bool verify = false;
     bool verifyWhole = false;  // --verify=full: the package read back whole
 };
-bool readJobOptions(const ParsedArguments& arguments, JobOptions& options, std::string& error);
+bool readJobOptions(const JobLine& line, JobOptions& options, std::string& error);
+bool readRolloutOptions(const RolloutLine& line, JobOptions& options, std::string& error);
 
 // How the reports are summed up.
 struct RunSummary {
@@ -39,5 +90,10 @@ struct RunSummary {
 // take the write; for status, was reached), else kExitFlagged.
 int reportJobs(const std::vector<TerminalReport>& reports, const RunSummary& summary, bool json,
                CommandOutput& output);
+
+// With --report FILE, saves the record in FILE's form and returns `status`;
+// a report that cannot be saved is said on `err` and makes the status 1.
+int saveRunReport(const JobLine& line, const RunRecord& record,
+                  const std::vector<TerminalReport>& reports, int status, CommandOutput& output);
 
 }  // namespace tavctl

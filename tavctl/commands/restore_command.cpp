@@ -5,7 +5,7 @@
 
 #include "backup_generations.h"
 #include "backup_package.h"
-#include "commands.h"
+#include "command.h"
 #include "earlier_report.h"
 #include "job_command.h"
 #include "only_failed.h"
@@ -18,6 +18,95 @@
 
 namespace tavctl {
 namespace {
+
+struct RestoreSettings : RolloutLine {
+    std::string from;  // --from ROOT
+    std::string undo;  // --undo REPORT
+    bool anyTerminal = false;
+    long generation = -1;  // --generation G; -1: the latest
+    // operands: DIR with --terminal, none with --from
+};
+
+constexpr options::Bound kGenerationBound{0, 999999999};
+
+const char kRestoreHelp[] =
+    R"(Usage: tavctl restore (--terminal TERMINAL... DIR | --terminals FILE --from ROOT
+                       [--generation G | --undo REPORT])
+                      [--play] [--jobs N] [--busy-wait MS] [--timeout MS]
+                      [--verify[=full]] [--dry-run] [--json] [--report FILE]
+                      [--only-failed REPORT] [--any-terminal] [--key-file FILE]
+
+Writes a folder saved by "tavctl read" or "tavctl write --backup" back to
+its terminal: the folder's package.bin, byte for byte, whatever number of
+prompts it holds. With --terminal every terminal named gets DIR/package.bin;
+with --terminals FILE each terminal gets ROOT/NAME/package.bin, NAME being
+its name in FILE: the latest backup, ROOT/NAME/, or with --generation G the
+generation G of it (ROOT/NAME/ when that is G, else ROOT/NAME@G/). With
+--undo REPORT, the report of a "write --backup ROOT", each terminal gets
+the backup that REPORT names as taken before that rollout first wrote to
+it, so that the rollout is undone even after retries (--only-failed) took
+backups of the new prompts; a terminal REPORT shows no backup for was not
+written by it and is left out with a line saying so. A backup that a kill
+left half swapped is set right before it is read.
+
+A backup keeps in its backup.txt the terminal it was taken of (the serial
+number and hardware of its device record) and its package.bin's SHA-256.
+A backup is refused for a terminal that states another serial number or
+hardware (at stage "identity", before anything is written to it), and a
+package.bin that is not the one the backup took is refused before any
+terminal is touched; --any-terminal writes them all the same. A folder
+saved by "tavctl read", or by a tavctl that kept no identity, is written
+as it is.
+
+Every package.bin is read and checked before any terminal is touched. A
+missing folder or file, or a file that is not a well-formed package (a
+header whose slots and lengths add up to exactly the bytes that follow),
+stops the restore with one line on standard error; nothing is written.
+The WAV files of the folder are not used. A package has no WAV headers left
+to judge: the flags of "tavctl check" that stop a write (format, no-tag,
+cut, short) concern a prompt file, and a well-formed package cannot have a
+block cut or short, so there is nothing for --force to allow.
+
+The package is written as "tavctl write" writes its own, with the dialog's
+checks: a package that holds no prompt at all is refused by each terminal
+at data-check.
+
+Options:
+  --terminal TERMINAL  a terminal to write DIR to (repeatable)
+  --terminals FILE     the terminals of FILE, in its order, each from
+                       ROOT/NAME
+  --from ROOT          the folder that holds a folder per terminal
+  --generation G       with --from: each terminal's backup generation G
+  --undo REPORT        with --from: each terminal's backup taken before the
+                       rollout of REPORT (a write's JSON report) wrote to it
+  --any-terminal       write a backup also into a terminal other than the
+                       one it was taken of, or a package.bin other than the
+                       one it took
+  --play               have each terminal play its prompts once committed
+  --jobs N             terminals written at the same time, %jobs.least% to %jobs.most% (default %jobs.default%)
+  --busy-wait MS       how long a terminal busy with another client is asked
+                       again, as for "tavctl write" (default %busy-wait.default%)
+  --timeout MS         each answer's longest wait, as for "tavctl write"
+  --verify[=full]      check each package after the commit, as "tavctl write
+                       --verify" does
+  --dry-run            check the packages and open each terminal as "tavctl
+                       write --dry-run" does; nothing is written
+  --json               the report as one JSON document on standard output
+  --report FILE        save the run's record as "tavctl write" does (JSON,
+                       a page for ".html", or text), with each terminal's
+                       package.bin, its size and SHA-256 in place of the
+                       prompts
+  --only-failed REPORT restore only the terminals given that an earlier
+                       restore's JSON report does not show committed, as
+                       for "tavctl write"
+%KEY-FILE%
+
+The progress, the report and Ctrl-C are those of "tavctl write"; a
+committed terminal's report line ends "from FOLDER".
+
+Exit status: 0 when every terminal committed (in a dry run: is ready), 1
+when any did not, 2 on a usage error (a refused folder included).
+)";
 
 // A backup's package.bin is the package its backup.txt names, when it names
 // one: a package.bin swapped by hand would go into another terminal.
@@ -36,12 +125,11 @@ bool isTheBackupsPackage(const std::string& folder, const std::vector<uint8_t>& 
 // With --undo REPORT, leaves out the terminals that REPORT's rollout took no
 // backup of before writing them (it wrote nothing to them) and notes each
 // other's generation; without it, every terminal's is --generation's.
-bool undoGenerations(const ParsedArguments& arguments, std::vector<TerminalAddress>& terminals,
+bool undoGenerations(const RestoreSettings& settings, std::vector<TerminalAddress>& terminals,
                      std::vector<int>& generations, CommandOutput& output, std::string& error) {
-    // Unset, --generation is -1: the latest.
-    generations.assign(terminals.size(), static_cast<int>(arguments.number("--generation")));
-    if (!arguments.has("--undo")) return true;
-    const std::string path = arguments.valueOf("--undo");
+    generations.assign(terminals.size(), static_cast<int>(settings.generation));
+    if (settings.undo.empty()) return true;
+    const std::string& path = settings.undo;
     JsonValue report;
     if (!loadEarlierReport(path, "write", report, error)) {
         error = "--undo: " + error;
@@ -70,13 +158,13 @@ bool undoGenerations(const ParsedArguments& arguments, std::vector<TerminalAddre
 
 // The folder of each terminal: DIR for every --terminal, ROOT/NAME (or its
 // generation) for each terminal of --terminals FILE.
-bool foldersOf(const ParsedArguments& arguments, const JobOptions& options,
+bool foldersOf(const RestoreSettings& settings, const JobOptions& options,
                const std::vector<int>& generations, std::vector<std::string>& folders,
                std::string& error) {
     for (size_t i = 0; i < options.terminals.size(); ++i) {
-        const std::string latest =
-            arguments.has("--from") ? arguments.valueOf("--from") + "/" + options.terminals[i].name
-                                    : arguments.operands[0];
+        const std::string latest = !settings.from.empty()
+                                       ? settings.from + "/" + options.terminals[i].name
+                                       : settings.operands[0];
         std::string folder;
         if (!backupOf(latest, generations[i], folder, error)) return false;
         folders.push_back(folder);
@@ -84,51 +172,51 @@ bool foldersOf(const ParsedArguments& arguments, const JobOptions& options,
     return true;
 }
 
-}  // namespace
-
-int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
+int runRestore(const RestoreSettings& settings, CommandOutput& output) {
     JobOptions options;
     EarlierRun earlier;
     std::string error;
-    if (!readJobOptions(arguments, options, error) ||
-        !keepOnlyFailed(arguments, "restore", options.terminals, error, &earlier)) {
+    if (!readRolloutOptions(settings, options, error) ||
+        !keepOnlyFailed(settings.onlyFailed, "restore", options.terminals, error, &earlier)) {
         return usageError(output, "restore: " + error);
     }
-    if (arguments.has("--from") != arguments.has("--terminals")) {
+    const bool fromRoot = !settings.from.empty();
+    const bool generationGiven = settings.generation >= 0;
+    if (fromRoot == settings.terminalsFile.empty()) {
         return usageError(output,
                           "restore: --from ROOT goes with --terminals FILE, the folder DIR "
                           "with --terminal");
     }
-    if ((arguments.has("--generation") || arguments.has("--undo")) && !arguments.has("--from")) {
+    if ((generationGiven || !settings.undo.empty()) && !fromRoot) {
         return usageError(output, "restore: --generation and --undo go with --from ROOT");
     }
-    if (arguments.has("--generation") && arguments.has("--undo")) {
+    if (generationGiven && !settings.undo.empty()) {
         return usageError(output, "restore: give --generation G or --undo REPORT, not both");
     }
-    if (arguments.operands.size() != (arguments.has("--from") ? 0u : 1u)) {
+    if (settings.operands.size() != (fromRoot ? 0u : 1u)) {
         return usageError(output,
                           "restore: give the backup folder: --terminal TERMINAL DIR, or "
                           "--terminals FILE --from ROOT");
     }
     std::vector<int> generations;
-    if (!undoGenerations(arguments, options.terminals, generations, output, error)) {
+    if (!undoGenerations(settings, options.terminals, generations, output, error)) {
         return usageError(output, "restore: " + error);
     }
     if (options.terminals.empty()) {
-        if (arguments.has("--only-failed")) output.out += nothingLeftLine(arguments);
+        if (!settings.onlyFailed.empty()) output.out += nothingLeftLine(settings.onlyFailed);
         return kExitOk;
     }
     // Every package is read and checked before any terminal is touched.
-    RunRecord record = beginRunRecord("restore", arguments);
+    RunRecord record =
+        beginRunRecord("restore", settings.dryRun, settings.terminalsFile, settings.onlyFailed);
     std::vector<std::string> folders;
-    if (!foldersOf(arguments, options, generations, folders, error)) {
+    if (!foldersOf(settings, options, generations, folders, error)) {
         return usageError(output, "restore: " + error + "; nothing was written");
     }
     std::vector<std::vector<uint8_t>> packages(folders.size());
     for (size_t i = 0; i < folders.size(); ++i) {
         if (!loadPackage(folders[i], packages[i], error) ||
-            (!arguments.has("--any-terminal") &&
-             !isTheBackupsPackage(folders[i], packages[i], error))) {
+            (!settings.anyTerminal && !isTheBackupsPackage(folders[i], packages[i], error))) {
             return usageError(output, "restore: " + error + "; nothing was written");
         }
         record.packages.push_back(recordOf(folders[i] + "/" + kPackageFileName, packages[i]));
@@ -139,25 +227,38 @@ int runRestore(const ParsedArguments& arguments, CommandOutput& output) {
         WriteJob job{};
         job.package = &packages[i];
         job.dataTotal = static_cast<int>(packages[i].size() - wavepkg::kHeaderSize);
-        job.play = arguments.has("--play");
+        job.play = settings.play;
         job.busyWaitMs = options.busyWaitMs;
         job.timeoutMs = options.timeoutMs;
         job.verify = options.verify;
         job.verifyWhole = options.verifyWhole;
         job.expected = identityFromLines(backupNote(folders[i]));
-        job.anyTerminal = arguments.has("--any-terminal");
+        job.anyTerminal = settings.anyTerminal;
         jobs.push_back({options.terminals[i], job});
     }
-    const bool dryRun = arguments.has("--dry-run");
+    const bool dryRun = settings.dryRun;
     std::vector<TerminalReport> reports =
         runJobs(jobs, static_cast<size_t>(options.jobs), dryRun ? &probeTerminal : &writeTerminal);
     for (size_t i = 0; i < reports.size(); ++i) {
         if (reports[i].done && !dryRun) reports[i].detail = "from " + folders[i];
     }
-    const int status =
-        reportJobs(reports, {"restore", dryRun, nullptr}, arguments.has("--json"), output);
+    const int status = reportJobs(reports, {"restore", dryRun, nullptr}, settings.json, output);
     reports.insert(reports.end(), earlier.carried.begin(), earlier.carried.end());
-    return saveRunReport(arguments, record, reports, status, output);
+    return saveRunReport(settings, record, reports, status, output);
+}
+
+}  // namespace
+
+Command restoreCommand() {
+    using S = RestoreSettings;
+    return makeCommand<S>(
+        "restore", "write a saved package.bin back to terminals, byte for byte",
+        terminalCommandHelp(kRestoreHelp),
+        rolloutOptions<S>({options::text<S>("--from", &S::from),
+                           options::text<S>("--undo", &S::undo),
+                           options::flag<S>("--any-terminal", &S::anyTerminal),
+                           options::number<S>("--generation", kGenerationBound, &S::generation)}),
+        &runRestore);
 }
 
 }  // namespace tavctl

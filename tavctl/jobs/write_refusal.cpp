@@ -19,24 +19,22 @@ std::string unplayable(const PromptCheck& check, const char* label) {
 
 }  // namespace
 
-int refusePrompts(const std::vector<std::string>& paths, bool force, CommandOutput& output) {
+std::vector<std::string> refusePrompts(const std::vector<std::string>& paths, bool force) {
     std::vector<std::string> lines;
     for (size_t slot = 0; slot < paths.size(); ++slot) {
         const PromptCheck check = checkPrompt(paths[slot]);
         if (!check.accepted) {
             const std::string why = check.flags.empty() ? "is refused" : check.flags[0].message;
-            return usageError(output, "write: " + paths[slot] + " " + why +
-                                          " Nothing was written; see tavctl check");
+            return {paths[slot] + " " + why + " Nothing was written; see tavctl check"};
         }
         const std::string line = unplayable(check, kSlotNames[slot].label);
         if (!line.empty()) lines.push_back(line);
     }
-    if (force || lines.empty()) return kExitOk;
-    for (const std::string& line : lines) usageError(output, "write: " + line);
-    return usageError(output,
-                      "write: nothing was written; the terminal would not play these prompts as "
-                      "chosen. Convert them (tavctl convert), or give --force to write them as the "
-                      "dialog would");
+    if (force || lines.empty()) return {};
+    lines.push_back(
+        "nothing was written; the terminal would not play these prompts as chosen. Convert them "
+        "(tavctl convert), or give --force to write them as the dialog would");
+    return lines;
 }
 
 }  // namespace tavctl

@@ -22,11 +22,10 @@ void carryOthers(const JsonValue& report, const std::string& path,
 
 }  // namespace
 
-bool keepOnlyFailed(const ParsedArguments& arguments, const std::string& command,
+bool keepOnlyFailed(const std::string& path, const std::string& command,
                     std::vector<TerminalAddress>& terminals, std::string& error,
                     EarlierRun* earlierRun) {
-    if (!arguments.has("--only-failed")) return true;
-    const std::string path = arguments.valueOf("--only-failed");
+    if (path.empty()) return true;
     JsonValue report;
     if (!loadEarlierReport(path, command, report, error)) {
         error = "--only-failed: " + error;
@@ -51,9 +50,8 @@ bool keepOnlyFailed(const ParsedArguments& arguments, const std::string& command
     return true;
 }
 
-std::string nothingLeftLine(const ParsedArguments& arguments) {
-    return "every terminal given committed in " + arguments.valueOf("--only-failed") +
-           "; nothing to write\n";
+std::string nothingLeftLine(const std::string& reportPath) {
+    return "every terminal given committed in " + reportPath + "; nothing to write\n";
 }
 
 }  // namespace tavctl

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
 #include "terminal_address.h"
 #include "terminal_report.h"
 
@@ -28,17 +27,17 @@ struct EarlierRun {
     std::vector<TerminalReport> carried;
 };
 
-// Without --only-failed, does nothing. With it, keeps in `terminals` those
-// that REPORT does not show committed (and, with --verify, verified); a
+// With `reportPath` "" (no --only-failed), does nothing. Else keeps in
+// `terminals` those that the report does not show committed (and, with --verify, verified); a
 // terminal committed but not verified is written again, its backup added as
 // a new generation. REPORT's run must have been a `command` run that wrote
 // (not a dry run). False with a one-line `error` when REPORT cannot be read
 // or used.
-bool keepOnlyFailed(const ParsedArguments& arguments, const std::string& command,
+bool keepOnlyFailed(const std::string& reportPath, const std::string& command,
                     std::vector<TerminalAddress>& terminals, std::string& error,
                     EarlierRun* earlierRun = nullptr);
 
 // What the run says when --only-failed left no terminal.
-std::string nothingLeftLine(const ParsedArguments& arguments);
+std::string nothingLeftLine(const std::string& reportPath);
 
 }  // namespace tavctl

@@ -53,13 +53,14 @@ Rendering renderingOf(const std::string& path) {
 
 }  // namespace
 
-RunRecord beginRunRecord(const char* command, const ParsedArguments& arguments) {
+RunRecord beginRunRecord(const char* command, bool dryRun, const std::string& siteFile,
+                         const std::string& onlyFailed) {
     RunRecord record;
     record.command = command;
-    record.dryRun = arguments.has("--dry-run");
+    record.dryRun = dryRun;
     record.started = isoUtc(std::chrono::system_clock::now());
-    record.siteFile = arguments.valueOf("--terminals");
-    record.onlyFailed = arguments.valueOf("--only-failed");
+    record.siteFile = siteFile;
+    record.onlyFailed = onlyFailed;
     return record;
 }
 
@@ -140,15 +141,10 @@ std::string runCountLine(const RunRecord& record, const std::vector<TerminalRepo
     return record.count ? record.count->line : countLine(reports, record.dryRun);
 }
 
-int saveRunReport(const ParsedArguments& arguments, const RunRecord& record,
-                  const std::vector<TerminalReport>& reports, int status, CommandOutput& output) {
-    if (!arguments.has("--report")) return status;
-    const std::string path = arguments.valueOf("--report");
+bool saveRunReport(const std::string& path, const RunRecord& record,
+                   const std::vector<TerminalReport>& reports, std::string& error) {
     const std::string text = renderingOf(path)(record, reports);
-    std::string error;
-    if (writeWholeFile(path, {text.begin(), text.end()}, error)) return status;
-    output.err += "tavctl: " + record.command + ": the report cannot be saved: " + error + "\n";
-    return status == kExitOk ? kExitFlagged : status;
+    return writeWholeFile(path, {text.begin(), text.end()}, error);
 }
 
 }  // namespace tavctl

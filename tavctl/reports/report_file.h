@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "commands.h"
 #include "prompt_outline.h"
 #include "terminal_report.h"
 
@@ -42,8 +40,10 @@ struct RunRecord {
 };
 
 // The record's common part, taken as the run begins: the time, the site
-// file, --only-failed and --dry-run.
-RunRecord beginRunRecord(const char* command, const ParsedArguments& arguments);
+// file ("" for terminals given one by one), the earlier report the run
+// retries ("" for none) and whether it only probes.
+RunRecord beginRunRecord(const char* command, bool dryRun, const std::string& siteFile,
+                         const std::string& onlyFailed);
 
 // A file's record from its bytes.
 FileRecord recordOf(const std::string& path, const std::vector<uint8_t>& bytes);
@@ -57,10 +57,9 @@ std::string runReportText(const RunRecord& record, const std::vector<TerminalRep
 // command's own (status), else a write's.
 std::string runCountLine(const RunRecord& record, const std::vector<TerminalReport>& reports);
 
-// With --report FILE, saves the record in FILE's form and returns `status`;
-// a report that cannot be saved is said on `err` and makes the status 1.
-// Without --report, returns `status`.
-int saveRunReport(const ParsedArguments& arguments, const RunRecord& record,
-                  const std::vector<TerminalReport>& reports, int status, CommandOutput& output);
+// Saves the record whole in `path`, in the form its name asks for; false
+// with `error` when it cannot be saved.
+bool saveRunReport(const std::string& path, const RunRecord& record,
+                   const std::vector<TerminalReport>& reports, std::string& error);
 
 }  // namespace tavctl

@@ -10,10 +10,10 @@ namespace tavctl {
 
 SiteKey::~SiteKey() { proto::wipeSecret(&passphrase_[0], passphrase_.size()); }
 
-bool loadSiteKey(const ParsedArguments& arguments, std::shared_ptr<const SiteKey>& key,
+bool loadSiteKey(const std::string& keyFile, std::shared_ptr<const SiteKey>& key,
                  std::string& error) {
     key.reset();
-    std::string file = arguments.valueOf("--key-file");
+    std::string file = keyFile;
     if (file.empty()) {
         const char* named = std::getenv(kKeyFileVariable);
         if (named == nullptr || *named == '\0') return true;

@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "command_line.h"
-
 namespace tavctl {
 
 constexpr char kKeyFileVariable[] = "TAVCTL_KEY_FILE";
@@ -27,10 +25,10 @@ private:
     std::string passphrase_;
 };
 
-// The run's key from --key-file or TAVCTL_KEY_FILE; null when neither names
-// a file, or (with `error`, which never holds the key) when the file is
-// refused (key_file.h).
-bool loadSiteKey(const ParsedArguments& arguments, std::shared_ptr<const SiteKey>& key,
+// The run's key from `keyFile` (--key-file) or, when that is "",
+// TAVCTL_KEY_FILE; null when neither names a file, or (with `error`, which
+// never holds the key) when the file is refused (key_file.h).
+bool loadSiteKey(const std::string& keyFile, std::shared_ptr<const SiteKey>& key,
                  std::string& error);
 
 }  // namespace tavctl

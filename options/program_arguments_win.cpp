@@ -5,7 +5,7 @@
 #include "program_arguments.h"
 #include "utf8_path.h"
 
-namespace files {
+namespace options {
 
 // The wide command line split by the system's own rules, the ones the C
 // runtime follows for argv.
@@ -14,9 +14,10 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> arguments;
-    for (int i = 0; i < count; ++i) arguments.push_back(utf8Text(std::filesystem::path(wide[i])));
+    for (int i = 0; i < count; ++i)
+        arguments.push_back(files::utf8Text(std::filesystem::path(wide[i])));
     LocalFree(wide);
     return arguments;
 }
 
-}  // namespace files
+}  // namespace options

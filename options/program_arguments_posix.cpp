@@ -1,9 +1,9 @@
 #include "program_arguments.h"
 
-namespace files {
+namespace options {
 
 std::vector<std::string> programArguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
-}  // namespace files
+}  // namespace options

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace files {
+namespace options {
 
 // Every argument, the program's name first.
 std::vector<std::string> programArguments(int argc, char** argv);
 
-}  // namespace files
+}  // namespace options
