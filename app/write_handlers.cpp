@@ -18,12 +18,6 @@ bool AllSlotsValid(const CWaveSettingDlg& dialog) {
     return true;
 }
 
-// The link could not be opened: the text comes from the string table.
-bool IsOpenFailure(const transfer::WriteOutcome& outcome) {
-    return outcome.stage == transfer::WriteStage::OpenDevice ||
-           outcome.stage == transfer::WriteStage::LinkOpened;
-}
-
 // The stages of one click as the dialog shows them.
 class DialogWriteSink : public transfer::WriteSink {
 public:
@@ -76,7 +70,9 @@ void CWaveSettingDlg::OnWrite() {
 
     m_progress.ShowWindow(SW_HIDE);
     GetDlgItem(IDC_BTN_WRITE).EnableWindow(TRUE);
-    const std::string result = IsOpenFailure(outcome) ? LoadResourceString(IDS_OPEN_COMM_ERROR)
-                                                      : transfer::resultText(outcome);
+    // A link that did not open is worded from the string table.
+    const std::string result = transfer::linkNotOpened(outcome)
+                                   ? LoadResourceString(IDS_OPEN_COMM_ERROR)
+                                   : transfer::resultText(outcome);
     SetDlgItemText(IDC_STATUS, result.c_str());
 }
