@@ -340,8 +340,8 @@ TEST(WriteSequenceWithoutTerminal, NoTerminalIsAnOpenCommError) {
 }
 
 // The dialog words an unopened link from its string table and every other
-// outcome with resultText: the two must part exactly where resultText says
-// "Open comm error!", or a run would show a text of the other kind.
+// outcome with resultText: the string table's text must stand in exactly
+// where resultText says "Open comm error!", or a run would show the wrong one.
 TEST(WriteOutcomeText, TheLinkIsNotOpenedExactlyWhereTheTextIsOpenCommError) {
     const WriteStage stages[] = {
         WriteStage::OpenDevice,    WriteStage::LinkOpened, WriteStage::ReadInformation,
