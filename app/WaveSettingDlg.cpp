@@ -2,7 +2,9 @@
 // initialisation of the main dialog.
 #include "WaveSettingDlg.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "app_globals.h"
 #include "slot_controls.h"
@@ -17,23 +19,30 @@ CWaveSettingDlg::CWaveSettingDlg(CWnd* parent)
 
 CWaveSettingDlg::~CWaveSettingDlg() = default;
 
-const MessageMap* CWaveSettingDlg::ClassMessageMap() {
-    static constexpr MessageMapEntry kEntries[] = {
+namespace {
+
+// The dialog's event table, with one entry for each slot's "..." button from
+// the slots' control table.
+template <std::size_t... Slot>
+constexpr auto EventTable(std::index_sequence<Slot...>) {
+    return std::array{
         OnMessage<&CWaveSettingDlg::OnSysCommand>(WM_SYSCOMMAND),
         OnMessage<&CWaveSettingDlg::OnPaint>(WM_PAINT),
         OnMessage<&CWaveSettingDlg::OnQueryDragIcon>(WM_QUERYDRAGICON),
         OnCommand<&CWaveSettingDlg::OnWrite>(IDC_BTN_WRITE),
-        OnCommand<&CWaveSettingDlg::OnBrowseSlot>(IDC_BTN_BROWSE_PASSERROR, SLOT_PASS_ERROR),
-        OnCommand<&CWaveSettingDlg::OnBrowseSlot>(IDC_BTN_BROWSE_FPERROR, SLOT_FP_ERROR),
-        OnCommand<&CWaveSettingDlg::OnBrowseSlot>(IDC_BTN_BROWSE_VERIFYOK, SLOT_VERIFY_OK),
-        OnCommand<&CWaveSettingDlg::OnBrowseSlot>(IDC_BTN_BROWSE_REVERIFY, SLOT_REVERIFY),
-        OnCommand<&CWaveSettingDlg::OnBrowseSlot>(IDC_BTN_BROWSE_CARDERROR, SLOT_CARD_ERROR),
-        OnCommand<&CWaveSettingDlg::OnBrowseSlot>(IDC_BTN_BROWSE_BELL, SLOT_BELL),
+        OnCommand<&CWaveSettingDlg::OnBrowseSlot>(kSlots[Slot].browseButtonId, Slot)...,
         OnCommand<&CWaveSettingDlg::OnCommMode>(IDC_BTN_COMM_MODE),
         OnCommand<&CWaveSettingDlg::OnAutoPlay>(IDC_CHECK_AUTOPLAY),
         OnMessage<&CWaveSettingDlg::OnClose>(WM_CLOSE),
     };
-    static constexpr MessageMap kMap = MakeMessageMap(&CDialog::ClassMessageMap, kEntries);
+}
+
+}  // namespace
+
+const MessageMap* CWaveSettingDlg::ClassMessageMap() {
+    static constexpr auto kEntries = EventTable(std::make_index_sequence<SLOT_COUNT>());
+    static constexpr MessageMap kMap = {&CDialog::ClassMessageMap, kEntries.data(),
+                                        kEntries.size()};
     return &kMap;
 }
 

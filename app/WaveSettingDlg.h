@@ -48,14 +48,10 @@ public:
 
     // Wave package.
     unsigned long BuildWavePackage();
-    int FindDataChunk(const unsigned char* buffer, int length);
     int ReadFileBytes(const char* path, void* buffer, long offset, long count);
 
     // Write sequence.
     void OnWrite();
-    long OpenDevice(long* index);
-    int WriteWavePackage(long index);
-    int PlayWave(long index);
 
     // Transfer progress.
     LRESULT OnWaveProgress(WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,8 @@
 // and size edits follow slot order; the "..." buttons do not.
 #pragma once
 
+#include <iterator>
+
 #include "resource.h"
 #include "slot_table.h"
 
@@ -12,7 +14,7 @@ struct SlotInfo {
     int browseButtonId;
 };
 
-constexpr SlotInfo kSlots[SLOT_COUNT] = {
+constexpr SlotInfo kSlots[] = {
     {IDC_EDIT_PATH_PASSERROR, IDC_EDIT_SIZE_PASSERROR, IDC_BTN_BROWSE_PASSERROR},
     {IDC_EDIT_PATH_FPERROR, IDC_EDIT_SIZE_FPERROR, IDC_BTN_BROWSE_FPERROR},
     {IDC_EDIT_PATH_VERIFYOK, IDC_EDIT_SIZE_VERIFYOK, IDC_BTN_BROWSE_VERIFYOK},
@@ -20,3 +22,4 @@ constexpr SlotInfo kSlots[SLOT_COUNT] = {
     {IDC_EDIT_PATH_CARDERROR, IDC_EDIT_SIZE_CARDERROR, IDC_BTN_BROWSE_CARDERROR},
     {IDC_EDIT_PATH_BELL, IDC_EDIT_SIZE_BELL, IDC_BTN_BROWSE_BELL},
 };
+static_assert(std::size(kSlots) == SLOT_COUNT, "the controls of every slot");

@@ -18,9 +18,8 @@ import sys
 # The folders each folder may include, besides its own, as the table in
 # docs/layout.md's first code block states them: a line per folder, the
 # folders on it and on the indented lines under it. The files after "the
-# bridge:" are the Windows bridges named below, not the whole folder; the
-# dialog's handler files (dialog_members.cmake) may also use the dialog's
-# folders. Read in main(), from the repository checked.
+# bridge:" are the Windows bridges named below, not the whole folder. Read in
+# main(), from the repository checked.
 MAY_USE = {}
 
 TABLE_LINE = re.compile(r"^([a-z_]+)/\s+\(([^)]*)\)\s*(.*)$")
@@ -64,9 +63,6 @@ def read_layout_table(root):
     return {name: set(uses) for name, uses in folders.items()}, rooms
 
 
-# What the dialog's handler files may use on top of their folder's rule.
-DIALOG_SIDE = {"app", "framework", "zqviadev", "slots", "settings", "transfer"}
-
 # Files that bridge a portable core to the device access library on Windows:
 # the device calls over CZQViaDev (device_library).
 LIBRARY_BRIDGES = {
@@ -100,21 +96,6 @@ def source_files(root, folder):
                 yield os.path.relpath(os.path.join(base, name), root)
 
 
-def dialog_members(root):
-    """The handler files each dialog_members.cmake lists, as repository paths."""
-    members = set()
-    for folder in MAY_USE:
-        listing = os.path.join(root, folder, "dialog_members.cmake")
-        if not os.path.exists(listing):
-            continue
-        text = open(listing, encoding="utf-8").read()
-        for name in re.findall(r"CMAKE_CURRENT_LIST_DIR\}/([\w.]+\.cpp)", text):
-            stem = os.path.splitext(name)[0]
-            members.add(f"{folder}/{name}")
-            members.add(f"{folder}/{stem}.h")
-    return members
-
-
 def header_owners(root, problems):
     owners = {}
     for folder in MAY_USE:
@@ -128,19 +109,17 @@ def header_owners(root, problems):
     return owners
 
 
-def allowed(path, folder, members):
+def allowed(path, folder):
     permitted = set(MAY_USE[folder])
-    if path in members:
-        permitted |= DIALOG_SIDE
     if path in LIBRARY_BRIDGES:
         permitted.add("zqviadev")
     return permitted
 
 
-def check_includes(root, owners, members, problems):
+def check_includes(root, owners, problems):
     for folder in MAY_USE:
         for path in source_files(root, folder):
-            permitted = allowed(path, folder, members)
+            permitted = allowed(path, folder)
             for number, line in enumerate(open(os.path.join(root, path), errors="replace"), 1):
                 match = INCLUDE.match(line)
                 if not match:
@@ -227,7 +206,7 @@ def main():
     ROOMS.update(rooms)
     problems = []
     owners = header_owners(root, problems)
-    check_includes(root, owners, dialog_members(root), problems)
+    check_includes(root, owners, problems)
     check_room_table(root, problems)
     check_rooms(root, problems)
     check_links(root, problems)

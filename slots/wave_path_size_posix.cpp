@@ -5,7 +5,7 @@
 #include "wave_path_size.h"
 #include "wave_size.h"
 
-// The POSIX twin of the slot's size query (wave_file_size.cpp): the file
+// The POSIX twin of the slot's size query (wave_path_size_win.cpp): the file
 // must open for reading, and its whole length is judged by the slot's rule.
 unsigned long WaveSizeOfPath(const std::string& path) {
     if (path.empty()) return 0;
@@ -17,3 +17,6 @@ unsigned long WaveSizeOfPath(const std::string& path) {
     ::close(fd);
     return known ? WaveSizeOfLength(static_cast<long long>(info.st_size)) : 0;
 }
+
+// The host spells a name in bytes, whatever their encoding.
+unsigned long GetWaveFileSize(const char* path) { return path ? WaveSizeOfPath(path) : 0; }

@@ -83,6 +83,10 @@ const char* resultText(const WriteOutcome& outcome) {
     return "";
 }
 
+bool linkNotOpened(const WriteOutcome& outcome) {
+    return outcome.stage == WriteStage::OpenDevice || outcome.stage == WriteStage::LinkOpened;
+}
+
 long openDevice(device::TerminalDevice& device, long& index, uint16_t* status) {
     index = device.takeConnection();
     const long opened = device.openPort(index);

@@ -77,6 +77,11 @@ const char* stepText(WriteStep step);
 // "Read Information Error!", "Write Error!", "Write OK", "Play OK!" or "Play Error!".
 const char* resultText(const WriteOutcome& outcome);
 
+// True when the run ended before the link was open (at OpenDevice or
+// LinkOpened), whatever the cause: the one outcome that the dialog words from
+// its string table.
+bool linkNotOpened(const WriteOutcome& outcome);
+
 class WriteSink {
 public:
     virtual ~WriteSink() = default;

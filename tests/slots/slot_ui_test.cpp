@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "slot_files.h"
+#include "wave_path_size.h"
 #include "slot_session.h"
 #include "slot_controls.h"
 #include "test_files.h"

@@ -339,4 +339,25 @@ TEST(WriteSequenceWithoutTerminal, NoTerminalIsAnOpenCommError) {
     }
 }
 
+// The dialog words an unopened link from its string table and every other
+// outcome with resultText: the string table's text must stand in exactly
+// where resultText says "Open comm error!", or a run would show the wrong one.
+TEST(WriteOutcomeText, TheLinkIsNotOpenedExactlyWhereTheTextIsOpenCommError) {
+    const WriteStage stages[] = {
+        WriteStage::OpenDevice,    WriteStage::LinkOpened, WriteStage::ReadInformation,
+        WriteStage::HardwareCheck, WriteStage::DataCheck,  WriteStage::WritePackage,
+        WriteStage::WriteEnd,      WriteStage::Play,
+    };
+    const WriteCause causes[] = {WriteCause::Done, WriteCause::Refused, WriteCause::Failed,
+                                 WriteCause::UnsupportedHardware, WriteCause::NoData};
+    for (WriteStage stage : stages) {
+        for (WriteCause cause : causes) {
+            const WriteOutcome outcome{stage, cause, 0};
+            SCOPED_TRACE(testing::PrintToString(outcome));
+            EXPECT_EQ(std::string("Open comm error!") == transfer::resultText(outcome),
+                      transfer::linkNotOpened(outcome));
+        }
+    }
+}
+
 }  // namespace

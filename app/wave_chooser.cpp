@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "slot_files.h"
+#include "wave_chooser.h"
 
 namespace {
 

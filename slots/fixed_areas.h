@@ -1,6 +1,8 @@
 // The three fixed areas of the package build, one home for their sizes: the
-// dialog's package area, the process's file and send buffers, and the size
-// rule of the slots (no longer file fits the file area) all take them from here.
+// dialog's package area, the process's file and send buffers, the package
+// build (transfer/) and the size rule of the slots (no longer file fits the
+// file area) all take them from here. They live with the slots, which the
+// package build uses anyway, so that the size rule looks at nothing above it.
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "WaveSettingDlg.h"
-#include "slot_files.h"
 #include "slot_controls.h"
+#include "wave_chooser.h"
+#include "wave_path_size.h"
 #include "wave_size.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // One click of "Write" on the dialog: check the slots, build the package, and
 // run the write sequence over the device access library, showing each stage
-// in the status line and the outcome last. OpenDevice, WriteWavePackage and
-// PlayWave give the sequence's steps the program's result codes.
+// in the status line and the outcome last.
 #include <string>
 
 #include "WaveSettingDlg.h"
@@ -12,35 +11,11 @@
 
 namespace {
 
-// The program's result codes: 1 for success, else the string-table entry that
-// names the cause.
-int ResultCode(transfer::WriteCause cause) {
-    switch (cause) {
-        case transfer::WriteCause::Done:
-            return 1;
-        case transfer::WriteCause::UnsupportedHardware:
-            return IDS_UNSUPPORTED_HARDWARE;
-        case transfer::WriteCause::NoData:
-            return IDS_NO_DATA;
-        case transfer::WriteCause::Refused:
-            return IDS_RESULT_ERROR;
-        case transfer::WriteCause::Failed:
-            return IDS_ACCESS_FAILURE;
-    }
-    return IDS_ACCESS_FAILURE;
-}
-
 bool AllSlotsValid(const CWaveSettingDlg& dialog) {
     for (int valid : dialog.m_slotValid) {
         if (valid != 1) return false;
     }
     return true;
-}
-
-// The link could not be opened: the text comes from the string table.
-bool IsOpenFailure(const transfer::WriteOutcome& outcome) {
-    return outcome.stage == transfer::WriteStage::OpenDevice ||
-           outcome.stage == transfer::WriteStage::LinkOpened;
 }
 
 // The stages of one click as the dialog shows them.
@@ -95,23 +70,9 @@ void CWaveSettingDlg::OnWrite() {
 
     m_progress.ShowWindow(SW_HIDE);
     GetDlgItem(IDC_BTN_WRITE).EnableWindow(TRUE);
-    const std::string result = IsOpenFailure(outcome) ? LoadResourceString(IDS_OPEN_COMM_ERROR)
-                                                      : transfer::resultText(outcome);
+    // A link that did not open is worded from the string table.
+    const std::string result = transfer::linkNotOpened(outcome)
+                                   ? LoadResourceString(IDS_OPEN_COMM_ERROR)
+                                   : transfer::resultText(outcome);
     SetDlgItemText(IDC_STATUS, result.c_str());
-}
-
-long CWaveSettingDlg::OpenDevice(long* index) {
-    LibraryDevice device(m_dev, m_hWnd);
-    return transfer::openDevice(device, *index);
-}
-
-int CWaveSettingDlg::WriteWavePackage(long index) {
-    LibraryDevice device(m_dev, m_hWnd);
-    return ResultCode(
-        transfer::writeWavePackage(device, index, {g_sendBuffer, g_sendLength}, nullptr).cause);
-}
-
-int CWaveSettingDlg::PlayWave(long index) {
-    LibraryDevice device(m_dev, m_hWnd);
-    return ResultCode(transfer::playWave(device, index, g_sendLength).cause);
 }

@@ -7,9 +7,9 @@
 
 #include "WaveSettingDlg.h"
 #include "app_globals.h"
-#include "slot_files.h"
 #include "slot_controls.h"
 #include "wave_extract.h"
+#include "wave_path_size.h"
 
 namespace {
 
@@ -42,12 +42,6 @@ private:
 unsigned long CWaveSettingDlg::BuildWavePackage() {
     DialogSlotFiles files(*this);
     return wavebuild::buildPackage(files, {g_fileBuffer, m_package, g_sendBuffer});
-}
-
-// The dialog's own entry to the tag search; the package build asks the core
-// itself, as tavctl's build does.
-int CWaveSettingDlg::FindDataChunk(const unsigned char* buffer, int length) {
-    return wavebuild::findDataTag(buffer, length);
 }
 
 int CWaveSettingDlg::ReadFileBytes(const char* path, void* buffer, long offset, long count) {
