@@ -58,7 +58,7 @@ public:
 
     CZQViaDev m_dev;
     CProgressCtrl m_progress;
-    unsigned char m_package[wavebuild::kPackageAreaSize];
+    unsigned char m_package[slots::kPackageAreaSize];
     int m_slotValid[SLOT_COUNT];
     int m_autoPlay;
     int m_progressBase;

@@ -1,5 +1,5 @@
 #include "app_globals.h"
 
-unsigned char g_sendBuffer[wavebuild::kSendAreaSize];
+unsigned char g_sendBuffer[slots::kSendAreaSize];
 int g_sendLength = 0;
-unsigned char g_fileBuffer[wavebuild::kFileAreaSize];
+unsigned char g_fileBuffer[slots::kFileAreaSize];

@@ -5,6 +5,6 @@
 
 #include "fixed_areas.h"
 
-extern unsigned char g_sendBuffer[wavebuild::kSendAreaSize];
+extern unsigned char g_sendBuffer[slots::kSendAreaSize];
 extern int g_sendLength;
-extern unsigned char g_fileBuffer[wavebuild::kFileAreaSize];
+extern unsigned char g_fileBuffer[slots::kFileAreaSize];

@@ -39,9 +39,9 @@ uint32_t requestedBlockSize(long callerBlockSize) {
 }
 
 uint32_t wavePackageBytes(const uint8_t* package, unsigned long dataTotal) {
-    if (dataTotal > wavepkg::kMaxPackage - wavepkg::kHeaderSize) return 0;
-    if (wavepkg::dataTotal(wavepkg::decodeHeader(package)) != dataTotal) return 0;
-    return static_cast<uint32_t>(dataTotal) + wavepkg::kHeaderSize;
+    if (dataTotal > proto::wavepkg::kMaxPackage - proto::wavepkg::kHeaderSize) return 0;
+    if (proto::wavepkg::dataTotal(proto::wavepkg::decodeHeader(package)) != dataTotal) return 0;
+    return static_cast<uint32_t>(dataTotal) + proto::wavepkg::kHeaderSize;
 }
 
 long LibraryCalls::readData(const DataCall& call, void* buffer) const {

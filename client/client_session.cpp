@@ -179,7 +179,7 @@ long ClientSession::writeData(uint32_t kind, const uint8_t* data, uint32_t lengt
     const ProgressFn shown = neverDecreasing(progress);
     long result = ZQ_ERR_REFUSED;
     OfferOutcome outcome = OfferOutcome::OlderTerminal;
-    if (offerWrites_ && kind == kDataWavePackage && wavepkg::isWellFormed(data, length)) {
+    if (offerWrites_ && kind == kDataWavePackage && proto::wavepkg::isWellFormed(data, length)) {
         result = writeOffered(begin, data, blockSize, status, timeout, shown, outcome);
         if (outcome == OfferOutcome::OlderTerminal) offerWrites_ = false;
     }

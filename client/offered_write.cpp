@@ -16,7 +16,7 @@ bool makeOffer(const WriteBegin& begin, const uint8_t* data, uint32_t crc, Write
     offer.begin = begin;
     offer.features = kKnownFeatures;
     offer.packageCrc = crc;
-    offer.header = wavepkg::decodeHeader(data);
+    offer.header = proto::wavepkg::decodeHeader(data);
     return slotDigests(data, begin.total, offer.digests);
 }
 

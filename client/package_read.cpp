@@ -18,7 +18,7 @@ namespace {
 bool pieceFits(const BlockReadReply& piece, const BlockReadReply& first, uint32_t offset,
                uint32_t block) {
     if (piece.total != first.total || piece.crc != first.crc) return false;
-    if (piece.total > wavepkg::kMaxPackage || offset > piece.total) return false;
+    if (piece.total > proto::wavepkg::kMaxPackage || offset > piece.total) return false;
     return piece.bytes.size() == std::min(block, piece.total - offset);
 }
 

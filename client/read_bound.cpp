@@ -24,7 +24,7 @@ uint64_t pieceOverhead() {
 
 unsigned readBoundMs(unsigned timeoutMs, uint32_t packageBytes, uint32_t blockSize,
                      uint32_t bitsPerSecond) {
-    const uint64_t bytes = packageBytes == 0 ? wavepkg::kMaxPackage : packageBytes;
+    const uint64_t bytes = packageBytes == 0 ? proto::wavepkg::kMaxPackage : packageBytes;
     const uint64_t block = std::max<uint32_t>(blockSize, 1);
     const uint64_t pieces = (bytes + block - 1) / block;
     const uint64_t wireBytes = bytes + pieces * pieceOverhead();

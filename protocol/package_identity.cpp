@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t kCrcAt = 4;
 constexpr size_t kHeaderAt = 8;
-constexpr size_t kDigestsAt = kHeaderAt + wavepkg::kHeaderSize;
+constexpr size_t kDigestsAt = kHeaderAt + proto::wavepkg::kHeaderSize;
 constexpr size_t kStatusSize = 2;
 
 bool isOk(uint16_t status) { return status == static_cast<uint16_t>(Status::Ok); }
@@ -38,8 +38,8 @@ bool PackageIdentity::operator==(const PackageIdentity& other) const {
 void encodeIdentity(const PackageIdentity& identity, uint8_t* out) {
     putU32(out, identity.total);
     putU32(out + kCrcAt, identity.crc);
-    wavepkg::encodeHeader(identity.header, out + kHeaderAt);
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    proto::wavepkg::encodeHeader(identity.header, out + kHeaderAt);
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         std::copy(identity.digests[k].begin(), identity.digests[k].end(),
                   out + kDigestsAt + k * sizeof(Sha256Digest));
     }
@@ -49,8 +49,8 @@ PackageIdentity decodeIdentity(const uint8_t* in) {
     PackageIdentity identity;
     identity.total = getU32(in);
     identity.crc = getU32(in + kCrcAt);
-    identity.header = wavepkg::decodeHeader(in + kHeaderAt);
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    identity.header = proto::wavepkg::decodeHeader(in + kHeaderAt);
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         const uint8_t* digest = in + kDigestsAt + k * sizeof(Sha256Digest);
         std::copy(digest, digest + sizeof(Sha256Digest), identity.digests[k].begin());
     }
@@ -58,8 +58,8 @@ PackageIdentity decodeIdentity(const uint8_t* in) {
 }
 
 bool isPossibleIdentity(const PackageIdentity& identity) {
-    if (!wavepkg::isWellFormedHeader(identity.header, identity.total)) return false;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    if (!proto::wavepkg::isWellFormedHeader(identity.header, identity.total)) return false;
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         if (identity.header.present[k] == 0 && identity.digests[k] != Sha256Digest{}) return false;
     }
     return true;
@@ -69,7 +69,7 @@ bool identityOf(const uint8_t* package, size_t size, PackageIdentity& out) {
     if (!slotDigests(package, size, out.digests)) return false;
     out.total = static_cast<uint32_t>(size);
     out.crc = crc32(package, size);
-    out.header = wavepkg::decodeHeader(package);
+    out.header = proto::wavepkg::decodeHeader(package);
     return true;
 }
 
@@ -83,9 +83,9 @@ PackageIdentity offeredIdentity(const WriteOffer& offer) {
 }
 
 PackageIdentity emptyPackageIdentity() {
-    const uint8_t empty[wavepkg::kHeaderSize] = {};
+    const uint8_t empty[proto::wavepkg::kHeaderSize] = {};
     PackageIdentity identity;
-    identity.total = wavepkg::kHeaderSize;
+    identity.total = proto::wavepkg::kHeaderSize;
     identity.crc = crc32(empty, sizeof empty);
     return identity;
 }
@@ -96,12 +96,12 @@ bool holdsNoPrompt(const PackageIdentity& identity) {
 }
 
 uint8_t heldParts(const PackageIdentity& committed, const PackageIdentity& offered) {
-    uint8_t mine[wavepkg::kHeaderSize];
-    uint8_t theirs[wavepkg::kHeaderSize];
-    wavepkg::encodeHeader(committed.header, mine);
-    wavepkg::encodeHeader(offered.header, theirs);
-    uint8_t held = std::equal(mine, mine + wavepkg::kHeaderSize, theirs) ? kHeldHeader : 0;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    uint8_t mine[proto::wavepkg::kHeaderSize];
+    uint8_t theirs[proto::wavepkg::kHeaderSize];
+    proto::wavepkg::encodeHeader(committed.header, mine);
+    proto::wavepkg::encodeHeader(offered.header, theirs);
+    uint8_t held = std::equal(mine, mine + proto::wavepkg::kHeaderSize, theirs) ? kHeldHeader : 0;
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         const bool same = offered.header.present[k] != 0 && committed.header.present[k] != 0 &&
                           committed.header.length[k] == offered.header.length[k] &&
                           committed.digests[k] == offered.digests[k];

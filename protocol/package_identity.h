@@ -32,7 +32,7 @@ bool statesIdentityRead(const uint8_t* record, size_t size);
 struct PackageIdentity {
     uint32_t total = 0;  // the package's length, its header included
     uint32_t crc = 0;
-    wavepkg::Header header;
+    proto::wavepkg::Header header;
     SlotDigests digests{};  // zeros for an absent slot
 
     bool operator==(const PackageIdentity& other) const;
@@ -41,7 +41,7 @@ struct PackageIdentity {
 
 // On the wire and in the library's buffer: total u32, CRC-32 u32, the header
 // (18 bytes), six SHA-256 digests.
-constexpr size_t kPackageIdentitySize = 8 + wavepkg::kHeaderSize + 6 * sizeof(Sha256Digest);
+constexpr size_t kPackageIdentitySize = 8 + proto::wavepkg::kHeaderSize + 6 * sizeof(Sha256Digest);
 
 void encodeIdentity(const PackageIdentity& identity, uint8_t* out);  // kPackageIdentitySize bytes
 PackageIdentity decodeIdentity(const uint8_t* in);

@@ -2,7 +2,7 @@
 
 #include "byte_order.h"
 
-namespace wavepkg {
+namespace proto::wavepkg {
 
 void encodeHeader(const Header& header, uint8_t* out) {
     for (int k = 0; k < kSlotCount; ++k) {
@@ -46,4 +46,4 @@ bool isWellFormedHeader(const Header& header, size_t size) {
     return dataTotal(header) == size - kHeaderSize;
 }
 
-}  // namespace wavepkg
+}  // namespace proto::wavepkg

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace wavepkg {
+namespace proto::wavepkg {
 
 constexpr int kSlotCount = 6;
 // A presence byte and a 16-bit length per slot.
@@ -38,4 +38,4 @@ bool isWellFormedHeader(const Header& header, size_t size);
 // have length 0 and whose lengths add up to exactly size - kHeaderSize.
 bool isWellFormed(const uint8_t* package, size_t size);
 
-}  // namespace wavepkg
+}  // namespace proto::wavepkg

@@ -10,9 +10,9 @@ namespace {
 constexpr size_t kFeaturesAt = 10;
 constexpr size_t kCrcAt = 12;
 constexpr size_t kHeaderAt = 16;
-constexpr size_t kDigestsAt = kHeaderAt + wavepkg::kHeaderSize;
+constexpr size_t kDigestsAt = kHeaderAt + proto::wavepkg::kHeaderSize;
 
-bool isPresent(const wavepkg::Header& header, int slot) { return header.present[slot] != 0; }
+bool isPresent(const proto::wavepkg::Header& header, int slot) { return header.present[slot] != 0; }
 
 size_t offerReplySize(uint16_t features) {
     return (features & kFeatureResume) != 0 ? kResumingReplySize : kOfferReplySize;
@@ -25,8 +25,8 @@ std::vector<uint8_t> encode(const WriteOffer& message) {
     out.resize(kWriteOfferSize);
     putU16(&out[kFeaturesAt], message.features);
     putU32(&out[kCrcAt], message.packageCrc);
-    wavepkg::encodeHeader(message.header, &out[kHeaderAt]);
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    proto::wavepkg::encodeHeader(message.header, &out[kHeaderAt]);
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         std::copy(message.digests[k].begin(), message.digests[k].end(),
                   out.begin() + kDigestsAt + k * sizeof(Sha256Digest));
     }
@@ -49,8 +49,8 @@ bool decode(const std::vector<uint8_t>& payload, WriteOffer& out) {
     if (!decode(plain, out.begin)) return false;
     out.features = getU16(&payload[kFeaturesAt]);
     out.packageCrc = getU32(&payload[kCrcAt]);
-    out.header = wavepkg::decodeHeader(&payload[kHeaderAt]);
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    out.header = proto::wavepkg::decodeHeader(&payload[kHeaderAt]);
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         const auto from = payload.begin() + kDigestsAt + k * sizeof(Sha256Digest);
         std::copy(from, from + sizeof(Sha256Digest), out.digests[k].begin());
     }
@@ -76,12 +76,13 @@ uint16_t statedOfferFeatures(const std::vector<uint8_t>& record) {
 }
 
 bool slotDigests(const uint8_t* package, size_t size, SlotDigests& out) {
-    if (!wavepkg::isWellFormed(package, size)) return false;
-    const wavepkg::Header header = wavepkg::decodeHeader(package);
+    if (!proto::wavepkg::isWellFormed(package, size)) return false;
+    const proto::wavepkg::Header header = proto::wavepkg::decodeHeader(package);
     out = SlotDigests{};
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         if (!isPresent(header, k)) continue;
-        if (!sha256Digest(package + wavepkg::blockOffset(header, k), header.length[k], out[k])) {
+        if (!sha256Digest(package + proto::wavepkg::blockOffset(header, k), header.length[k],
+                          out[k])) {
             return false;
         }
     }
@@ -97,18 +98,18 @@ bool answersOffer(const WriteOffer& offer, const OfferReply& reply) {
     return (reply.held & ~possible) == 0;
 }
 
-std::vector<PackagePart> packageParts(const wavepkg::Header& header) {
+std::vector<PackagePart> packageParts(const proto::wavepkg::Header& header) {
     std::vector<PackagePart> parts;
-    parts.push_back({0, wavepkg::kHeaderSize, kHeldHeader});
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    parts.push_back({0, proto::wavepkg::kHeaderSize, kHeldHeader});
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         if (!isPresent(header, k)) continue;
-        parts.push_back(
-            {wavepkg::blockOffset(header, k), header.length[k], static_cast<uint8_t>(1u << k)});
+        parts.push_back({proto::wavepkg::blockOffset(header, k), header.length[k],
+                         static_cast<uint8_t>(1u << k)});
     }
     return parts;
 }
 
-uint32_t streamLength(const wavepkg::Header& header, uint8_t held) {
+uint32_t streamLength(const proto::wavepkg::Header& header, uint8_t held) {
     uint32_t length = 0;
     for (const PackagePart& part : packageParts(header)) {
         if ((held & part.heldBit) == 0) length += part.length;
@@ -118,7 +119,7 @@ uint32_t streamLength(const wavepkg::Header& header, uint8_t held) {
 
 std::vector<uint8_t> streamOf(const uint8_t* package, uint8_t held) {
     std::vector<uint8_t> stream;
-    for (const PackagePart& part : packageParts(wavepkg::decodeHeader(package))) {
+    for (const PackagePart& part : packageParts(proto::wavepkg::decodeHeader(package))) {
         if ((held & part.heldBit) != 0) continue;
         stream.insert(stream.end(), package + part.offset, package + part.offset + part.length);
     }

@@ -34,13 +34,13 @@ uint16_t statedOfferFeatures(const std::vector<uint8_t>& record);
 // Held parts: bit K for slot K's block, this bit for the header.
 constexpr uint8_t kHeldHeader = 0x40;
 
-using SlotDigests = std::array<Sha256Digest, wavepkg::kSlotCount>;
+using SlotDigests = std::array<Sha256Digest, proto::wavepkg::kSlotCount>;
 
 struct WriteOffer {
     WriteBegin begin;
     uint16_t features = 0;
     uint32_t packageCrc = 0;
-    wavepkg::Header header;
+    proto::wavepkg::Header header;
     SlotDigests digests{};  // zeros for an absent slot
 };
 
@@ -82,10 +82,10 @@ struct PackagePart {
     uint8_t heldBit = 0;
 };
 
-std::vector<PackagePart> packageParts(const wavepkg::Header& header);
+std::vector<PackagePart> packageParts(const proto::wavepkg::Header& header);
 
 // What an offered write sends: the parts not held, back to back.
-uint32_t streamLength(const wavepkg::Header& header, uint8_t held);
+uint32_t streamLength(const proto::wavepkg::Header& header, uint8_t held);
 std::vector<uint8_t> streamOf(const uint8_t* package, uint8_t held);
 
 }  // namespace proto

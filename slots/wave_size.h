@@ -8,7 +8,7 @@
 
 // The package build reads one wave file into its file area, so no longer file
 // can be sent.
-constexpr unsigned long kLargestWaveFile = wavebuild::kFileAreaSize;
+constexpr unsigned long kLargestWaveFile = slots::kFileAreaSize;
 
 // Room for the longest size text, "768.00", and its NUL.
 constexpr std::size_t kWaveSizeTextSize = 16;

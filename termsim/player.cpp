@@ -22,8 +22,8 @@ std::vector<std::string> splitWords(const std::string& text) {
 
 std::vector<PlayedSlot> Player::play(const std::vector<uint8_t>& package) const {
     std::vector<PlayedSlot> played;
-    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+    const proto::wavepkg::Header header = proto::wavepkg::decodeHeader(package.data());
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
         if (!header.present[slot]) continue;
         PlayedSlot entry;
         entry.slot = slot;

@@ -19,7 +19,7 @@ std::string slotName(int slot, const char* extension) {
 
 std::vector<std::string> allSlotNames() {
     std::vector<std::string> names;
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
         names.push_back(slotName(slot, ".raw"));
         names.push_back(slotName(slot, ".wav"));
     }
@@ -93,7 +93,7 @@ bool Store::loadCommitted(std::vector<uint8_t>& package, std::string& error) con
     if (files::entryKind(path(kPackageName)) == files::EntryKind::Missing) return true;
     std::vector<uint8_t> bytes;
     if (!files::readFileBytes(path(kPackageName), bytes, error)) return false;
-    if (!wavepkg::isWellFormed(bytes.data(), bytes.size())) {
+    if (!proto::wavepkg::isWellFormed(bytes.data(), bytes.size())) {
         error = "store " + directory_ + ": " + kPackageName + " is not a wave package";
         return false;
     }
@@ -104,10 +104,10 @@ bool Store::loadCommitted(std::vector<uint8_t>& package, std::string& error) con
 std::vector<Store::Staged> Store::slotFiles(const std::vector<uint8_t>& package) const {
     std::vector<Staged> files;
     if (package.empty()) return files;
-    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+    const proto::wavepkg::Header header = proto::wavepkg::decodeHeader(package.data());
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
         if (!header.present[slot]) continue;
-        const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
+        const uint8_t* block = package.data() + proto::wavepkg::blockOffset(header, slot);
         std::vector<uint8_t> samples(block, block + header.length[slot]);
         std::vector<uint8_t> wav = wavfile::makeWav(samples.data(), samples.size(), format_);
         files.push_back({slotName(slot, ".raw"), std::move(samples)});

@@ -153,7 +153,7 @@ std::vector<uint8_t> Terminal::onRead(const Frame& frame, LogEntry& entry) {
 // and any piece that is not answered ok.
 std::vector<uint8_t> Terminal::onBlockRead(const proto::BlockReadRequest& request,
                                            LogEntry& entry) {
-    static const std::vector<uint8_t> kEmptyPackage(wavepkg::kHeaderSize, 0);
+    static const std::vector<uint8_t> kEmptyPackage(proto::wavepkg::kHeaderSize, 0);
     const std::vector<uint8_t>& package = committed_.empty() ? kEmptyPackage : committed_;
     proto::BlockReadReply reply;
     Status status = Status::Ok;
@@ -219,11 +219,11 @@ std::vector<uint8_t> Terminal::onBegin(const Frame& frame, LogEntry& entry) {
     const proto::WriteBegin& request = offer.begin;
     if (lacksKey()) return statusAnswer(entry, Status::KeyNeeded);
     if (refuses("write", request.kind) || request.kind != proto::kDataWavePackage ||
-        request.total > wavepkg::kMaxPackage) {
+        request.total > proto::wavepkg::kMaxPackage) {
         return statusAnswer(entry, Status::Refused);
     }
     if (request.blockSize < proto::kMinBlockSize || request.blockSize > proto::kMaxBlockSize ||
-        (offered && !wavepkg::isWellFormedHeader(offer.header, request.total))) {
+        (offered && !proto::wavepkg::isWellFormedHeader(offer.header, request.total))) {
         return statusAnswer(entry, Status::BadRequest);
     }
     stageBegin(frame, request);
@@ -329,7 +329,7 @@ Status Terminal::commitStaged(const proto::CommandRequest& request,
     staging_ = Staging();
     if (!staged.active || !staged.ended || request.length != staged.total ||
         request.crc != proto::crc32(staged.data.data(), staged.data.size()) ||
-        !wavepkg::isWellFormed(staged.data.data(), staged.data.size())) {
+        !proto::wavepkg::isWellFormed(staged.data.data(), staged.data.size())) {
         return Status::Refused;
     }
     proto::Sha256Digest stagedDigest{};

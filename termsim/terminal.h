@@ -82,7 +82,7 @@ private:
         uint32_t resumed = 0;
         uint32_t packageTotal = 0;
         uint32_t packageCrc = 0;
-        wavepkg::Header header;
+        proto::wavepkg::Header header;
         proto::SlotDigests digests{};  // the offer's, which the package built must have
         std::vector<uint8_t> data;
         std::vector<bool> have;      // per byte

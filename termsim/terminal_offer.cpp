@@ -70,7 +70,7 @@ uint8_t Terminal::heldParts(const proto::WriteOffer& offer) const {
     proto::PackageIdentity mine;
     if (!proto::identityOf(committed_.data(), committed_.size(), mine)) return 0;
     uint8_t held = proto::heldParts(mine, proto::offeredIdentity(offer));
-    for (int k = 0; k < wavepkg::kSlotCount && faults_.claimHeld; ++k) {
+    for (int k = 0; k < proto::wavepkg::kSlotCount && faults_.claimHeld; ++k) {
         if (offer.header.present[k] != 0) held |= static_cast<uint8_t>(1u << k);
     }
     return held;
@@ -82,7 +82,7 @@ uint8_t Terminal::heldParts(const proto::WriteOffer& offer) const {
 std::vector<uint8_t> Terminal::committedPart(uint8_t heldBit, uint32_t length) const {
     std::vector<uint8_t> part(length, 0);
     for (const proto::PackagePart& own :
-         proto::packageParts(wavepkg::decodeHeader(committed_.data()))) {
+         proto::packageParts(proto::wavepkg::decodeHeader(committed_.data()))) {
         if (own.heldBit != heldBit) continue;
         std::copy_n(committed_.begin() + own.offset, std::min(own.length, length), part.begin());
     }
@@ -118,9 +118,9 @@ bool Terminal::inflateReceived() {
 bool Terminal::isOfferedPackage(const std::vector<uint8_t>& package) const {
     proto::SlotDigests digests;
     if (!proto::slotDigests(package.data(), package.size(), digests)) return false;
-    uint8_t offered[wavepkg::kHeaderSize];
-    wavepkg::encodeHeader(staging_.header, offered);
-    return std::equal(offered, offered + wavepkg::kHeaderSize, package.begin()) &&
+    uint8_t offered[proto::wavepkg::kHeaderSize];
+    proto::wavepkg::encodeHeader(staging_.header, offered);
+    return std::equal(offered, offered + proto::wavepkg::kHeaderSize, package.begin()) &&
            digests == staging_.digests;
 }
 

@@ -50,7 +50,7 @@ static_assert(CMD_WAVE_WRITE_END == proto::kCommandWriteEnd &&
               "the command codes are the terminal's");
 static_assert(sizeof(DeviceInfo) == proto::kDeviceRecordSize, "one device record size");
 static_assert(sizeof(WavePackageIdentity) == proto::kPackageIdentitySize &&
-                  offsetof(WavePackageIdentity, sha256) == 8 + wavepkg::kHeaderSize,
+                  offsetof(WavePackageIdentity, sha256) == 8 + proto::wavepkg::kHeaderSize,
               "the identity is laid out as on the wire");
 
 // A connection on `settings`, whose passphrase is wiped here once the

@@ -31,7 +31,7 @@ namespace {
 constexpr unsigned long kWriteTimeoutMs = 4000;
 constexpr unsigned long kCommitTimeoutMs = 6000;
 constexpr long kCommandWriteEnd = 28;
-constexpr uint16_t kFullSlot = wavepkg::kMaxBlock;
+constexpr uint16_t kFullSlot = proto::wavepkg::kMaxBlock;
 
 int savePackage(const char* path, const std::vector<uint8_t>& package) {
     std::ofstream out(path, std::ios::binary);
@@ -69,7 +69,7 @@ int writeAndCommit(const std::string& address, const char* packagePath) {
     std::ifstream in(packagePath, std::ios::binary);
     const std::vector<uint8_t> package{std::istreambuf_iterator<char>(in),
                                        std::istreambuf_iterator<char>()};
-    if (package.size() < wavepkg::kHeaderSize) {
+    if (package.size() < proto::wavepkg::kHeaderSize) {
         std::printf("failed at reading the package: %s holds no package\n", packagePath);
         return 1;
     }
@@ -80,8 +80,9 @@ int writeAndCommit(const std::string& address, const char* packagePath) {
     if (opened != ZQ_OK) return failed("open", opened);
     const Clock::time_point began = Clock::now();
     const long written = terminal.writePackage(
-        index, package.data(), static_cast<unsigned long>(package.size() - wavepkg::kHeaderSize),
-        kWriteTimeoutMs, nullptr);
+        index, package.data(),
+        static_cast<unsigned long>(package.size() - proto::wavepkg::kHeaderSize), kWriteTimeoutMs,
+        nullptr);
     const Clock::time_point wrote = Clock::now();
     if (written != ZQ_OK) {
         // The time a write took before it broke, for the script's log; the

@@ -30,7 +30,7 @@ std::vector<uint8_t> toneSamples(int slot, uint32_t variant) {
 
 std::vector<std::string> writePromptSet(const std::string& folder, uint32_t variant) {
     std::vector<std::string> paths;
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
         const std::vector<uint8_t> samples = toneSamples(slot, variant);
         const std::vector<uint8_t> wav =
             wavfile::makeWav(samples.data(), samples.size(), wavfile::WavFormat());

@@ -83,7 +83,7 @@ Run transfer(const std::vector<std::string>& faults, uint32_t block, unsigned wi
     return run;
 }
 
-double lineSeconds() { return wavepkg::kMaxPackage * 10.0 / kLineRate; }
+double lineSeconds() { return proto::wavepkg::kMaxPackage * 10.0 / kLineRate; }
 
 void measure(uint32_t block, unsigned window) {
     const Run paced = transfer({}, block, window);
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         measureRoundTrip(static_cast<unsigned>(std::atoi(argv[2])));
         return 0;
     }
-    std::printf("package %u bytes; the line alone needs %.2f s\n", wavepkg::kMaxPackage,
+    std::printf("package %u bytes; the line alone needs %.2f s\n", proto::wavepkg::kMaxPackage,
                 lineSeconds());
     if (argc == 2 && std::strcmp(argv[1], "--sweep") == 0) {
         const std::vector<std::pair<uint32_t, unsigned>> combinations = {

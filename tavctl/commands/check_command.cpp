@@ -56,7 +56,7 @@ Exit status: 0 when no file is flagged, 1 when any is, 2 on a usage error,
 
 // Six files are the six slots; any other number is just a list.
 const char* slotLabel(size_t index, size_t count) {
-    return count == wavepkg::kSlotCount ? kSlotNames[index].label : nullptr;
+    return count == proto::wavepkg::kSlotCount ? kSlotNames[index].label : nullptr;
 }
 
 std::string details(const PromptCheck& check) {

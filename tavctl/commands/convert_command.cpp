@@ -105,12 +105,12 @@ bool conversions(const ConvertSettings& settings, std::vector<ConvertRequest>& r
         requests.push_back({operands[0], operands[1], fit, normalize, trim});
         return true;
     }
-    if (operands.size() != wavepkg::kSlotCount + 1) {
+    if (operands.size() != proto::wavepkg::kSlotCount + 1) {
         error = "convert --slots: give six recordings in slot order and a folder";
         return false;
     }
     const std::filesystem::path folder = files::utf8Path(operands.back());
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
         // All six are made before any is written: six or none.
         requests.push_back({operands[static_cast<size_t>(slot)],
                             files::utf8Text(folder / kSlotNames[slot].fileName), fit, normalize,

@@ -226,7 +226,7 @@ int runRestore(const RestoreSettings& settings, CommandOutput& output) {
     for (size_t i = 0; i < folders.size(); ++i) {
         WriteJob job{};
         job.package = &packages[i];
-        job.dataTotal = static_cast<int>(packages[i].size() - wavepkg::kHeaderSize);
+        job.dataTotal = static_cast<int>(packages[i].size() - proto::wavepkg::kHeaderSize);
         job.play = settings.play;
         job.busyWaitMs = options.busyWaitMs;
         job.timeoutMs = options.timeoutMs;

@@ -94,7 +94,7 @@ bool checkSources(const StatusSettings& settings, std::string& error) {
         error = "give the package wanted once: six prompts, --package FILE or --from ROOT";
         return false;
     }
-    if (!settings.operands.empty() && settings.operands.size() != wavepkg::kSlotCount) {
+    if (!settings.operands.empty() && settings.operands.size() != proto::wavepkg::kSlotCount) {
         error = "give the six prompts in slot order, or none";
         return false;
     }

@@ -199,7 +199,7 @@ receives the frames of every terminal).
 )";
 
 int runWrite(const WriteSettings& settings, CommandOutput& output) {
-    if (settings.operands.size() != wavepkg::kSlotCount) {
+    if (settings.operands.size() != proto::wavepkg::kSlotCount) {
         return usageError(output, "write: give the six prompts in slot order");
     }
     JobOptions options;
@@ -228,7 +228,7 @@ int runWrite(const WriteSettings& settings, CommandOutput& output) {
     record.outlines = packageOutlines(built.bytes);
     WriteJob job{};
     job.package = &built.bytes;
-    job.dataTotal = static_cast<int>(built.bytes.size() - wavepkg::kHeaderSize);
+    job.dataTotal = static_cast<int>(built.bytes.size() - proto::wavepkg::kHeaderSize);
     job.play = settings.play;
     job.backupRoot = settings.backup;
     job.busyWaitMs = options.busyWaitMs;

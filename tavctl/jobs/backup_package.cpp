@@ -10,7 +10,7 @@ namespace tavctl {
 
 bool loadPackageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     std::string reason;
-    switch (readFileAtMost(path, wavepkg::kMaxPackage, bytes, reason)) {
+    switch (readFileAtMost(path, proto::wavepkg::kMaxPackage, bytes, reason)) {
         case BoundedRead::Unreadable:
             error = path + " cannot be read (" + reason + ")";
             return false;
@@ -20,7 +20,7 @@ bool loadPackageFile(const std::string& path, std::vector<uint8_t>& bytes, std::
         case BoundedRead::Read:
             break;
     }
-    if (!wavepkg::isWellFormed(bytes.data(), bytes.size())) {
+    if (!proto::wavepkg::isWellFormed(bytes.data(), bytes.size())) {
         error = path + " is not a well-formed package (its header does not match its " +
                 std::to_string(bytes.size()) + " bytes)";
         return false;

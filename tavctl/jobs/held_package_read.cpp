@@ -18,11 +18,11 @@ bool isOlderAnswer(const AccessResult& result) {
 AccessResult readWholePackage(device::TerminalDevice& device, long index,
                               const TerminalAddress& terminal, unsigned timeoutMs,
                               TerminalFacts& facts) {
-    std::vector<uint8_t> package(wavepkg::kMaxPackage);
+    std::vector<uint8_t> package(proto::wavepkg::kMaxPackage);
     unsigned long count = 0;
     uint16_t status = 0;
-    const long read =
-        device.readPackage(index, package.data(), wavepkg::kMaxPackage, &count, &status, timeoutMs);
+    const long read = device.readPackage(index, package.data(), proto::wavepkg::kMaxPackage, &count,
+                                         &status, timeoutMs);
     AccessResult result = describeResult(read, status);
     if (read == ZQ_ERR_READ_BOUND) result.reason += " (" + readPaceText(terminal) + ")";
     if (!result.ok()) return result;

@@ -25,16 +25,16 @@ std::set<std::string> ownNames() {
 // package.bin and a playable WAV per present slot.
 bool packageFiles(const std::vector<uint8_t>& package, std::vector<FolderFile>& files,
                   std::vector<SavedPrompt>& prompts, std::string& error) {
-    if (!wavepkg::isWellFormed(package.data(), package.size())) {
+    if (!proto::wavepkg::isWellFormed(package.data(), package.size())) {
         error = "the terminal sent a package that is not well formed";
         return false;
     }
     files = {{kPackageFileName, package}};
-    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
+    const proto::wavepkg::Header header = proto::wavepkg::decodeHeader(package.data());
     const wavfile::WavFormat terminalFormat;  // 8000 Hz, 8-bit, mono
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
         if (!header.present[slot]) continue;
-        const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
+        const uint8_t* block = package.data() + proto::wavepkg::blockOffset(header, slot);
         files.push_back({kSlotNames[slot].fileName,
                          wavfile::makeWav(block, header.length[slot], terminalFormat)});
         prompts.push_back({slot, kSlotNames[slot].fileName, header.length[slot]});

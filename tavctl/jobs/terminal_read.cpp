@@ -43,11 +43,11 @@ AccessResult readCommittedPackage(device::TerminalDevice& device, const Terminal
             device.readDeviceInfo(index, record, nullptr, nullptr) == ZQ_OK) {
             *identity = identityOf(record);
         }
-        package.assign(wavepkg::kMaxPackage, 0);
+        package.assign(proto::wavepkg::kMaxPackage, 0);
         unsigned long count = 0;
         uint16_t status = 0;
-        const long read = device.readPackage(index, package.data(), wavepkg::kMaxPackage, &count,
-                                             &status, timeoutMs);
+        const long read = device.readPackage(index, package.data(), proto::wavepkg::kMaxPackage,
+                                             &count, &status, timeoutMs);
         package.resize(read == ZQ_OK ? count : 0);
         result = describeResult(read, status);
         if (read == ZQ_ERR_READ_BOUND) result.reason += " (" + readPaceText(terminal) + ")";

@@ -25,7 +25,9 @@ std::string seconds(uint64_t bytes) {
     return secondsText(static_cast<double>(bytes) / kTerminalBytesPerSecond);
 }
 
-std::string shorten() { return "Shorten it to at most " + seconds(wavepkg::kMaxBlock) + "."; }
+std::string shorten() {
+    return "Shorten it to at most " + seconds(proto::wavepkg::kMaxBlock) + ".";
+}
 
 // What the file is and what its own header says of the recording, whether
 // or not the dialog takes it.

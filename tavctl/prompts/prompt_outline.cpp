@@ -25,15 +25,15 @@ PromptOutline outlineOf(const uint8_t* samples, size_t count, size_t columns) {
 
 std::vector<PromptOutline> packageOutlines(const std::vector<uint8_t>& package) {
     std::vector<PromptOutline> outlines;
-    if (!wavepkg::isWellFormed(package.data(), package.size())) return outlines;
-    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+    if (!proto::wavepkg::isWellFormed(package.data(), package.size())) return outlines;
+    const proto::wavepkg::Header header = proto::wavepkg::decodeHeader(package.data());
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
         if (!header.present[slot]) {
             outlines.emplace_back();
             continue;
         }
-        outlines.push_back(
-            outlineOf(package.data() + wavepkg::blockOffset(header, slot), header.length[slot]));
+        outlines.push_back(outlineOf(package.data() + proto::wavepkg::blockOffset(header, slot),
+                                     header.length[slot]));
     }
     return outlines;
 }

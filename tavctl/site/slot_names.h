@@ -11,7 +11,7 @@
 namespace tavctl {
 
 // tavctl counts the package's slots; they are the dialog's.
-static_assert(SLOT_COUNT == wavepkg::kSlotCount, "a name for each of the package's slots");
+static_assert(SLOT_COUNT == proto::wavepkg::kSlotCount, "a name for each of the package's slots");
 
 struct SlotName {
     const char* label;     // the dialog's English label

@@ -21,7 +21,7 @@ void writeHeld(JsonWriter& json, const proto::PackageIdentity& held, bool readWh
     json.key("crc32").value(crcText(held.crc));
     json.key("readWhole").value(readWhole);
     json.key("slots").beginArray();
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         if (held.header.present[k] == 0) continue;
         json.beginObject();
         json.key("slot").value(k + 1);

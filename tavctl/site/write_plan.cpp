@@ -15,7 +15,7 @@ namespace {
 std::vector<int> differingSlots(const proto::PackageIdentity& held,
                                 const proto::PackageIdentity& wanted, uint8_t heldParts) {
     std::vector<int> slots;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         const bool inHeld = held.header.present[k] != 0;
         const bool inWanted = wanted.header.present[k] != 0;
         const bool kept = inWanted && (heldParts & (1u << k)) != 0;

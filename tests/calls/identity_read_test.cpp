@@ -140,12 +140,12 @@ TEST_F(IdentityRead, ATerminalFromBeforeItStatesNoneAndRefusesItAsABadRequest) {
         uint16_t status = 0;
         EXPECT_EQ(readIdentity(identity, &status), ZQ_ERR_REFUSED);
         EXPECT_EQ(status, static_cast<uint16_t>(proto::Status::BadRequest));
-        std::vector<uint8_t> whole(wavepkg::kMaxPackage);
+        std::vector<uint8_t> whole(proto::wavepkg::kMaxPackage);
         uint32_t length = 0;
         EXPECT_EQ(session_->readPackage(whole.data(), static_cast<uint32_t>(whole.size()), 1024,
                                         &length, nullptr, kTimeoutMs),
                   ZQ_OK);
-        EXPECT_EQ(length, wavepkg::kHeaderSize);
+        EXPECT_EQ(length, proto::wavepkg::kHeaderSize);
         EXPECT_NE(requests().find("\"op\":\"read\",\"status\":\"bad-request\""), std::string::npos)
             << requests();
     }

@@ -70,8 +70,8 @@ protected:
 
     long write(const std::vector<uint8_t>& package, long blockSize,
                calls::PercentSink* percents = nullptr) {
-        return callsWith(blockSize).writeData(packageCall(package.size() - wavepkg::kHeaderSize),
-                                              package.data(), percents);
+        return callsWith(blockSize).writeData(
+            packageCall(package.size() - proto::wavepkg::kHeaderSize), package.data(), percents);
     }
 
     std::vector<std::string> summaries() const { return fixture::summariseRequests(requests()); }
@@ -84,8 +84,8 @@ protected:
 TEST_F(LibraryCallsTest, CallsThatBreakTheRulesNeverReachTheTerminal) {
     start({});
     const std::vector<uint8_t> package = makePackage({300, 0, 200, 0, 0, 0}, 3);
-    const unsigned long total = package.size() - wavepkg::kHeaderSize;
-    std::vector<uint8_t> buffer(wavepkg::kMaxPackage);
+    const unsigned long total = package.size() - proto::wavepkg::kHeaderSize;
+    std::vector<uint8_t> buffer(proto::wavepkg::kMaxPackage);
     const calls::LibraryCalls calls = callsWith(proto::client::kDefaultBlockSize);
     unsigned long count = 99;
     auto with = [&count](calls::DataCall call) {
@@ -112,7 +112,7 @@ TEST_F(LibraryCallsTest, CallsThatBreakTheRulesNeverReachTheTerminal) {
          [&] { return calls.writeData(with(packageCall(total + 1)), package.data(), nullptr); }},
         {"data total past the largest package",
          [&] {
-             return calls.writeData(with(packageCall(wavepkg::kMaxPackage)), buffer.data(),
+             return calls.writeData(with(packageCall(proto::wavepkg::kMaxPackage)), buffer.data(),
                                     nullptr);
          }},
         {"no package, a data total",
@@ -202,7 +202,7 @@ TEST_F(LibraryCallsTest, APackageIsReadInPiecesOfTheBlockSize) {
         SCOPED_TRACE(c.callerBlockSize);
         sent_ = SentFrames();
         const size_t logged = summaries().size();
-        std::vector<uint8_t> buffer(wavepkg::kMaxPackage);
+        std::vector<uint8_t> buffer(proto::wavepkg::kMaxPackage);
         unsigned long count = 0;
         calls::DataCall call = packageCall(buffer.size());
         call.count = &count;

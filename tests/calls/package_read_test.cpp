@@ -32,7 +32,7 @@ protected:
 
     // Reads with a buffer of the largest package; `result` and `status` get the outcome.
     std::vector<uint8_t> read(uint32_t blockSize, long& result, uint16_t* status = nullptr) {
-        std::vector<uint8_t> out(wavepkg::kMaxPackage, 0xEE);
+        std::vector<uint8_t> out(proto::wavepkg::kMaxPackage, 0xEE);
         uint32_t length = 0;
         result = session_->readPackage(out.data(), static_cast<uint32_t>(out.size()), blockSize,
                                        &length, status, kTimeoutMs);
@@ -46,7 +46,7 @@ class PackageReadOverLink : public PackageRead, public ::testing::WithParamInter
 TEST_P(PackageReadOverLink, GivesTheEmptyPackageThenTheCommittedOneByteForByte) {
     start({}, GetParam());
     long result = 0;
-    EXPECT_EQ(read(1024, result), std::vector<uint8_t>(wavepkg::kHeaderSize, 0));
+    EXPECT_EQ(read(1024, result), std::vector<uint8_t>(proto::wavepkg::kHeaderSize, 0));
     EXPECT_EQ(result, ZQ_OK);
 
     const std::vector<uint8_t> package = makePackage({1200, 800, 0, 3001, 64, 20000}, 3);
@@ -143,7 +143,7 @@ TEST_F(PackageRead, ASteadySlowReadEndsAndADrippingOneIsStoppedEarly) {
         start({});
         commit(package);
         start({"--delay-ms", c.delayMs});
-        std::vector<uint8_t> out(wavepkg::kMaxPackage);
+        std::vector<uint8_t> out(proto::wavepkg::kMaxPackage);
         uint32_t length = 0;
         const auto begun = std::chrono::steady_clock::now();
         EXPECT_EQ(session_->readPackage(out.data(), static_cast<uint32_t>(out.size()), kBlock,

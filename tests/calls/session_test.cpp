@@ -72,8 +72,8 @@ TEST_P(SessionOverLink, ReadsDeviceInfoAndCommitsAPackageByteForByte) {
     ASSERT_EQ(write(package), ZQ_OK);
     ASSERT_EQ(command(kCommandWriteEnd), ZQ_OK);
     EXPECT_EQ(stored("package.bin"), package);
-    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
-    const uint8_t* slot5 = package.data() + wavepkg::blockOffset(header, 5);
+    const proto::wavepkg::Header header = proto::wavepkg::decodeHeader(package.data());
+    const uint8_t* slot5 = package.data() + proto::wavepkg::blockOffset(header, 5);
     EXPECT_EQ(stored("slot5.raw"), std::vector<uint8_t>(slot5, slot5 + 20000));
     EXPECT_FALSE(std::filesystem::exists(terminal_->storePath("slot2.raw")));
     EXPECT_NE(requests().find("\"op\":\"write\",\"kind\":25,\"bytes\":" +
@@ -120,7 +120,7 @@ TEST_F(Session, EveryBlockSizeCommitsTheSamePackage) {
 TEST_F(Session, TheLargestPackageCommits) {
     start({});
     const std::vector<uint8_t> package = makePackage({65535, 65535, 65535, 65535, 65535, 65535}, 9);
-    ASSERT_EQ(package.size(), wavepkg::kMaxPackage);
+    ASSERT_EQ(package.size(), proto::wavepkg::kMaxPackage);
     ASSERT_EQ(write(package, 4096), ZQ_OK);
     ASSERT_EQ(command(kCommandWriteEnd), ZQ_OK);
     EXPECT_EQ(stored("package.bin"), package);

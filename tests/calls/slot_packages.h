@@ -12,17 +12,17 @@
 #include "wave_package.h"
 
 using Block = std::vector<uint8_t>;
-using Slots = std::array<Block, wavepkg::kSlotCount>;  // empty: absent
+using Slots = std::array<Block, proto::wavepkg::kSlotCount>;  // empty: absent
 
 inline std::vector<uint8_t> packageOf(const Slots& slots) {
-    wavepkg::Header header;
-    std::vector<uint8_t> package(wavepkg::kHeaderSize);
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    proto::wavepkg::Header header;
+    std::vector<uint8_t> package(proto::wavepkg::kHeaderSize);
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         header.present[k] = slots[k].empty() ? 0 : 1;
         header.length[k] = static_cast<uint16_t>(slots[k].size());
         package.insert(package.end(), slots[k].begin(), slots[k].end());
     }
-    wavepkg::encodeHeader(header, package.data());
+    proto::wavepkg::encodeHeader(header, package.data());
     return package;
 }
 
@@ -54,6 +54,6 @@ inline Block noisy(size_t length, unsigned seed) {
 template <typename Make>
 inline Slots sixOf(Make make, size_t length) {
     Slots slots;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) slots[k] = make(length, k + 1);
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) slots[k] = make(length, k + 1);
     return slots;
 }

@@ -101,7 +101,7 @@ TEST_F(TerminalKey, OnlyASessionThatProvesTheKeyWritesCommandsAndReads) {
         EXPECT_EQ(command(kCommandWriteEnd), ZQ_ERR_KEY_NEEDED);
         EXPECT_EQ(command(kCommandPlayWave), ZQ_ERR_KEY_NEEDED);
         EXPECT_EQ(command(kCommandLinkState, 0), ZQ_ERR_KEY_NEEDED);
-        std::vector<uint8_t> back(wavepkg::kMaxPackage);
+        std::vector<uint8_t> back(proto::wavepkg::kMaxPackage);
         uint32_t length = 0;
         EXPECT_EQ(session_->readPackage(back.data(), static_cast<uint32_t>(back.size()), 1024,
                                         &length, nullptr, kTimeoutMs),

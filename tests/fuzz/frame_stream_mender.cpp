@@ -28,7 +28,7 @@ void followBegin(const std::vector<uint8_t>& payload, StagedWrite& staged) {
     proto::WriteOffer offer;
     const bool offered = proto::decode(payload, offer);
     if ((!offered && !proto::decode(payload, offer.begin)) ||
-        offer.begin.total > wavepkg::kMaxPackage) {
+        offer.begin.total > proto::wavepkg::kMaxPackage) {
         return;
     }
     staged.active = true;

@@ -34,16 +34,16 @@ struct Message {
 // A well-formed package whose slots in `presentMask` hold blocks of
 // `length` + 7 * slot bytes of changing sample values.
 Bytes makePackage(unsigned presentMask, uint16_t length) {
-    wavepkg::Header header;
+    proto::wavepkg::Header header;
     Bytes blocks;
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
         if ((presentMask & (1u << slot)) == 0) continue;
         header.present[slot] = 1;
         header.length[slot] = static_cast<uint16_t>(length + 7 * slot);
         for (int i = 0; i < header.length[slot]; ++i) blocks.push_back(0x80 + (i * 37 + slot) % 64);
     }
-    Bytes package(wavepkg::kHeaderSize);
-    wavepkg::encodeHeader(header, package.data());
+    Bytes package(proto::wavepkg::kHeaderSize);
+    proto::wavepkg::encodeHeader(header, package.data());
     package.insert(package.end(), blocks.begin(), blocks.end());
     return package;
 }
@@ -61,7 +61,7 @@ proto::WriteOffer offerOf(const Bytes& package, uint16_t blockSize) {
     offer.begin = proto::WriteBegin{25, static_cast<uint32_t>(package.size()), blockSize};
     offer.features = proto::kFeatureHeldSlots;
     offer.packageCrc = proto::crc32(package.data(), package.size());
-    offer.header = wavepkg::decodeHeader(package.data());
+    offer.header = proto::wavepkg::decodeHeader(package.data());
     proto::slotDigests(package.data(), package.size(), offer.digests);
     return offer;
 }
@@ -253,7 +253,7 @@ void writeTerminalSeeds(const std::string& root, const std::vector<Message>& req
     // Slot 1 changed: the terminal holds the header and the other slots.
     const Bytes before = makePackage(0x3F, 20);
     Bytes after = before;
-    after[wavepkg::kHeaderSize + 20] ^= 0xFF;
+    after[proto::wavepkg::kHeaderSize + 20] ^= 0xFF;
     folder.add("offer_one_slot_changed",
                offerSession(before, after, proto::kHeldHeader | 0x3D, false));
     folder.add("offer_held_whole", offerSession(before, before, proto::kHeldHeader | 0x3F, false));

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Only a verified, well-formed package may ever become the committed one.
     const std::vector<uint8_t>& committed = terminal.committed();
-    if (!committed.empty() && !wavepkg::isWellFormed(committed.data(), committed.size())) {
+    if (!committed.empty() && !proto::wavepkg::isWellFormed(committed.data(), committed.size())) {
         std::abort();
     }
     terminal.onDisconnected();

@@ -7,13 +7,13 @@
 #include "wave_package.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!wavepkg::isWellFormed(data, size)) return 0;
-    const wavepkg::Header header = wavepkg::decodeHeader(data);
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
-        const uint32_t end = wavepkg::blockOffset(header, slot) + header.length[slot];
+    if (!proto::wavepkg::isWellFormed(data, size)) return 0;
+    const proto::wavepkg::Header header = proto::wavepkg::decodeHeader(data);
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
+        const uint32_t end = proto::wavepkg::blockOffset(header, slot) + header.length[slot];
         if (end > size) std::abort();
         if (!header.present[slot] && header.length[slot] != 0) std::abort();
     }
-    if (wavepkg::kHeaderSize + wavepkg::dataTotal(header) != size) std::abort();
+    if (proto::wavepkg::kHeaderSize + proto::wavepkg::dataTotal(header) != size) std::abort();
     return 0;
 }

@@ -42,7 +42,7 @@ void splitInput(const uint8_t* data, size_t size, FuzzSlotFiles& files) {
         f.shortRead = (flags & kFileShortRead) != 0;
         // Leading filler up to past the file area, to put tags at its end.
         f.leading =
-            (flags & kFileHasFiller) ? take(data, size, 3) % (wavebuild::kFileAreaSize + 64) : 0;
+            (flags & kFileHasFiller) ? take(data, size, 3) % (slots::kFileAreaSize + 64) : 0;
         const uint32_t wanted = take(data, size, 2);
         f.bodySize = static_cast<uint32_t>(std::min<size_t>(wanted, size));
         f.body = data;

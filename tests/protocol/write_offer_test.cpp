@@ -17,12 +17,12 @@ using proto::kHeldHeader;
 
 // Slots 0 and 3 present (5 and 3 bytes), header first.
 std::vector<uint8_t> smallPackage() {
-    wavepkg::Header header;
+    proto::wavepkg::Header header;
     header.present[0] = header.present[3] = 1;
     header.length[0] = 5;
     header.length[3] = 3;
-    std::vector<uint8_t> package(wavepkg::kHeaderSize);
-    wavepkg::encodeHeader(header, package.data());
+    std::vector<uint8_t> package(proto::wavepkg::kHeaderSize);
+    proto::wavepkg::encodeHeader(header, package.data());
     for (uint8_t byte : {10, 11, 12, 13, 14, 30, 31, 32}) package.push_back(byte);
     return package;
 }
@@ -34,7 +34,7 @@ proto::WriteOffer offerFor(const std::vector<uint8_t>& package) {
     offer.begin.blockSize = 1024;
     offer.features = kFeatureHeldSlots;
     offer.packageCrc = proto::crc32(package.data(), package.size());
-    offer.header = wavepkg::decodeHeader(package.data());
+    offer.header = proto::wavepkg::decodeHeader(package.data());
     EXPECT_TRUE(proto::slotDigests(package.data(), package.size(), offer.digests));
     return offer;
 }
@@ -123,7 +123,7 @@ TEST(WriteOffer, AReplyMayOnlyHoldWhatTheOfferHas) {
 
 TEST(WriteOffer, TheStreamIsThePackageLessWhatIsHeld) {
     const std::vector<uint8_t> package = smallPackage();
-    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
+    const proto::wavepkg::Header header = proto::wavepkg::decodeHeader(package.data());
     struct Case {
         uint8_t held;
         std::vector<uint8_t> tail;  // what follows the header, when it is sent
@@ -137,7 +137,8 @@ TEST(WriteOffer, TheStreamIsThePackageLessWhatIsHeld) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> expected;
-        if (c.header) expected.assign(package.begin(), package.begin() + wavepkg::kHeaderSize);
+        if (c.header)
+            expected.assign(package.begin(), package.begin() + proto::wavepkg::kHeaderSize);
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         EXPECT_EQ(proto::streamOf(package.data(), c.held), expected) << int(c.held);
         EXPECT_EQ(proto::streamLength(header, c.held), expected.size()) << int(c.held);

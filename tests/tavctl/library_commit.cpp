@@ -9,7 +9,7 @@ namespace tavctl_test {
 void commitThroughLibrary(CZQViaDev& device, long index, std::vector<uint8_t> package) {
     ASSERT_GT(index, 0);
     ASSERT_EQ(ZQ_OK, device.ZQ_OpenCommPort(index));
-    const auto dataTotal = static_cast<unsigned long>(package.size() - wavepkg::kHeaderSize);
+    const auto dataTotal = static_cast<unsigned long>(package.size() - proto::wavepkg::kHeaderSize);
     ASSERT_EQ(ZQ_OK, device.FV_WriteDataToZQ(index, DATA_WAVE_PACKAGE, package.data(), dataTotal, 0,
                                              nullptr, nullptr, 4000, nullptr));
     ASSERT_EQ(ZQ_OK,

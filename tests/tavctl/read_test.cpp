@@ -99,8 +99,8 @@ TEST_P(TavctlReadOverLink, SavesThePackageAndAPlayableWavPerPresentSlot) {
 
     ASSERT_EQ(read(folder), 0) << output_.out << output_.err;
     EXPECT_EQ(fileBytes(folder + "/package.bin"), package);
-    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+    const proto::wavepkg::Header header = proto::wavepkg::decodeHeader(package.data());
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
         const std::string path = folder + "/" + tavctl::kSlotNames[slot].fileName;
         if (!header.present[slot]) {
             EXPECT_FALSE(std::filesystem::exists(path)) << path;
@@ -109,7 +109,7 @@ TEST_P(TavctlReadOverLink, SavesThePackageAndAPlayableWavPerPresentSlot) {
         const std::vector<uint8_t> wav = fileBytes(path);
         const wavfile::WaveFormat format = wavfile::parseWaveFormat(wav.data(), wav.size());
         EXPECT_TRUE(wavfile::isTerminalFormat(format)) << path;
-        const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
+        const uint8_t* block = package.data() + proto::wavepkg::blockOffset(header, slot);
         ASSERT_GE(wav.size(), 44u + header.length[slot]) << path;
         EXPECT_EQ(std::vector<uint8_t>(wav.begin() + 44, wav.begin() + 44 + header.length[slot]),
                   std::vector<uint8_t>(block, block + header.length[slot]))
@@ -187,7 +187,8 @@ TEST_F(TavctlRead, ATerminalWithoutAPackageGivesTheEmptyOne) {
     start({});
     const std::string folder = work_ + "/new/deeper";
     ASSERT_EQ(read(folder, {"--json"}), 0) << output_.out << output_.err;
-    EXPECT_EQ(fileBytes(folder + "/package.bin"), std::vector<uint8_t>(wavepkg::kHeaderSize, 0));
+    EXPECT_EQ(fileBytes(folder + "/package.bin"),
+              std::vector<uint8_t>(proto::wavepkg::kHeaderSize, 0));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
               1);

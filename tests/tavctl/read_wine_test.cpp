@@ -33,15 +33,16 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
 }
 
 std::vector<uint8_t> package() {
-    const uint16_t lengths[wavepkg::kSlotCount] = {900, 0, 1500, 0, 0, 2000};
-    wavepkg::Header header;
-    for (int k = 0; k < wavepkg::kSlotCount; ++k) {
+    const uint16_t lengths[proto::wavepkg::kSlotCount] = {900, 0, 1500, 0, 0, 2000};
+    proto::wavepkg::Header header;
+    for (int k = 0; k < proto::wavepkg::kSlotCount; ++k) {
         header.present[k] = lengths[k] > 0;
         header.length[k] = lengths[k];
     }
-    std::vector<uint8_t> out(wavepkg::kHeaderSize + wavepkg::dataTotal(header));
-    wavepkg::encodeHeader(header, out.data());
-    for (size_t i = wavepkg::kHeaderSize; i < out.size(); ++i) out[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> out(proto::wavepkg::kHeaderSize + proto::wavepkg::dataTotal(header));
+    proto::wavepkg::encodeHeader(header, out.data());
+    for (size_t i = proto::wavepkg::kHeaderSize; i < out.size(); ++i)
+        out[i] = static_cast<uint8_t>(i * 7);
     return out;
 }
 
@@ -110,11 +111,11 @@ TEST(TavctlReadWine, AReadAnsweredJustInTimeStopsOnceItFallsBehind) {
     ASSERT_TRUE(first) << error;
     const std::string settings = "TavctlReadWineBound.ini";
     termsim_fixture::writeTcpSettings(settings, first->port());
-    std::vector<uint8_t> bytes(wavepkg::kHeaderSize + 24000, 0x80);
-    wavepkg::Header header;
+    std::vector<uint8_t> bytes(proto::wavepkg::kHeaderSize + 24000, 0x80);
+    proto::wavepkg::Header header;
     header.present[0] = header.present[1] = true;
     header.length[0] = header.length[1] = 12000;
-    wavepkg::encodeHeader(header, bytes.data());
+    proto::wavepkg::encodeHeader(header, bytes.data());
     commit(settings, bytes);
     first->stop();
     termsim_fixture::TempDir slowDir("tavctl-slow");

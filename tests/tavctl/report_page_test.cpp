@@ -83,7 +83,7 @@ TEST(PromptOutline, KeepsEachColumnsLowestAndHighestSample) {
 // at either end, lands in exactly one column, so none is lost or counted twice.
 TEST(PromptOutline, PutsEverySampleInExactlyOneColumn) {
     for (size_t count : {tavctl::kOutlineColumns + 1, 3 * tavctl::kOutlineColumns + 7,
-                         size_t{wavepkg::kMaxBlock}}) {
+                         size_t{proto::wavepkg::kMaxBlock}}) {
         for (size_t peak : {size_t{0}, size_t{1}, count / 2, count - 2, count - 1}) {
             Bytes samples(count, 128);
             samples[peak] = 255;
@@ -112,7 +112,7 @@ TEST(PromptOutline, TakesEachSlotOfAPackage) {
     EXPECT_FALSE(outlines[1].present);
     EXPECT_TRUE(outlines[1].columns.empty());
     const tavctl::PromptOutline last =
-        tavctl::outlineOf(package.data() + wavepkg::kHeaderSize + 300, 100);
+        tavctl::outlineOf(package.data() + proto::wavepkg::kHeaderSize + 300, 100);
     ASSERT_EQ(outlines[5].columns.size(), 100u);
     for (size_t i = 0; i < 100; ++i) EXPECT_EQ(outlines[5].columns[i].high, last.columns[i].high);
     // A package cut short has no slots to draw.

@@ -33,7 +33,7 @@ protected:
     // (Card Error) of other sounds.
     Bytes other() const {
         Bytes package = expected_;
-        const size_t fpError = wavepkg::kHeaderSize + 700;
+        const size_t fpError = proto::wavepkg::kHeaderSize + 700;
         const size_t cardError = fpError + 800 + 900;
         package[fpError + 10] ^= 0x5A;
         package[cardError + 3] ^= 0x5A;

@@ -45,7 +45,7 @@ TEST(TavctlStatusWine, AsksEachTerminalThroughTheLibraryAndChangesNone) {
     const std::vector<std::string>& prompts = set.paths;
     const wavefix::Bytes& wanted = set.package;
     wavefix::Bytes other = wanted;
-    other[wavepkg::kHeaderSize + 400 + 500 + 600 + 7] ^= 0x11;  // in Reverify
+    other[proto::wavepkg::kHeaderSize + 400 + 500 + 600 + 7] ^= 0x11;  // in Reverify
     std::string error;
     auto same = TermsimProcess::start({}, error);
     ASSERT_TRUE(same) << error;

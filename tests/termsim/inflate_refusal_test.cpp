@@ -30,7 +30,7 @@ proto::WriteOffer offerOf(const Bytes& package) {
     offer.begin.blockSize = 1024;
     offer.features = proto::kFeatureHeldSlots | proto::kFeatureZlib;
     offer.packageCrc = proto::crc32(package.data(), package.size());
-    offer.header = wavepkg::decodeHeader(package.data());
+    offer.header = proto::wavepkg::decodeHeader(package.data());
     EXPECT_TRUE(proto::slotDigests(package.data(), package.size(), offer.digests));
     return offer;
 }

@@ -34,10 +34,10 @@ StoreFiles filesFor(const std::vector<uint8_t>& package) {
     StoreFiles files;
     if (package.empty()) return files;
     files["package.bin"] = std::string(package.begin(), package.end());
-    const wavepkg::Header header = wavepkg::decodeHeader(package.data());
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+    const proto::wavepkg::Header header = proto::wavepkg::decodeHeader(package.data());
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
         if (!header.present[slot]) continue;
-        const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
+        const uint8_t* block = package.data() + proto::wavepkg::blockOffset(header, slot);
         const std::vector<uint8_t> wav =
             wavfile::makeWav(block, header.length[slot], wavfile::WavFormat());
         files["slot" + std::to_string(slot) + ".raw"] =

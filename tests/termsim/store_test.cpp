@@ -69,8 +69,8 @@ protected:
 
     // The slot files that the store must hold for `package`.
     void expectSlotFilesOf(const std::vector<uint8_t>& package) const {
-        const wavepkg::Header header = wavepkg::decodeHeader(package.data());
-        for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
+        const proto::wavepkg::Header header = proto::wavepkg::decodeHeader(package.data());
+        for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
             const std::string raw = "slot" + std::to_string(slot) + ".raw";
             const std::string wav = "slot" + std::to_string(slot) + ".wav";
             if (!header.present[slot]) {
@@ -78,7 +78,7 @@ protected:
                 EXPECT_FALSE(present(wav)) << wav;
                 continue;
             }
-            const uint8_t* block = package.data() + wavepkg::blockOffset(header, slot);
+            const uint8_t* block = package.data() + proto::wavepkg::blockOffset(header, slot);
             EXPECT_EQ(stored(raw), std::vector<uint8_t>(block, block + header.length[slot])) << raw;
             EXPECT_TRUE(present(wav)) << wav;
         }
@@ -147,7 +147,7 @@ TEST_F(Store, SlotWavFilesCarryTheConfiguredFormat) {
     EXPECT_EQ(proto::getU16(&wav[34]), 16);      // bits
     EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
     EXPECT_EQ(proto::getU32(&wav[40]), 1001u);
-    const uint8_t* samples = package.data() + wavepkg::kHeaderSize;
+    const uint8_t* samples = package.data() + proto::wavepkg::kHeaderSize;
     EXPECT_TRUE(std::equal(samples, samples + 1001, wav.begin() + 44));
 }
 

@@ -47,9 +47,9 @@ private:
 // The three fixed areas at their exact sizes, so that AddressSanitizer sees
 // any access beyond them; the send area starts dirty to show it is cleared.
 struct Areas {
-    Bytes file = Bytes(wavebuild::kFileAreaSize, 0x5A);
-    Bytes package = Bytes(wavebuild::kPackageAreaSize, 0xCC);
-    Bytes send = Bytes(wavebuild::kSendAreaSize, kSendFill);
+    Bytes file = Bytes(slots::kFileAreaSize, 0x5A);
+    Bytes package = Bytes(slots::kPackageAreaSize, 0xCC);
+    Bytes send = Bytes(slots::kSendAreaSize, kSendFill);
 
     wavebuild::BuildAreas view() { return {file.data(), package.data(), send.data()}; }
 };
@@ -131,7 +131,7 @@ Bytes slice(const Bytes& bytes, size_t from, size_t count) {
 const Bytes kHello = {'h', 'e', 'l', 'l', 'o'};
 const Bytes kLengthFive = {5, 0, 0, 0};
 const Bytes kLength65535 = {0xFF, 0xFF, 0, 0};
-const size_t kArea = wavebuild::kFileAreaSize;
+const size_t kArea = slots::kFileAreaSize;
 const Bytes kGrownFile = tagAt(kArea + 13568, kArea - 12, kLength65535);
 
 const std::vector<BuildCase>& buildCases() {
@@ -217,7 +217,7 @@ TEST_P(PackageBuild, PackageHoldsTheExpectedBlocks) {
     EXPECT_EQ(expected.size() - kHeaderSize, total);
     EXPECT_TRUE(sameBytes(expected, areas.package.data(), kHeaderSize + total));
     EXPECT_TRUE(sameBytes(expected, areas.send.data(), kHeaderSize + total));
-    const Bytes rest = wavefix::zeros(wavebuild::kSendAreaSize - kHeaderSize - total);
+    const Bytes rest = wavefix::zeros(slots::kSendAreaSize - kHeaderSize - total);
     EXPECT_TRUE(sameBytes(rest, areas.send.data() + kHeaderSize + total, rest.size()))
         << "the send area past the package is cleared";
 }

@@ -23,7 +23,7 @@ std::vector<uint8_t> makePackage(const std::vector<uint16_t>& blockLengths) {
 }
 
 unsigned long dataTotal(const std::vector<uint8_t>& package) {
-    return static_cast<unsigned long>(package.size() - wavepkg::kHeaderSize);
+    return static_cast<unsigned long>(package.size() - proto::wavepkg::kHeaderSize);
 }
 
 std::string describe(long result) {

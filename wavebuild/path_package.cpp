@@ -10,7 +10,8 @@
 namespace wavebuild {
 namespace {
 
-static_assert(SLOT_COUNT == wavepkg::kSlotCount, "the dialog's slots are the package's slots");
+static_assert(SLOT_COUNT == proto::wavepkg::kSlotCount,
+              "the dialog's slots are the package's slots");
 
 // The slot files of a build: paths read as they are now, like the dialog
 // rereads its path edits at every build.
@@ -39,14 +40,14 @@ private:
 }  // namespace
 
 BuiltPackage buildPackageFromPaths(const std::vector<std::string>& paths) {
-    std::vector<unsigned char> file(kFileAreaSize);
-    std::vector<unsigned char> package(kPackageAreaSize);
-    std::vector<unsigned char> send(kSendAreaSize);
+    std::vector<unsigned char> file(slots::kFileAreaSize);
+    std::vector<unsigned char> package(slots::kPackageAreaSize);
+    std::vector<unsigned char> send(slots::kSendAreaSize);
     PathFiles files(paths);
     const uint32_t total = buildPackage(files, {file.data(), package.data(), send.data()});
     BuiltPackage built;
-    built.header = wavepkg::decodeHeader(send.data());
-    built.bytes.assign(send.begin(), send.begin() + wavepkg::kHeaderSize + total);
+    built.header = proto::wavepkg::decodeHeader(send.data());
+    built.bytes.assign(send.begin(), send.begin() + proto::wavepkg::kHeaderSize + total);
     return built;
 }
 

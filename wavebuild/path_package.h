@@ -12,7 +12,7 @@
 namespace wavebuild {
 
 struct BuiltPackage {
-    wavepkg::Header header;
+    proto::wavepkg::Header header;
     std::vector<uint8_t> bytes;  // the package as it is sent, header included
 };
 

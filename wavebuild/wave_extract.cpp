@@ -12,7 +12,8 @@ constexpr unsigned char kDataTag[4] = {'d', 'a', 't', 'a'};
 constexpr uint32_t kTagSize = sizeof kDataTag;
 constexpr uint32_t kLengthFieldSize = 4;
 
-static_assert(wavepkg::kMaxPackage <= kPackageAreaSize && wavepkg::kMaxPackage <= kSendAreaSize,
+static_assert(proto::wavepkg::kMaxPackage <= slots::kPackageAreaSize &&
+                  proto::wavepkg::kMaxPackage <= slots::kSendAreaSize,
               "the largest package must fit the package and send areas");
 
 // Copies a block of `length` bytes starting at `from` in the file area into
@@ -27,18 +28,18 @@ void copyBlock(const unsigned char* file, uint32_t available, uint32_t from, uin
 // Reads slot `slot`'s file into the cleared file area and appends its block
 // at `out`; returns the header entry of the slot.
 void buildSlot(SlotFiles& files, int slot, unsigned char* fileArea, unsigned char* out,
-               wavepkg::Header& header) {
+               proto::wavepkg::Header& header) {
     header.present[slot] = 0;
     header.length[slot] = 0;
-    std::memset(fileArea, 0, kFileAreaSize);
+    std::memset(fileArea, 0, slots::kFileAreaSize);
     const uint32_t count = fileReadCount(files.fileSize(slot));
     if (!files.readFile(slot, fileArea, count)) return;
     const int tagEnd = findDataTag(fileArea, static_cast<int>(count));
     if (tagEnd <= 0) return;
     const uint32_t lengthAt = static_cast<uint32_t>(tagEnd);
-    const uint32_t stated = readLengthField(fileArea, kFileAreaSize, lengthAt);
-    const uint32_t length = std::min(stated, wavepkg::kMaxBlock);
-    copyBlock(fileArea, kFileAreaSize, lengthAt + kLengthFieldSize, length, out);
+    const uint32_t stated = readLengthField(fileArea, slots::kFileAreaSize, lengthAt);
+    const uint32_t length = std::min(stated, proto::wavepkg::kMaxBlock);
+    copyBlock(fileArea, slots::kFileAreaSize, lengthAt + kLengthFieldSize, length, out);
     header.present[slot] = 1;
     header.length[slot] = static_cast<uint16_t>(length);
 }
@@ -66,18 +67,19 @@ uint32_t readLengthField(const unsigned char* bytes, uint32_t size, uint32_t at)
     return value;
 }
 
-uint32_t fileReadCount(uint32_t fileSize) { return std::min(fileSize, kFileAreaSize); }
+uint32_t fileReadCount(uint32_t fileSize) { return std::min(fileSize, slots::kFileAreaSize); }
 
 uint32_t buildPackage(SlotFiles& files, const BuildAreas& areas) {
-    wavepkg::Header header;
+    proto::wavepkg::Header header;
     uint32_t total = 0;
-    for (int slot = 0; slot < wavepkg::kSlotCount; ++slot) {
-        buildSlot(files, slot, areas.file, areas.package + wavepkg::kHeaderSize + total, header);
+    for (int slot = 0; slot < proto::wavepkg::kSlotCount; ++slot) {
+        buildSlot(files, slot, areas.file, areas.package + proto::wavepkg::kHeaderSize + total,
+                  header);
         total += header.length[slot];
     }
-    wavepkg::encodeHeader(header, areas.package);
-    std::memset(areas.send, 0, kSendAreaSize);
-    std::memcpy(areas.send, areas.package, wavepkg::kHeaderSize + total);
+    proto::wavepkg::encodeHeader(header, areas.package);
+    std::memset(areas.send, 0, slots::kSendAreaSize);
+    std::memcpy(areas.send, areas.package, proto::wavepkg::kHeaderSize + total);
     return total;
 }
 
