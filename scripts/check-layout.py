@@ -39,8 +39,9 @@ def code_block(text, heading, what):
     return parts[1]
 
 
-def parse_table(block, what):
-    """Each line's name and the names it may use, on it and on the indented lines under it."""
+def parse_table(block, what, with_bridges=False):
+    """Each line's name and the names it may use, on it and on the indented
+    lines under it; the bridges' folders only `with_bridges`."""
     table, name = {}, None
     for line in block.splitlines():
         match = TABLE_LINE.match(line)
@@ -52,15 +53,17 @@ def parse_table(block, what):
                      f"{line!r}")
         else:
             rest = line
-        table[name].extend(FOLDER_NAME.findall(rest.split("the bridge:")[0]))
+        used = rest if with_bridges else rest.split("the bridge:")[0]
+        table[name].extend(FOLDER_NAME.findall(used))
     return table
 
 
 def read_layout_table(root):
     text = open(os.path.join(root, "docs", "layout.md"), encoding="utf-8").read()
-    folders = parse_table(code_block(text, None, "folders"), "folders")
+    folders = code_block(text, None, "folders")
     rooms = parse_table(code_block(text, "## Inside tavctl", "tavctl's rooms"), "tavctl's rooms")
-    return {name: set(uses) for name, uses in folders.items()}, rooms
+    return (parse_table(folders, "folders"), parse_table(folders, "folders", with_bridges=True),
+            rooms)
 
 
 # Files that bridge a portable core to the device access library on Windows:
@@ -144,22 +147,28 @@ def room_of(path):
     return parts[1] if len(parts) > 2 and parts[0] == "tavctl" else None
 
 
+def check_order(table, what, problems):
+    """No line of a table lets a lower name use a higher one (bridges too):
+    the table is an order, top down, so no arrow runs back up."""
+    order = list(table)
+    for name, uses in table.items():
+        for used in uses:
+            if used not in table:
+                problems.append(f"docs/layout.md: {name}/ may use {used}/, which is not on the "
+                                f"table of {what}")
+            elif order.index(used) <= order.index(name):
+                problems.append(f"docs/layout.md: {name}/ may use {used}/, which is not below it")
+
+
 def check_room_table(root, problems):
-    """Every room is on the table, uses only rooms on it, and no line lets
-    a lower room use a higher one: the table is an order, top down."""
+    """Every room is on the table, and the table is an order."""
     on_disk = {name for name in os.listdir(os.path.join(root, "tavctl"))
                if os.path.isdir(os.path.join(root, "tavctl", name))}
     for room in sorted(on_disk - set(ROOMS)):
         problems.append(f"tavctl/{room}/: a room that the rooms' table of docs/layout.md lacks")
     for room in sorted(set(ROOMS) - on_disk):
         problems.append(f"docs/layout.md: the rooms' table names tavctl/{room}/, which is no room")
-    order = list(ROOMS)
-    for room, uses in ROOMS.items():
-        for used in uses:
-            if used not in ROOMS:
-                problems.append(f"docs/layout.md: {room}/ may use {used}/, which is no room")
-            elif order.index(used) <= order.index(room):
-                problems.append(f"docs/layout.md: {room}/ may use {used}/, which is not below it")
+    check_order(ROOMS, "tavctl's rooms", problems)
 
 
 def check_rooms(root, problems):
@@ -201,10 +210,11 @@ def check_links(root, problems):
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(__file__), ".."))
-    folders, rooms = read_layout_table(root)
-    MAY_USE.update(folders)
+    folders, folders_and_bridges, rooms = read_layout_table(root)
+    MAY_USE.update({name: set(uses) for name, uses in folders.items()})
     ROOMS.update(rooms)
     problems = []
+    check_order(folders_and_bridges, "folders", problems)
     owners = header_owners(root, problems)
     check_includes(root, owners, problems)
     check_room_table(root, problems)
