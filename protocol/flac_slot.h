@@ -14,7 +14,7 @@
 namespace proto {
 
 // The samples in each frame the encoder makes; the last may be shorter.
-constexpr uint32_t kFlacBlock = 1152;
+constexpr uint32_t kFlacBlock = 576;
 // The largest block a terminal takes: what it makes room for per frame.
 constexpr uint32_t kMaxFlacBlock = 4096;
 // "fLaC", the block header and STREAMINFO's 34 bytes.

@@ -28,7 +28,8 @@
 # committed the package byte for byte (rz's file equals the input); anything
 # else is reported as failed and not timed. Runs go in rounds (each link,
 # package and client once per round) so that a change in the machine's load
-# falls on all of them alike. It prints a table of medians.
+# falls on all of them alike. It prints a table of medians, and what
+# decoding each package's audio-coded slots costs the terminal.
 #
 # Usage: bench/links/run.sh [--quick] [--runs N] [--links "serial-115200 tcp-50 ..."]
 #                           [--packages "spoken recorded noisy"]
@@ -42,7 +43,8 @@
 #             and audio coding; 7 all but audio coding, as a terminal before
 #             it; 5 held slots and resume; 1 held slots only; 0 none: every
 #             write sends the whole package
-# Build first: cmake --build --preset native --target termsim bench_line bench_write tavctl
+# Build first: cmake --build --preset native --target termsim bench_line bench_write
+#                  bench_slot_decoding tavctl
 #              cmake --build --preset windows-x64 --target bench_library   (or windows)
 # Run it under nice -n 19 on a machine as idle as you can get: termsim and the
 # line are paced in software, and a busy CPU costs line time. A write at 9600
@@ -81,7 +83,7 @@ readonly flip_every=51200
 readonly com_port=250
 readonly cut_share=0.6
 bin="$native_build/bin"
-for program in termsim bench_line bench_write tavctl; do
+for program in termsim bench_line bench_write bench_slot_decoding tavctl; do
     [ -x "$bin/$program" ] || { echo "run.sh: build $bin/$program first" >&2; exit 2; }
 done
 case " $packages " in
@@ -412,3 +414,7 @@ for kind in $packages; do
     sizes+=("$kind" "$(stat -c %s "$work/$kind.bin")" "$(stat -c %s "$work/$kind-changed.bin")")
 done
 python3 "$root/bench/links/figures.py" "$results" "${sizes[@]}"
+echo "the terminal's decoding of each slot (bench_slot_decoding), heap beside its output:"
+for kind in $packages; do
+    (cd "$work" && "$bin/bench_slot_decoding" "$kind.bin")
+done

@@ -114,7 +114,7 @@ TEST(FlacSlot, DecodesOnlyAStreamOfExactlyItsSlot) {
         {"a frame header after its end", trailing, 20000, false},
         {"another marker", withByte(coded, 0, 'F'), 20000, false},
         {"a comment block after STREAMINFO", withByte(coded, 4, 0x00), 20000, false},
-        {"frames larger than STREAMINFO states", withStatedBlock(coded, 576), 20000, false},
+        {"frames larger than STREAMINFO states", withStatedBlock(coded, proto::kFlacBlock / 2), 20000, false},
         {"two channels", flacOfShape(twice, 2, 8, 1152), 20000, false},
         {"16 bits", flacOfShape(slot, 1, 16, 1152), 20000, false},
         {"blocks larger than a terminal takes", flacOfShape(slot, 1, 8, 8192), 20000, false},
