@@ -3,11 +3,11 @@
 // holds and how much of the rest a broken write of the same offer left it,
 // and only what it lacks goes out.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "client_session.h"
 #include "write_offer.h"
-#include "zlib_stream.h"
 
 namespace proto::client {
 namespace {
@@ -55,8 +55,8 @@ long ClientSession::writeOffered(const WriteBegin& begin, const uint8_t* data, u
     std::vector<uint8_t> stream = streamOf(data, reply.held);
     const uint32_t heldBytes = begin.total - static_cast<uint32_t>(stream.size());
     const uint64_t streamBytes = stream.size();
-    if ((reply.features & kFeatureZlib) != 0 && !stream.empty()) {
-        stream = deflateStream(stream);
+    if (!stream.empty()) {
+        stream = streamAsSent(std::move(stream), reply.features, offer.header, reply.held);
         if (stream.empty()) return ZQ_ERR_ARGUMENT;
     }
     // A terminal cannot have more of the stream than there is.

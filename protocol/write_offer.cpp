@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "byte_order.h"
+#include "part_coding.h"
+#include "zlib_stream.h"
 
 namespace proto {
 namespace {
@@ -117,12 +119,32 @@ uint32_t streamLength(const proto::wavepkg::Header& header, uint8_t held) {
     return length;
 }
 
+std::vector<uint32_t> streamPartLengths(const proto::wavepkg::Header& header, uint8_t held) {
+    std::vector<uint32_t> lengths;
+    for (const PackagePart& part : packageParts(header)) {
+        if ((held & part.heldBit) == 0) lengths.push_back(part.length);
+    }
+    return lengths;
+}
+
 std::vector<uint8_t> streamOf(const uint8_t* package, uint8_t held) {
     std::vector<uint8_t> stream;
     for (const PackagePart& part : packageParts(proto::wavepkg::decodeHeader(package))) {
         if ((held & part.heldBit) != 0) continue;
         stream.insert(stream.end(), package + part.offset, package + part.offset + part.length);
     }
+    return stream;
+}
+
+}  // namespace proto
+
+namespace proto {
+
+std::vector<uint8_t> streamAsSent(std::vector<uint8_t> stream, uint16_t taken,
+                                  const proto::wavepkg::Header& header, uint8_t held) {
+    if (stream.empty()) return stream;
+    if ((taken & kFeatureAudio) != 0) return codeParts(stream, streamPartLengths(header, held));
+    if ((taken & kFeatureZlib) != 0) return deflateStream(stream);
     return stream;
 }
 

@@ -21,7 +21,11 @@ constexpr uint16_t kFeatureZlib = 0x0002;  // the stream travels deflated (zlib_
 // The terminal keeps what a broken write of the same offer received, and
 // the reply says how much of the stream that is.
 constexpr uint16_t kFeatureResume = 0x0004;
-constexpr uint16_t kKnownFeatures = kFeatureHeldSlots | kFeatureZlib | kFeatureResume;
+// Each part of the stream travels coded on its own, a slot's samples as
+// audio where that is smaller (part_coding.h); taken, it stands in for zlib.
+constexpr uint16_t kFeatureAudio = 0x0008;
+constexpr uint16_t kKnownFeatures =
+    kFeatureHeldSlots | kFeatureZlib | kFeatureResume | kFeatureAudio;
 
 // A terminal that takes offers states the features it takes in its device
 // record (u16 here; terminals before offers leave these bytes 0), so that a
@@ -87,5 +91,12 @@ std::vector<PackagePart> packageParts(const proto::wavepkg::Header& header);
 // What an offered write sends: the parts not held, back to back.
 uint32_t streamLength(const proto::wavepkg::Header& header, uint8_t held);
 std::vector<uint8_t> streamOf(const uint8_t* package, uint8_t held);
+// The lengths of the parts that stream holds, in its order.
+std::vector<uint32_t> streamPartLengths(const proto::wavepkg::Header& header, uint8_t held);
+// That stream as it travels under the features the terminal took: coded
+// part by part with audio, else deflated with zlib, else as it is; an empty
+// stream stays empty. Empty too when zlib fails.
+std::vector<uint8_t> streamAsSent(std::vector<uint8_t> stream, uint16_t taken,
+                                  const proto::wavepkg::Header& header, uint8_t held);
 
 }  // namespace proto

@@ -22,4 +22,13 @@ uint32_t deflatedBound(uint32_t length);
 // the zlib stream is damaged, ends early, or would give more than `length`.
 bool inflateStream(const std::vector<uint8_t>& wire, uint32_t length, std::vector<uint8_t>& out);
 
+// A zlib stream of `bytes` at deflate's level 9, without a length field;
+// empty when zlib fails.
+std::vector<uint8_t> deflateBytes(const uint8_t* bytes, size_t length);
+
+// Inflates the zlib stream of `size` bytes into exactly `length` bytes at
+// `out`: false when it is damaged, gives more or less, or has bytes after
+// its end.
+bool inflateExactly(const uint8_t* zlib, size_t size, uint32_t length, uint8_t* out);
+
 }  // namespace proto

@@ -42,9 +42,14 @@ LIBRARIES=(
 # without OpenMP, which a static Windows program would have to carry with
 # libgomp and its threads for a resampler that runs one channel on one
 # thread; nor its libsamplerate-like interface, which nothing here uses.
+# libFLAC, which codes an offered write's slots as audio in ZQViaDev.dll
+# and tavctl.exe: the C library alone, without Ogg (a slot travels as a bare
+# FLAC stream).
 STANDALONE=(
     "libsoxr|cmake|-DWITH_OPENMP=OFF -DWITH_LSR_BINDINGS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF"
     "libebur128|cmake|"
+    "flac|cmake|-DWITH_OGG=OFF -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF
+      -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_FORTIFY_SOURCE=OFF -DWITH_STACK_PROTECTOR=OFF"
 )
 CMAKE_COMMON="-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF"
 

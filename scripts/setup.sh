@@ -28,8 +28,11 @@ PACKAGES=(
   nlohmann-json3-dev
   # contrib/ansible's module is tested with ansible-playbook.
   ansible
-  # Offered writes are compressed with zlib, on the host and in both MinGW builds.
-  zlib1g-dev libz-mingw-w64-dev
+  # Offered writes are compressed with zlib, on the host and in both MinGW builds,
+  # and coded as audio with libFLAC (cross-built for MinGW from its source).
+  zlib1g-dev libz-mingw-w64-dev libflac-dev
+  # bench/links writes the recorded voices of alsa-utils' speaker test.
+  alsa-utils
   # Wine's own fonts (which Debian only recommends): without them the "System"
   # face falls back to a font that trips a fault of Wine's text layout.
   fonts-wine

@@ -76,6 +76,10 @@ private:
         // then the most it may take, and streamLength what it inflates to.
         bool compressed = false;
         uint32_t streamLength = 0;
+        // Coded part by part (part_coding.h): `total` is then the pieces'
+        // bound, and `parts` the lengths they decode to.
+        bool partCoded = false;
+        std::vector<uint32_t> parts;
         // What makes the stream this one, for a write that may be resumed
         // (empty: it may not), and the bytes of it resumed from the last.
         std::vector<uint8_t> resumeKey;

@@ -8,6 +8,7 @@
 #include "byte_order.h"
 #include "crc32.h"
 #include "package_identity.h"
+#include "part_coding.h"
 #include "terminal.h"
 #include "zlib_stream.h"
 
@@ -29,9 +30,17 @@ proto::OfferReply Terminal::stageOffer(const proto::WriteOffer& offer, uint32_t 
     staging_.streamLength = proto::streamLength(offer.header, reply.held);
     staging_.heldBytes = request.total - staging_.streamLength;
     // Nothing to send is sent as nothing, compressed or not.
-    staging_.compressed = (reply.features & proto::kFeatureZlib) != 0 && staging_.streamLength != 0;
-    staging_.total =
-        staging_.compressed ? proto::deflatedBound(staging_.streamLength) : staging_.streamLength;
+    // Audio coding, taken, stands in for zlib.
+    staging_.partCoded = (reply.features & proto::kFeatureAudio) != 0 && staging_.streamLength != 0;
+    staging_.compressed = staging_.partCoded || ((reply.features & proto::kFeatureZlib) != 0 &&
+                                                 staging_.streamLength != 0);
+    staging_.total = staging_.streamLength;
+    if (staging_.partCoded) {
+        staging_.parts = proto::streamPartLengths(offer.header, reply.held);
+        staging_.total = proto::codedPartsBound(staging_.parts);
+    } else if (staging_.compressed) {
+        staging_.total = proto::deflatedBound(staging_.streamLength);
+    }
     staging_.data.assign(staging_.total, 0);
     staging_.have.assign(staging_.total, false);
     if ((reply.features & proto::kFeatureResume) != 0) reply.resumeFrom = resumeKept(offer, reply);
@@ -90,22 +99,31 @@ std::vector<uint8_t> Terminal::committedPart(uint8_t heldBit, uint32_t length) c
 }
 
 // A compressed stream has arrived once its length field and as many bytes
-// as it states have, without a gap and nothing beyond.
+// as it states have, without a gap and nothing beyond; a part-coded one once
+// its pieces have, or once what came cannot be its pieces (a mismatch).
 bool Terminal::allDataArrived() const {
     if (!staging_.compressed) return staging_.received == staging_.total;
+    if (staging_.partCoded) {
+        return staging_.received == staging_.firstMissing &&
+               proto::piecesArrival(staging_.data.data(), staging_.firstMissing, staging_.parts) !=
+                   proto::PiecesArrival::Lacking;
+    }
     constexpr uint32_t kLengthField = 4;
     return staging_.received >= kLengthField && staging_.received == staging_.firstMissing &&
            proto::getU32(staging_.data.data()) == staging_.received - kLengthField;
 }
 
-// The stream inflated into exactly its length: output that would run past
-// it, or stop short, is no stream of this write.
+// The stream inflated (or each part decoded) into exactly its length:
+// output that would run past it, or stop short, is no stream of this write.
 bool Terminal::inflateReceived() {
     if (!staging_.compressed) return true;
     const std::vector<uint8_t> wire(staging_.data.begin(),
                                     staging_.data.begin() + staging_.received);
     std::vector<uint8_t> stream;
-    if (!proto::inflateStream(wire, staging_.streamLength, stream)) return false;
+    const bool decoded = staging_.partCoded
+                             ? proto::decodeParts(wire.data(), wire.size(), staging_.parts, stream)
+                             : proto::inflateStream(wire, staging_.streamLength, stream);
+    if (!decoded) return false;
     staging_.data = std::move(stream);
     staging_.total = staging_.streamLength;
     return true;

@@ -9,6 +9,7 @@
 # Packages (made at bench time with espeak-ng, sox and tavctl convert, built
 # with the dialog's own builder):
 #   spoken    six spoken prompts
+#   recorded  six recorded voices (alsa-utils' speaker-test sounds)
 #   noisy     the same six phrases under pink noise
 #   largest   six full slots of synthetic samples (393228 bytes)
 # Scenarios, each for every package on every link:
@@ -27,18 +28,23 @@
 # committed the package byte for byte (rz's file equals the input); anything
 # else is reported as failed and not timed. Runs go in rounds (each link,
 # package and client once per round) so that a change in the machine's load
-# falls on all of them alike. It prints a table of medians.
+# falls on all of them alike. It prints a table of medians, and what
+# decoding each package's audio-coded slots costs the terminal.
 #
 # Usage: bench/links/run.sh [--quick] [--runs N] [--links "serial-115200 tcp-50 ..."]
-#                           [--packages "spoken noisy"] [--scenarios "full again changed drop"]
-#                           [--no-library] [--offer-features N]
+#                           [--packages "spoken recorded noisy"]
+#                           [--scenarios "full again changed drop"]
+#                           [--no-library] [--offer-features "N ..."]
 #                           [--native-build DIR] [--windows-build DIR]
-#   --quick   one run of the spoken prompts on serial-115200 and tcp-50, no library
-#   --offer-features N   what termsim takes of a write offer: 7 (the default) held
-#             slots, zlib and resume, as a terminal of today's protocol; 5 held
-#             slots and resume; 1 held slots only; 0 none: every write sends the
-#             whole package
-# Build first: cmake --build --preset native --target termsim bench_line bench_write tavctl
+#   --quick   one run of the spoken and recorded prompts on serial-115200 and
+#             tcp-50, no library
+#   --offer-features "N ..."   what termsim takes of a write offer, each in
+#             turn in every round (default "7 15"): 15 held slots, zlib, resume
+#             and audio coding; 7 all but audio coding, as a terminal before
+#             it; 5 held slots and resume; 1 held slots only; 0 none: every
+#             write sends the whole package
+# Build first: cmake --build --preset native --target termsim bench_line bench_write
+#                  bench_slot_decoding tavctl
 #              cmake --build --preset windows-x64 --target bench_library   (or windows)
 # Run it under nice -n 19 on a machine as idle as you can get: termsim and the
 # line are paced in software, and a busy CPU costs line time. A write at 9600
@@ -49,15 +55,15 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 
 runs=3
 links="serial-115200 serial-115200-flips serial-9600 serial-9600-flips tcp-50"
-packages="spoken noisy"
+packages="spoken recorded noisy"
 scenarios="full again changed drop"
 library=1
-offer_features=7
+offer_features="7 15"
 native_build="$root/build/native"
 windows_build="$root/build/$("$root/scripts/windows-preset")"
 while [ $# -gt 0 ]; do
     case "$1" in
-        --quick) runs=1; links="serial-115200 tcp-50"; packages=spoken; library=0; shift ;;
+        --quick) runs=1; links="serial-115200 tcp-50"; packages="spoken recorded"; library=0; shift ;;
         --runs) runs=$2; shift 2 ;;
         --links) links=$2; shift 2 ;;
         --packages) packages=$2; shift 2 ;;
@@ -77,9 +83,13 @@ readonly flip_every=51200
 readonly com_port=250
 readonly cut_share=0.6
 bin="$native_build/bin"
-for program in termsim bench_line bench_write tavctl; do
+for program in termsim bench_line bench_write bench_slot_decoding tavctl; do
     [ -x "$bin/$program" ] || { echo "run.sh: build $bin/$program first" >&2; exit 2; }
 done
+case " $packages " in
+    *" recorded "*) [ -f /usr/share/sounds/alsa/Front_Center.wav ] ||
+        { echo "run.sh: the recorded voices need alsa-utils (scripts/setup.sh installs it)" >&2; exit 2; } ;;
+esac
 for program in espeak-ng sox; do
     command -v "$program" >/dev/null || { echo "run.sh: $program is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 done
@@ -122,10 +132,18 @@ phrases=("Wrong password. Please try again." "Finger not recognised. Please try 
          "Please wait for the bell.")
 changed_slot=4
 changed_phrase="Please place the same finger once more."
+# The recorded voices in slot order, and the one that takes slot 4's place.
+voices=(Front_Center Front_Left Front_Right Rear_Center Rear_Left Rear_Right)
+changed_voice=Side_Left
 
-# recording KIND PHRASE FILE: a recording as a microphone would give it.
+# recording KIND PHRASE FILE: a recording as a microphone would give it; for
+# the recorded voices, PHRASE names the recording.
 recording() {
     local speech="$3.speech.wav"
+    if [ "$1" = recorded ]; then
+        cp "/usr/share/sounds/alsa/$2.wav" "$3"
+        return
+    fi
     espeak-ng -w "$speech" "$2"
     if [ "$1" = noisy ]; then
         # Pink noise a quarter of full scale under the speech, as long as it.
@@ -145,12 +163,13 @@ make_package() {
         return
     fi
     mkdir -p "$dir/recordings" "$dir/held" "$dir/changed"
-    local inputs=()
+    local inputs=() names=("${phrases[@]}") changed=$changed_phrase
+    [ "$kind" = recorded ] && { names=("${voices[@]}"); changed=$changed_voice; }
     for slot in 1 2 3 4 5 6; do
-        recording "$kind" "${phrases[$((slot - 1))]}" "$dir/recordings/$slot.wav"
+        recording "$kind" "${names[$((slot - 1))]}" "$dir/recordings/$slot.wav"
         inputs+=("$dir/recordings/$slot.wav")
     done
-    recording "$kind" "$changed_phrase" "$dir/recordings/changed.wav"
+    recording "$kind" "$changed" "$dir/recordings/changed.wav"
     "$bin/tavctl" convert --slots "${inputs[@]}" "$dir/held" >/dev/null
     inputs[$((changed_slot - 1))]="$dir/recordings/changed.wav"
     "$bin/tavctl" convert --slots "${inputs[@]}" "$dir/changed" >/dev/null
@@ -159,7 +178,7 @@ make_package() {
 }
 
 for kind in $packages; do
-    case "$kind" in spoken | noisy | largest) make_package "$kind" ;;
+    case "$kind" in spoken | recorded | noisy | largest) make_package "$kind" ;;
         *) echo "run.sh: unknown package $kind" >&2; exit 2 ;;
     esac
 done
@@ -285,8 +304,8 @@ line_options() {
     local options=(--ready-file "$run_dir/line.ready")
     if [ "$scenario" = drop ]; then
         local full_bytes
-        full_bytes=$(awk -v l="$link" -v p="$kind" -v c="$client" -v r="$round" \
-            '$1 == l && $2 == p && $3 == "full" && $4 == c && $5 == r && $6 == "ok" { print $8 }' "$results")
+        full_bytes=$(awk -v l="$link" -v p="$kind" -v t="$told" -v c="$client" -v r="$round" \
+            '$1 == l && $2 == p && $3 == t && $4 == "full" && $5 == c && $6 == r && $7 == "ok" { print $9 }' "$results")
         [ -n "$full_bytes" ] || return 1
         options+=(--cut-after "$(awk -v b="$full_bytes" -v s="$cut_share" 'BEGIN { printf "%d", b * s }')")
     fi
@@ -296,7 +315,7 @@ line_options() {
 # The store a run starts from: empty, or a copy of what the full write left.
 prepare_store() {
     if [ "$scenario" = again ] || [ "$scenario" = changed ]; then
-        local full="$work/$link-$kind-full-$client-$round/store"
+        local full="$work/$link-$kind-$takes-full-$client-$round/store"
         [ -f "$full/package.bin" ] || return 1
         cp -a "$full" "$run_dir/store"
     fi
@@ -317,7 +336,7 @@ serial_run() {
     prepare_store || { echo "failed: no store from the full write"; return 0; }
     start termsim "$run_dir/termsim.ready" "$bin/termsim" --serial "$run_dir/terminal" --baud "$baud" \
         --store "$run_dir/store" --ready-file "$run_dir/termsim.ready" \
-        --offer-features "$offer_features" || return 0
+        --offer-features "$takes" || return 0
     if [ "$client" = library ]; then
         ln -sfn "$run_dir/client" "$com_link"
         library_settings serial
@@ -331,7 +350,7 @@ tcp_run() {
     prepare_store || { echo "failed: no store from the full write"; return 0; }
     start termsim "$run_dir/termsim.ready" "$bin/termsim" --listen 127.0.0.1:0 \
         --store "$run_dir/store" --ready-file "$run_dir/termsim.ready" \
-        --offer-features "$offer_features" || return 0
+        --offer-features "$takes" || return 0
     start line "$run_dir/line.ready" "$bin/bench_line" tcp --listen 127.0.0.1:0 \
         --connect "127.0.0.1:$(cat "$run_dir/termsim.ready")" --delay-ms "$delay" \
         $options || return 0
@@ -343,11 +362,14 @@ tcp_run() {
 
 # Which clients run a scenario: ZMODEM has no counterpart of a write to a
 # terminal that holds the package, and the library's write says nothing of
-# the time a broken attempt cost.
+# the time a broken attempt cost. ZMODEM takes no offer: it runs once, with
+# the first feature set, and is told as taking none ("-").
 clients_for() {
     local clients="native"
     [ "$library" = 1 ] && [ "$scenario" != drop ] && clients="$clients library"
-    case "$link" in serial-*) case "$scenario" in full | drop) clients="$clients zmodem" ;; esac ;; esac
+    if [ "$takes" = "${offer_features%% *}" ]; then
+        case "$link" in serial-*) case "$scenario" in full | drop) clients="$clients zmodem" ;; esac ;; esac
+    fi
     echo "$clients"
 }
 
@@ -356,24 +378,28 @@ for round in $(seq 1 "$runs"); do
     for link in $links; do
         case "$link" in serial-[0-9]* | tcp-[0-9]*) ;; *) echo "run.sh: unknown link $link" >&2; exit 2 ;; esac
         for kind in $packages; do
-            for scenario in $scenarios; do
-                for client in $(clients_for); do
-                    package="$work/$kind.bin"
-                    [ "$scenario" = changed ] && package="$work/$kind-changed.bin"
-                    run_dir="$work/$link-$kind-$scenario-$client-$round"
-                    mkdir -p "$run_dir"
-                    # Not in a command substitution: the processes started must
-                    # stay in this shell's list, for stop_all.
-                    case "$link" in
-                        serial-*) serial_run >"$run_dir/outcome" ;;
-                        tcp-*) tcp_run >"$run_dir/outcome" ;;
-                    esac
-                    stop_all
-                    outcome="$(cat "$run_dir/outcome")"
-                    # The bytes the line carried to the terminal, both attempts' for a drop.
-                    bytes=$(line_bytes "$run_dir")
-                    case "$outcome" in ok*) outcome="$outcome ${bytes:-0}" ;; esac
-                    echo "$link $kind $scenario $client $round $outcome" | tee -a "$results" >&2
+            for takes in $offer_features; do
+                for scenario in $scenarios; do
+                    for client in $(clients_for); do
+                        package="$work/$kind.bin"
+                        [ "$scenario" = changed ] && package="$work/$kind-changed.bin"
+                        run_dir="$work/$link-$kind-$takes-$scenario-$client-$round"
+                        told=$takes
+                        [ "$client" = zmodem ] && told=-
+                        mkdir -p "$run_dir"
+                        # Not in a command substitution: the processes started must
+                        # stay in this shell's list, for stop_all.
+                        case "$link" in
+                            serial-*) serial_run >"$run_dir/outcome" ;;
+                            tcp-*) tcp_run >"$run_dir/outcome" ;;
+                        esac
+                        stop_all
+                        outcome="$(cat "$run_dir/outcome")"
+                        # The bytes the line carried to the terminal, both attempts' for a drop.
+                        bytes=$(line_bytes "$run_dir")
+                        case "$outcome" in ok*) outcome="$outcome ${bytes:-0}" ;; esac
+                        echo "$link $kind $told $scenario $client $round $outcome" | tee -a "$results" >&2
+                    done
                 done
             done
         done
@@ -388,3 +414,7 @@ for kind in $packages; do
     sizes+=("$kind" "$(stat -c %s "$work/$kind.bin")" "$(stat -c %s "$work/$kind-changed.bin")")
 done
 python3 "$root/bench/links/figures.py" "$results" "${sizes[@]}"
+echo "the terminal's decoding of each slot (bench_slot_decoding), heap beside its output:"
+for kind in $packages; do
+    (cd "$work" && "$bin/bench_slot_decoding" "$kind.bin")
+done

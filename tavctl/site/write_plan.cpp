@@ -5,7 +5,6 @@
 
 #include "slot_names.h"
 #include "write_offer.h"
-#include "zlib_stream.h"
 
 namespace tavctl {
 namespace {
@@ -44,8 +43,7 @@ WritePlan planWrite(const proto::PackageIdentity& held, const std::vector<uint8_
     const std::vector<uint8_t> stream = proto::streamOf(package.data(), parts);
     plan.streamBytes = stream.size();
     plan.heldBytes = package.size() - stream.size();
-    const bool deflated = (taken & proto::kFeatureZlib) != 0 && !stream.empty();
-    plan.lineBytes = deflated ? proto::deflateStream(stream).size() : stream.size();
+    plan.lineBytes = proto::streamAsSent(stream, taken, wanted.header, parts).size();
     return plan;
 }
 

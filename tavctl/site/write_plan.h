@@ -19,7 +19,7 @@ struct WritePlan {
     uint64_t packageBytes = 0;
     uint64_t heldBytes = 0;    // of the package, the parts the terminal holds already
     uint64_t streamBytes = 0;  // the parts it lacks
-    uint64_t lineBytes = 0;    // what goes over the line: those, deflated where it takes zlib
+    uint64_t lineBytes = 0;    // what goes over the line: those, coded as it takes them
     // It holds the package byte for byte: the same length, CRC-32, header
     // and slot digests.
     bool unchanged = false;

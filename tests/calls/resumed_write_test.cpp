@@ -20,7 +20,6 @@
 #include "test_fixtures.h"
 #include "wave_package.h"
 #include "write_offer.h"
-#include "zlib_stream.h"
 
 namespace {
 
@@ -33,9 +32,10 @@ constexpr unsigned kMostAttempts = 20;
 const Slots kSpeech = sixOf(speechLike, 20000);
 
 // What an offered write of a package the terminal holds nothing of sends:
-// the package, deflated when the terminal takes zlib.
-size_t wireLength(const std::vector<uint8_t>& package, bool compressed) {
-    return compressed ? proto::deflateStream(package).size() : package.size();
+// the package, coded as the terminal takes it.
+size_t wireLength(const std::vector<uint8_t>& package, uint16_t taken) {
+    return proto::streamAsSent(package, taken, proto::wavepkg::decodeHeader(package.data()), 0)
+        .size();
 }
 
 // The "resumed" counts of the request log, in order.
@@ -91,7 +91,7 @@ protected:
 struct CutCase {
     const char* name;
     const char* features;  // what termsim takes of the offer
-    bool compressed;
+    uint16_t taken;        // the same, as a number
 };
 
 class CutAtEveryTenth : public ResumedWrite, public ::testing::WithParamInterface<CutCase> {};
@@ -101,7 +101,7 @@ class CutAtEveryTenth : public ResumedWrite, public ::testing::WithParamInterfac
 // last one sends only what is left.
 TEST_P(CutAtEveryTenth, EachWriteResumesWhereTheLastStoppedAndTheCommitIsExact) {
     const std::vector<uint8_t> package = packageOf(kSpeech);
-    const size_t wire = wireLength(package, GetParam().compressed);
+    const size_t wire = wireLength(package, GetParam().taken);
     const size_t tenth = (wire + 9) / 10;
     startOnEmptyStore(
         {"--offer-features", GetParam().features, "--drop-after", std::to_string(tenth)});
@@ -133,8 +133,9 @@ TEST_P(CutAtEveryTenth, EachWriteResumesWhereTheLastStoppedAndTheCommitIsExact) 
 }
 
 const CutCase kCutCases[] = {
-    {"Plain", "5", false},
-    {"Compressed", "7", true},
+    {"Plain", "5", 5},
+    {"Compressed", "7", 7},
+    {"AudioCoded", "15", 15},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streams, CutAtEveryTenth, ::testing::ValuesIn(kCutCases),

@@ -51,6 +51,18 @@ inline Block noisy(size_t length, unsigned seed) {
     return block;
 }
 
+// White noise at about a third of full scale: a byte coder's Huffman codes
+// take it in fewer bits than audio's Rice codes.
+inline Block hissing(size_t length, unsigned seed) {
+    Block block(length);
+    uint32_t state = seed * 2654435761u + 11;
+    for (uint8_t& byte : block) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(90 + (state >> 16) % 77);
+    }
+    return block;
+}
+
 template <typename Make>
 inline Slots sixOf(Make make, size_t length) {
     Slots slots;

@@ -4,6 +4,7 @@
 // client sessions, a write with its commit (command 28) and play (29) among
 // them. Usage: fuzz_seeds ROOT
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -45,6 +46,16 @@ Bytes makePackage(unsigned presentMask, uint16_t length) {
     Bytes package(proto::wavepkg::kHeaderSize);
     proto::wavepkg::encodeHeader(header, package.data());
     package.insert(package.end(), blocks.begin(), blocks.end());
+    return package;
+}
+
+// The same with blocks of a slow wave, which the audio coding codes as
+// audio rather than deflating.
+Bytes makeVoicedPackage(unsigned presentMask, uint16_t length) {
+    Bytes package = makePackage(presentMask, length);
+    for (size_t i = proto::wavepkg::kHeaderSize; i < package.size(); ++i) {
+        package[i] = static_cast<uint8_t>(128 + 50 * std::sin(0.07 * i) + 9 * std::sin(0.31 * i));
+    }
     return package;
 }
 
@@ -167,17 +178,16 @@ void appendBlocks(Bytes& stream, uint32_t sequence, const Bytes& data, uint32_t 
 // A session that commits `before` plainly, then offers `after`, sending only
 // the parts a terminal holding `before` lacks (`held`), and commits it. With
 // `breakAt`, the offer takes resume and its data stop there; the same offer
-// follows and sends the rest, as after a write broken off.
-Bytes offerSession(const Bytes& before, const Bytes& after, uint8_t held, bool compressed,
+// follows and sends the rest, as after a write broken off. `coding` is the
+// stream's (zlib or audio; 0 as it is).
+Bytes offerSession(const Bytes& before, const Bytes& after, uint8_t held, uint16_t coding,
                    uint32_t breakAt = 0) {
     Bytes stream = writeSession(before, 64, false);
     stream.resize(stream.size() - proto::encodeFrame(FrameType::Disconnect, 7, {}).size());
-    Bytes data = proto::streamOf(after.data(), held);
     proto::WriteOffer offer = offerOf(after, 64);
-    if (compressed) {
-        offer.features |= proto::kFeatureZlib;
-        if (!data.empty()) data = proto::deflateStream(data);
-    }
+    offer.features |= coding;
+    const Bytes data =
+        proto::streamAsSent(proto::streamOf(after.data(), held), coding, offer.header, held);
     const uint32_t length = static_cast<uint32_t>(data.size());
     uint32_t sequence = 8;
     uint32_t from = 0;
@@ -254,14 +264,19 @@ void writeTerminalSeeds(const std::string& root, const std::vector<Message>& req
     const Bytes before = makePackage(0x3F, 20);
     Bytes after = before;
     after[proto::wavepkg::kHeaderSize + 20] ^= 0xFF;
-    folder.add("offer_one_slot_changed",
-               offerSession(before, after, proto::kHeldHeader | 0x3D, false));
-    folder.add("offer_held_whole", offerSession(before, before, proto::kHeldHeader | 0x3F, false));
-    folder.add("offer_compressed", offerSession(before, after, proto::kHeldHeader | 0x3D, true));
+    folder.add("offer_one_slot_changed", offerSession(before, after, proto::kHeldHeader | 0x3D, 0));
+    folder.add("offer_held_whole", offerSession(before, before, proto::kHeldHeader | 0x3F, 0));
+    folder.add("offer_compressed",
+               offerSession(before, after, proto::kHeldHeader | 0x3D, proto::kFeatureZlib));
     // Longer slots: nothing is held, and the stream breaks off part way.
     const Bytes longer = makePackage(0x3F, 200);
-    folder.add("offer_resumed", offerSession(before, longer, 0, false, 640));
-    folder.add("offer_compressed_resumed", offerSession(before, longer, 0, true, 64));
+    folder.add("offer_resumed", offerSession(before, longer, 0, 0, 640));
+    folder.add("offer_compressed_resumed",
+               offerSession(before, longer, 0, proto::kFeatureZlib, 64));
+    // Three slots of a wave, none held: they travel coded as audio.
+    const Bytes voiced = makeVoicedPackage(0x25, 1500);
+    folder.add("offer_audio", offerSession(before, voiced, 0, proto::kFeatureAudio));
+    folder.add("offer_audio_resumed", offerSession(before, voiced, 0, proto::kFeatureAudio, 200));
     for (const Message& m : requests) folder.add(m.name, proto::encodeFrame(m.type, 1, m.payload));
 }
 

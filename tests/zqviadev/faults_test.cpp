@@ -1,5 +1,7 @@
 // Faults of the link and the terminal: a dropped link, damaged frames, a
 // silent or slow terminal. termsim injects each one on request.
+#include <cmath>
+
 #include "test_support.h"
 
 namespace zqtest {
@@ -57,6 +59,30 @@ TEST_F(FaultsTest, ABrokenWriteOfTheSamePackageGoesOnWhereItStopped) {
     EXPECT_GE(writes, 2u);
     EXPECT_EQ(writes - 1, requests("write", "\"status\":\"broken\"").size());
     EXPECT_EQ(writes - 1, requests("write", "\"resumed\":").size());
+    EXPECT_EQ(1u, requests("write", "\"status\":\"ok\",\"resumed\":").size());
+}
+
+// To a terminal that takes audio coding slots of a wave go as audio, in
+// under a tenth of the package's bytes: a cut after a twentieth leaves the
+// second write the rest, from where it stopped.
+TEST_F(FaultsTest, SlotsCodedAsAudioGoOnWhereTheyStopped) {
+    std::vector<uint8_t> package = makePackage({30000, 30000, 30000, 0, 0, 0});
+    for (size_t i = 18; i < package.size(); ++i) {
+        package[i] = static_cast<uint8_t>(128 + 50 * std::sin(i * 0.05) + 20 * std::sin(i * 0.3));
+    }
+    startTermsim({"--offer-features", "15", "--drop-after", std::to_string(package.size() / 20)});
+    long result = ZQ_ERR_LINK;
+    size_t writes = 0;
+    while (result == ZQ_ERR_LINK && writes < 10) {
+        const long index = openConnection();
+        result = writePackage(index, package);
+        ++writes;
+        if (result == ZQ_OK) result = command(index, CMD_WAVE_WRITE_END);
+        dev_.FV_DisConnect(index);
+    }
+    ASSERT_EQ(ZQ_OK, result) << describe(result);
+    EXPECT_EQ(std::string(package.begin(), package.end()), termsim_->readStoreFile("package.bin"));
+    EXPECT_EQ(2u, writes) << "the second write sent the rest";
     EXPECT_EQ(1u, requests("write", "\"status\":\"ok\",\"resumed\":").size());
 }
 
