@@ -109,26 +109,40 @@ int consoleRun(const std::vector<std::string>& paths, const std::string& port) {
     return 0;
 }
 
-// The dialog's ends, seen by a hook on its thread: its first progress
-// message, and "Write OK" going into the status line after command 28.
+// The dialog's ends, seen without adding to its work: its first progress
+// message, taken ahead of its own procedure, and "Write OK" going into the
+// status line after command 28, taken by the status line's procedure.
 thread_local Span* t_dialogSpan = nullptr;
+thread_local WNDPROC t_statusProcedure = nullptr;
 
-LRESULT CALLBACK watchDialog(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && t_dialogSpan != nullptr) {
-        Span& span = *t_dialogSpan;
-        if (sent->message == WM_WAVE_PROGRESS && sent->wParam == 0 && !span.hasBegun) {
-            span.began = Clock::now();
-            span.hasBegun = true;
-        } else if (sent->message == WM_SETTEXT && span.hasBegun && !span.hasEnded &&
-                   GetDlgCtrlID(sent->hwnd) == IDC_STATUS &&
-                   std::strcmp(reinterpret_cast<const char*>(sent->lParam), "Write OK") == 0) {
-            span.ended = Clock::now();
-            span.hasEnded = true;
-        }
+LRESULT CALLBACK watchStatus(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Span* span = t_dialogSpan;
+    if (message == WM_SETTEXT && span != nullptr && span->hasBegun && !span->hasEnded &&
+        std::strcmp(reinterpret_cast<const char*>(lParam), "Write OK") == 0) {
+        span->ended = Clock::now();
+        span->hasEnded = true;
     }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    return CallWindowProcA(t_statusProcedure, window, message, wParam, lParam);
 }
+
+class TimedDialog : public CWaveSettingDlg {
+public:
+    BOOL OnInitDialog() override {
+        const BOOL result = CWaveSettingDlg::OnInitDialog();
+        t_statusProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            GetDlgItem(IDC_STATUS).m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&watchStatus)));
+        return result;
+    }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        Span* span = t_dialogSpan;
+        if (message == WM_WAVE_PROGRESS && wParam == 0 && span != nullptr && !span->hasBegun) {
+            span->began = Clock::now();
+            span->hasBegun = true;
+        }
+        return CWaveSettingDlg::WindowProc(message, wParam, lParam);
+    }
+};
 
 int dialogRun(const std::vector<std::string>& paths, const std::string& port) {
     termsim_fixture::writeTcpSettings(settings::kSettingsFile,
@@ -139,8 +153,7 @@ int dialogRun(const std::vector<std::string>& paths, const std::string& port) {
     }
     Span span;
     t_dialogSpan = &span;
-    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, &watchDialog, nullptr, GetCurrentThreadId());
-    auto dialog = std::make_unique<CWaveSettingDlg>();
+    auto dialog = std::make_unique<TimedDialog>();
     std::string outcome;
     uidriver::RunModal([&] { return dialog->DoModal(); },
                        [&](uidriver::Driver& ui) {
@@ -157,7 +170,6 @@ int dialogRun(const std::vector<std::string>& paths, const std::string& port) {
                            ui.PressKey(VK_ESCAPE);
                        },
                        kRunTimeoutMs);
-    UnhookWindowsHookEx(hook);
     t_dialogSpan = nullptr;
     if (!span.hasBegun || !span.hasEnded) {
         std::printf("failed: %s\n", outcome.c_str());
