@@ -86,6 +86,7 @@ BOOL CWaveSettingDlg::OnInitDialog() {
     g_sendLength = 0;
     std::memset(m_slotValid, 0, sizeof m_slotValid);
 
+    m_progress.UseClassicLook();
     m_progress.ShowWindow(SW_HIDE);
     SetDlgItemText(IDC_STATUS, "Welcome!...");
 

@@ -1,6 +1,7 @@
 #include "progress_ctrl.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 CProgressCtrl::~CProgressCtrl() {
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
@@ -24,3 +25,6 @@ void CProgressCtrl::GetRange(int& lower, int& upper) const {
     lower = range.iLow;
     upper = range.iHigh;
 }
+
+// A class list that names no theme class leaves the bar without a theme.
+void CProgressCtrl::UseClassicLook() { ::SetWindowTheme(m_hWnd, L" ", L" "); }

@@ -15,4 +15,10 @@ public:
     int SetPos(int position);  // returns the previous position
     int GetPos() const;
     void GetRange(int& lower, int& upper) const;
+
+    // The bar as Windows draws it for a program without a visual styles
+    // manifest, as this one is: a plain filled bar. Wine themes every
+    // program's bars, and its theme's images cost milliseconds at each
+    // repaint, which a bar does at each new position.
+    void UseClassicLook();
 };

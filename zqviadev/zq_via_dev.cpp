@@ -16,6 +16,7 @@
 #include "link_settings.h"
 #include "messages.h"
 #include "package_identity.h"
+#include "percents_beside.h"
 #include "settings_dialog.h"
 #include "wave_progress.h"
 
@@ -136,7 +137,13 @@ long CZQViaDev::FV_WriteDataToZQ(long index, long kind, void* buffer, unsigned l
     const calls::DataCall call{kind, length, reserved, status, count, timeoutMs};
     WaveProgress progress(hwnd);
     const CallHold hold(m_impl->connections, index);
-    return calls::LibraryCalls(hold.session(), m_blockSize).writeData(call, buffer, &progress);
+    const calls::LibraryCalls library(hold.session(), m_blockSize);
+    const auto write = [&](calls::PercentSink* percents) {
+        return library.writeData(call, buffer, percents);
+    };
+    // A window repaints at each percent: the link must not wait for it.
+    if (hwnd == nullptr) return write(&progress);
+    return calls::writeBesideCaller(write, progress);
 }
 
 long CZQViaDev::FV_SendCommandToZQ(long index, long code, unsigned long argument,

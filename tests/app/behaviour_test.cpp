@@ -1,6 +1,8 @@
 // The main dialog's behaviour as an operator meets it: the state after
 // initialisation, the system menu and About box, the ways the dialog ends,
 // the auto-play box, "Select COMM Mode" and the message box.
+#include <windows.h>
+#include <uxtheme.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +88,19 @@ TEST(MainDialogStart, CarriesTheIconAndAttachesTheProgressBar) {
     EXPECT_TRUE(progressAttached);
     // Detached when the window went, so the wrapper never names a dead window.
     EXPECT_EQ(run.dialog->m_progress.m_hWnd, nullptr);
+}
+
+// The bar draws as Windows draws it for this program, which has no visual
+// styles manifest: without a theme, whatever theme the system has.
+TEST(MainDialogStart, TheProgressBarDrawsWithoutATheme) {
+    MainDialogRun run;
+    HTHEME barTheme = nullptr;
+    run.Run([&](uidriver::Driver& ui) {
+        ui.WaitShown();
+        barTheme = GetWindowTheme(ui.Control(IDC_PROGRESS));
+        ui.PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(barTheme, nullptr);
 }
 
 TEST(MainDialogMenu, SystemMenuEndsWithSeparatorAndChineseAboutEntry) {

@@ -57,6 +57,36 @@ TEST_F(ProgressTest, RisesFromZeroToOneHundredStepByStep) {
     dev_.FV_DisConnect(index);
 }
 
+// The window's handler holds the first percent until the terminal has
+// received the whole package: the write goes on beside it, and every percent
+// still comes in order, inside the call, on the calling thread.
+TEST_F(ProgressTest, TheWriteGoesOnWhileTheHandlerIsHeld) {
+    startTermsim();
+    const long index = openConnection();
+    ProgressWindow window;
+    bool receivedWhileHeld = false;
+    std::vector<DWORD> threads;
+    window.onProgress = [&](int percent) {
+        threads.push_back(GetCurrentThreadId());
+        if (percent != 1) return;
+        const uint64_t giveUpAt = nowMs() + 30000;
+        while (!receivedWhileHeld && nowMs() < giveUpAt) {
+            receivedWhileHeld = !requests("write", "\"kind\":25").empty();
+            if (!receivedWhileHeld) Sleep(20);
+        }
+    };
+    const std::vector<uint8_t> package = makePackage(kLargePackage);
+    const long result = writePackage(index, package, window.handle());
+    ASSERT_EQ(ZQ_OK, result) << describe(result);
+    EXPECT_TRUE(receivedWhileHeld) << "the terminal got the package's end while the handler held";
+    std::vector<int> expected;
+    for (int percent = 0; percent <= 100; ++percent) expected.push_back(percent);
+    EXPECT_EQ(expected, window.percents()) << listed(window.percents());
+    for (DWORD thread : threads) EXPECT_EQ(GetCurrentThreadId(), thread);
+    expectCommitted(index, package);
+    dev_.FV_DisConnect(index);
+}
+
 TEST_F(ProgressTest, FailedWriteNeverReportsOneHundred) {
     startTermsim({"--refuse", "write:25"});
     const long index = openConnection();
