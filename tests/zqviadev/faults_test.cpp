@@ -9,7 +9,23 @@ namespace {
 
 constexpr uint64_t kTimingSlackMs = 1500;
 
-class FaultsTest : public DeviceTest {};
+class FaultsTest : public DeviceTest {
+protected:
+    // Writes and commits `package` on a fresh connection each time, as an
+    // operator clicks Write again, while the link breaks and at most `most`
+    // times; `writes` counts the attempts.
+    long writeUntilCommitted(const std::vector<uint8_t>& package, size_t most, size_t& writes) {
+        long result = ZQ_ERR_LINK;
+        while (result == ZQ_ERR_LINK && writes < most) {
+            const long index = openConnection();
+            result = writePackage(index, package);
+            ++writes;
+            if (result == ZQ_OK) result = command(index, CMD_WAVE_WRITE_END);
+            dev_.FV_DisConnect(index);
+        }
+        return result;
+    }
+};
 
 TEST_F(FaultsTest, DroppedLinkFailsInTimeAndKeepsThePreviousPackage) {
     startTermsim({"--drop-after", "20000"});
@@ -44,15 +60,8 @@ TEST_F(FaultsTest, ABrokenWriteOfTheSamePackageGoesOnWhereItStopped) {
     std::vector<uint8_t> package = makePackage({30000, 30000, 30000, 0, 0, 0});
     for (size_t i = 18; i < package.size(); ++i) package[i] = 0x80 | (package[i] & 0x0F);
     const size_t plainWrites = (package.size() + kCutAfter - 1) / kCutAfter;
-    long result = ZQ_ERR_LINK;
     size_t writes = 0;
-    while (result == ZQ_ERR_LINK && writes < plainWrites) {
-        const long index = openConnection();
-        result = writePackage(index, package);
-        ++writes;
-        if (result == ZQ_OK) result = command(index, CMD_WAVE_WRITE_END);
-        dev_.FV_DisConnect(index);
-    }
+    const long result = writeUntilCommitted(package, plainWrites, writes);
     ASSERT_EQ(ZQ_OK, result) << describe(result);
     EXPECT_EQ(std::string(package.begin(), package.end()), termsim_->readStoreFile("package.bin"));
     EXPECT_LT(writes, plainWrites) << "the data went deflated";
@@ -71,15 +80,8 @@ TEST_F(FaultsTest, SlotsCodedAsAudioGoOnWhereTheyStopped) {
         package[i] = static_cast<uint8_t>(128 + 50 * std::sin(i * 0.05) + 20 * std::sin(i * 0.3));
     }
     startTermsim({"--offer-features", "15", "--drop-after", std::to_string(package.size() / 20)});
-    long result = ZQ_ERR_LINK;
     size_t writes = 0;
-    while (result == ZQ_ERR_LINK && writes < 10) {
-        const long index = openConnection();
-        result = writePackage(index, package);
-        ++writes;
-        if (result == ZQ_OK) result = command(index, CMD_WAVE_WRITE_END);
-        dev_.FV_DisConnect(index);
-    }
+    const long result = writeUntilCommitted(package, 10, writes);
     ASSERT_EQ(ZQ_OK, result) << describe(result);
     EXPECT_EQ(std::string(package.begin(), package.end()), termsim_->readStoreFile("package.bin"));
     EXPECT_EQ(2u, writes) << "the second write sent the rest";
