@@ -1,10 +1,12 @@
 #include "forged_prefix.h"
 
+#include <algorithm>
 #include <array>
 
 #include "byte_order.h"
 #include "crc32.h"
 #include "frame.h"
+#include "messages.h"
 
 namespace forged {
 namespace {
@@ -67,7 +69,10 @@ bool ForgingLink::writeAll(const uint8_t* data, size_t length) {
         return inner_.writeAll(data, length);
     }
     const uint32_t offset = proto::getU32(data + proto::kHeaderSize);
-    if (offset >= forged_.size()) return false;
+    if (offset >= forged_.size()) {
+        awaitPrefixAcknowledged();
+        return false;
+    }
     std::vector<uint8_t> body(data + proto::kHeaderSize, data + proto::kHeaderSize + payload);
     for (size_t i = 4; i < body.size() && offset + i - 4 < forged_.size(); ++i) {
         body[i] = forged_[offset + i - 4];
@@ -78,7 +83,33 @@ bool ForgingLink::writeAll(const uint8_t* data, size_t length) {
 }
 
 int ForgingLink::readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) {
-    return inner_.readSome(buffer, capacity, timeoutMs);
+    const int count = inner_.readSome(buffer, capacity, timeoutMs);
+    watch(buffer, count);
+    return count;
+}
+
+void ForgingLink::watch(const uint8_t* data, int count) {
+    if (count <= 0) return;
+    replies_.feed(data, static_cast<size_t>(count));
+    proto::Frame frame;
+    for (proto::DecodeResult result;
+         (result = replies_.next(frame)) != proto::DecodeResult::NeedMore;) {
+        proto::DataAck ack;
+        if (result == proto::DecodeResult::FrameReady && frame.type == proto::FrameType::DataAck &&
+            proto::decode(frame.payload, ack)) {
+            acknowledged_ = std::max(acknowledged_, ack.contiguous);
+        }
+    }
+}
+
+void ForgingLink::awaitPrefixAcknowledged() {
+    constexpr unsigned kSilenceMs = 5000;
+    uint8_t buffer[4096];
+    while (acknowledged_ < forged_.size()) {
+        const int count = inner_.readSome(buffer, sizeof buffer, kSilenceMs);
+        if (count <= 0) return;
+        watch(buffer, count);
+    }
 }
 
 }  // namespace forged

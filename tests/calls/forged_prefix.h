@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame.h"
 #include "link.h"
 
 namespace forged {
@@ -20,7 +21,10 @@ std::vector<uint8_t> silencedWithSameCrc(std::vector<uint8_t> prefix, size_t fro
 
 // Sends every frame through `inner`, the data of WriteData frames at stream
 // offsets below forged.size() replaced by `forged`; fails, sending nothing
-// more, at the first data frame at or past its end.
+// more, at the first data frame at or past its end, once the terminal has
+// acknowledged the whole forged prefix: a link closed with bytes still
+// unsent would lose them, and the terminal would keep less than the peer
+// handed it.
 class ForgingLink : public proto::Link {
 public:
     ForgingLink(proto::Link& inner, std::vector<uint8_t> forged);
@@ -28,8 +32,16 @@ public:
     int readSome(uint8_t* buffer, size_t capacity, unsigned timeoutMs) override;
 
 private:
+    // Notes the acknowledgements among bytes read from the terminal.
+    void watch(const uint8_t* data, int count);
+    // Reads from the terminal until it acknowledged every forged byte, or
+    // the link fails, or it stays silent too long.
+    void awaitPrefixAcknowledged();
+
     proto::Link& inner_;
     std::vector<uint8_t> forged_;
+    proto::FrameDecoder replies_;
+    uint32_t acknowledged_ = 0;  // bytes the terminal holds without a gap
 };
 
 }  // namespace forged
