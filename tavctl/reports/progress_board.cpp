@@ -36,10 +36,7 @@ std::string boardOutcome(const TerminalReport& report) {
 ProgressBoard::ProgressBoard(std::vector<std::string> names,
                              const std::vector<uint64_t>& packageSizes, std::FILE* stream,
                              bool live)
-    : packageBytes_(names.size(), 0),
-      plans_(names.size()),
-      stream_(stream),
-      live_(live) {
+    : packageBytes_(names.size(), 0), plans_(names.size()), stream_(stream), live_(live) {
     for (size_t i = 0; i < names.size(); ++i) {
         nameWidth_ = std::max(nameWidth_, names[i].size());
         JobView job;
