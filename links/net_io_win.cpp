@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "net_io.h"
+#include "winsock_start.h"
 
 namespace links {
 namespace {
@@ -28,8 +29,7 @@ int toMilliseconds(std::chrono::steady_clock::duration wait) {
 
 // Winsock is never shut down: termsim keeps it until the process ends.
 bool startNetworking(std::string& error) {
-    WSADATA data;
-    const int result = WSAStartup(MAKEWORD(2, 2), &data);
+    const int result = winsockStartResult();
     if (result == 0) return true;
     error = "cannot start Winsock: error " + std::to_string(result);
     return false;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "winsock_start.h"
 #include "zq_result.h"
 
 namespace links {
@@ -61,15 +62,12 @@ bool connectWithin(SOCKET s, const sockaddr* address, int addressLength, unsigne
 
 }  // namespace
 
-// Owns the Winsock start-up as well as the socket, so that each link keeps
-// Winsock alive exactly as long as it needs it.
+// Winsock itself is the process's (winsock_start.h).
 struct TcpLink::Socket {
-    bool started = false;
     SOCKET handle = INVALID_SOCKET;
 
     ~Socket() {
         if (handle != INVALID_SOCKET) closesocket(handle);
-        if (started) WSACleanup();
     }
 };
 
@@ -80,9 +78,7 @@ TcpLink::~TcpLink() = default;
 Opened<TcpLink> TcpLink::open(const std::string& host, uint16_t port, unsigned timeoutMs) {
     const std::string where = host + ":" + std::to_string(port);
     auto socket = std::make_unique<Socket>();
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return {ZQ_ERR_LINK, "no Winsock for " + where};
-    socket->started = true;
+    if (winsockStartResult() != 0) return {ZQ_ERR_LINK, "no Winsock for " + where};
 
     addrinfo hints = {};
     hints.ai_family = AF_INET;
