@@ -117,11 +117,19 @@ bool Close() {
     });
 }
 
+// The dialog may be gone before this step begins (a close handled at once):
+// that is what is waited for, so it is looked for afresh until it is not there.
 bool WaitGone(int timeoutMs) {
-    return Drive(timeoutMs, [](uidriver::Driver& ui) {
-        ui.WaitGone();
-        std::printf("dialog gone\n");
-    });
+    const DWORD start = GetTickCount();
+    while (FindMainDialog() != nullptr) {
+        if (GetTickCount() - start >= static_cast<DWORD>(timeoutMs)) {
+            std::printf("FAIL: the main dialog still there after %d ms\n", timeoutMs);
+            return false;
+        }
+        Sleep(kPollMs);
+    }
+    std::printf("dialog gone\n");
+    return true;
 }
 
 }  // namespace tavdrive
