@@ -1,9 +1,9 @@
 // Winsock for the whole process, started once and kept until it ends.
-// Starting and cleaning it up per socket is allowed by the API, but a
-// process's start count is shared by every thread, and Wine keeps it without
-// a lock: two links opened and closed at once (tavctl.exe's jobs) could take
-// it to zero between them, and the last cleanup closes every socket of the
-// process, the other job's connection among them.
+// Starting and cleaning it up per socket is allowed by the API, but the
+// start count is the process's, shared by every thread, and a clean-up that
+// takes it to zero closes every socket of the process. Under Wine, links
+// that tavctl.exe's jobs opened and closed at once, each starting and
+// cleaning up for itself, were seen to lose their sockets that way under load.
 #pragma once
 
 namespace links {
