@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "path_package.h"
+#include "bench_run.h"
 #include "prompt_set.h"
 #include "terminal_farm.h"
 #include "timed_run.h"
@@ -86,13 +87,6 @@ double medianReportedSeconds(const std::string& reportPath) {
     if (seconds.empty()) return 0;
     std::sort(seconds.begin(), seconds.end());
     return seconds[seconds.size() / 2];
-}
-
-std::string loadAverage() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 // One tavctl write of a fresh package to the farm's first `count` terminals.
@@ -176,7 +170,7 @@ int runBench(const Settings& settings, const std::string& root) {
         "load %s\n",
         settings.terminals, settings.lineRate,
         settings.progress == bench::ErrorStream::Console ? "console" : "file",
-        std::thread::hardware_concurrency(), loadAverage().c_str());
+        std::thread::hardware_concurrency(), bench::loadAverage().c_str());
     std::printf("%-9s %4s  %7s  %7s  %5s  %7s  %5s  %7s  %6s  %8s  %11s\n", "run", "jobs",
                 "total s", "ideal s", "ratio", "line s", "ratio", "write s", "CPU s", "peak MiB",
                 "termsim CPU");
@@ -190,7 +184,7 @@ int runBench(const Settings& settings, const std::string& root) {
         printRow("all", jobs, rounds, one, settings.lineRate, run);
         allCount = allCount && run.counts();
     }
-    std::printf("load after: %s\n", loadAverage().c_str());
+    std::printf("load after: %s\n", bench::loadAverage().c_str());
     return allCount ? 0 : 1;
 }
 
@@ -204,16 +198,7 @@ int main(int argc, char** argv) {
                      "[--line-rate BAUD] [--plain] [--keep]\n");
         return 2;
     }
-    const std::string root = termsim::makeTempDirectory("many-terminals-");
-    if (root.empty()) {
-        std::fprintf(stderr, "bench: cannot create a work folder\n");
-        return 1;
-    }
-    const int status = runBench(settings, root);
-    if (settings.keep || status != 0) {
-        std::printf("work folder kept: %s\n", root.c_str());
-    } else {
-        std::filesystem::remove_all(root);
-    }
-    return status;
+    return bench::runInWorkFolder("many-terminals-", settings.keep, [&](const std::string& root) {
+        return runBench(settings, root);
+    });
 }

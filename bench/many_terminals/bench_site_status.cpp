@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "path_package.h"
+#include "bench_run.h"
 #include "prompt_set.h"
 #include "terminal_farm.h"
 #include "timed_run.h"
@@ -56,13 +57,6 @@ bool parseSettings(int argc, char** argv, Settings& settings) {
         }
     }
     return settings.terminals > 0 && settings.jobs > 0 && settings.lineRate > 0;
-}
-
-std::string loadAverage() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 std::vector<std::string> tavctl(std::vector<std::string> arguments) {
@@ -159,7 +153,7 @@ int runBench(const Settings& settings, const std::string& root) {
         "%zu termsim on loopback, each paced at %ld baud, holding %zu bytes; jobs %ld; "
         "%u processors; load %s\n",
         settings.terminals, settings.lineRate, site.packageBytes(), settings.jobs,
-        std::thread::hardware_concurrency(), loadAverage().c_str());
+        std::thread::hardware_concurrency(), bench::loadAverage().c_str());
     const bench::RunFigures status = site.status(true);
     const bench::RunFigures glance = site.status(false);
     bench::RunFigures one;
@@ -180,7 +174,8 @@ int runBench(const Settings& settings, const std::string& root) {
                 readSeconds / (std::ceil(static_cast<double>(settings.terminals) / settings.jobs) *
                                one.wallSeconds),
                 std::ceil(static_cast<double>(settings.terminals) / settings.jobs));
-    std::printf("status CPU %.2f s; load after: %s\n", status.cpuSeconds, loadAverage().c_str());
+    std::printf("status CPU %.2f s; load after: %s\n", status.cpuSeconds,
+                bench::loadAverage().c_str());
     const bool counts = status.status == 0 && glance.status == 0 && oneSaved && allSaved;
     if (!counts) std::printf("VOID: a status failed or a read did not save the package\n");
     return counts ? 0 : 1;
@@ -196,16 +191,7 @@ int main(int argc, char** argv) {
                      "[--keep]\n");
         return 2;
     }
-    const std::string root = termsim::makeTempDirectory("site-status-");
-    if (root.empty()) {
-        std::fprintf(stderr, "bench: cannot create a work folder\n");
-        return 1;
-    }
-    const int status = runBench(settings, root);
-    if (settings.keep || status != 0) {
-        std::printf("work folder kept: %s\n", root.c_str());
-    } else {
-        std::filesystem::remove_all(root);
-    }
-    return status;
+    return bench::runInWorkFolder("site-status-", settings.keep, [&](const std::string& root) {
+        return runBench(settings, root);
+    });
 }
