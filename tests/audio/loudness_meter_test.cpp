@@ -71,13 +71,16 @@ Shape bursts(double gap, double floorAmplitude, double loudDb) {
     };
 }
 
+// A signal the meter and libebur128 both read.
+struct SignalCase {
+    std::string name;
+    uint32_t rate;
+    double seconds;
+    Shape shape;
+};
+
 TEST(LoudnessMeter, ReadsAsLibebur128Does) {
-    const struct {
-        std::string name;
-        uint32_t rate;
-        double seconds;
-        Shape shape;
-    } cases[] = {
+    const SignalCase cases[] = {
         {"1 kHz at -3 dBFS, 48 kHz", 48000, 2.0, tone(1000, 0.707)},
         {"1 kHz at -40 dBFS, 8 kHz", 8000, 2.0, tone(1000, 0.01)},
         {"100 Hz at -12 dBFS, 44.1 kHz", 44100, 1.3, tone(100, 0.25)},
@@ -104,12 +107,7 @@ TEST(LoudnessMeter, ReadsAsLibebur128Does) {
 // what libebur128 reads for a block of the same tone. 50 ms more or less
 // around the block's length changes nothing either.
 TEST(LoudnessMeter, AShortBeepReadsAsABlockOfItsSound) {
-    const struct {
-        std::string name;
-        uint32_t rate;
-        double seconds;
-        Shape shape;
-    } cases[] = {
+    const SignalCase cases[] = {
         {"997 Hz at 0 dBFS, 200 ms", 8000, 0.2, tone(997, 1.0)},
         {"440 Hz at -20 dBFS, 100 ms", 8000, 0.1, tone(440, 0.1)},
         {"2 kHz at -6 dBFS, one sample short of a block", 8000, 0.4 - 1.0 / 8000, tone(2000, 0.5)},
